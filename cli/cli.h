@@ -1,0 +1,25 @@
+// Command line: the option table, its parser and the method dispatch table.
+#pragma once
+
+#include <cxxopts.hpp>
+#include <string>
+
+#include "table/table.h"
+
+// Declares the options and answers what needs no input (no arguments, help,
+// version, missing -f, parse errors) by printing and exiting 0.
+cxxopts::ParseResult parse(int argc, char** argv);
+
+// One row of the dispatch table: a method string, whether it runs on a
+// directory (group methods) or on a loaded matrix, and what it runs.
+struct MethodRow {
+  const char* method;
+  bool onDirectory;
+  void (*run)(Rmatrix& host, const std::string& path, bool test);
+};
+
+// The rows, and the row for a method string (nullptr when there is none).
+const MethodRow* findMethod(const std::string& method);
+
+// The whole program behind main(): returns the exit status (always 0).
+int runPairwise(int argc, char** argv);

@@ -1,0 +1,14 @@
+// Entry point of the pairwise command-line tool.
+#include <exception>
+#include <iostream>
+
+#include "cli/cli.h"
+
+int main(int argc, char** argv) {
+  try {
+    return runPairwise(argc, argv);
+  } catch (const std::exception& e) {
+    std::cout << "\n  Error! " << e.what() << "\n ... exiting!\n\n";
+    return 0;
+  }
+}

@@ -1,0 +1,8 @@
+// Consistency tests: the matrix tests of Rmatrix (transitivity, COP violation,
+// COP ratio, Kulakowski, GMI) and the flow tests of Flow (COP, rank reversal,
+// cycle gains and transitivity). Both are declared with their classes in
+// table/table.h and graph/graph.h.
+#pragma once
+
+#include "graph/graph.h"
+#include "table/table.h"

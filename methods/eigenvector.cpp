@@ -1,0 +1,3 @@
+#include "methods/methods.h"
+#include "util/pending.h"
+void Rmatrix::solvePerron(bool) { PENDING; }

@@ -1,0 +1,3 @@
+#include "methods/methods.h"
+#include "util/pending.h"
+std::unique_ptr<Flow> Rmatrix::setFlow() const { PENDING; }

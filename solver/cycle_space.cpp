@@ -1,0 +1,3 @@
+#include "solver/solver.h"
+#include "util/pending.h"
+void Flow::solve_cycle(int) { PENDING; }

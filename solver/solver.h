@@ -1,0 +1,13 @@
+// Potential solver: the Flow operations that prepare and solve a flow
+// (Laplace system, closed form, cycle space), turn potentials into weights,
+// measure inconsistency and print the potential and weight reports. They are
+// declared with the Flow data model in graph/graph.h.
+#pragma once
+
+#include <map>
+
+#include "graph/graph.h"
+
+// Critical inconsistency angles (degrees) by component node count, 4 .. 15.
+const std::map<int, double>& incIdx05Table();
+const std::map<int, double>& incIdx10Table();

@@ -1,0 +1,219 @@
+// tabData: the two-pass loader of delimited tables and its input checks.
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+#include "table/table.h"
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Reads the file line by line, calling visit(physicalLine, line) for every
+// line that is not blank. One trailing carriage return is dropped first, so
+// files saved on Windows read like any other.
+template <typename Visit>
+void forEachLine(const std::string& filename, Visit visit) {
+  std::error_code ec;
+  std::ifstream in;
+  if (!std::filesystem::is_directory(filename, ec)) in.open(filename);
+  if (!in.is_open()) {
+    std::cout << "\n - file: '" << filename << "' can't be opened!\n ... exiting!\n\n";
+    stopRun();
+  }
+  std::string line;
+  for (int physical = 0; std::getline(in, line); ++physical) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    visit(physical, line);
+  }
+}
+
+// The number in a cell as std::stod reads it; "*" is NaN when allowed.
+double cellNumber(const std::string& text, bool starIsMissing, int physicalLine,
+                  std::size_t position) {
+  if (starIsMissing && text == "*") return kNaN;
+  try {
+    return std::stod(text);
+  } catch (const std::exception&) {
+    std::cout << "Input error! Not a number: '" << text << "' in line "
+              << physicalLine + 1 << ", cell " << position + 1 << "\n";
+    stopRun();
+  }
+}
+
+void refuseRepeatedNames(const std::vector<std::string>& names, const char* what) {
+  if (vector2set_converter(names).size() < names.size()) {
+    std::cout << "Input error! " << what << " names should be unique!\n";
+    std::cout << "  input: " << names;
+    stopRun();
+  }
+}
+
+}  // namespace
+
+tabData::tabData(std::string filename_, char sep_)
+    : filename(std::move(filename_)), sep(sep_) {}
+
+void tabData::fetchData() {
+  preloadData();
+  loadData();
+  catchEmptyAndConstantLines();
+}
+
+void tabData::checkDataSeparator(const std::string& header) {
+  halvorekS h(header);
+  if (sep == ';' && h.countSubstring(",") > 0) {
+    std::cout << "  Warning! Your separator seems to be ','!" << std::endl;
+    stopRun();
+  }
+  if (sep == ',' && h.countSubstring(";") > 0) {
+    std::cout << "  Warning! Your separator seems to be ';'!" << std::endl;
+    stopRun();
+  }
+}
+
+void tabData::preloadData() {
+  bool header = true;
+  forEachLine(filename, [&](int line, const std::string& text) {
+    if (header) {
+      header = false;
+      checkDataSeparator(text);
+      std::vector<std::string> cells = halvorekS(text).split(sep);
+      for (std::size_t k = 0; k < cells.size(); ++k) {
+        const std::string& t = cells[k];
+        if (k == 0) {
+          tabname = t;
+        } else if (t == "flownorm") {
+          if (subflownormCol > 0) {
+            std::cout << "Subjects flownorm is defined already\n\n";
+            stopRun();
+          }
+          subflownormCol = static_cast<int>(k);
+        } else if (t == "weight") {
+          if (subweightCol > 0) {
+            std::cout << "Subjects weight is defined already\n\n";
+            stopRun();
+          }
+          subweightCol = static_cast<int>(k);
+        } else {
+          variables.push_back(t);
+        }
+      }
+      return;
+    }
+    std::string first = text.substr(0, text.find(sep));
+    if (first == "flownorm") {
+      if (varflownormRow > 0) {
+        std::cout << "Variables flownorm is defined already\n\n";
+        stopRun();
+      }
+      varflownormRow = line;
+    } else if (first == "weight") {
+      if (varweightRow > 0) {
+        std::cout << "Variables weight is defined already\n\n";
+        stopRun();
+      }
+      varweightRow = line;
+    } else {
+      subjects.push_back(first);
+    }
+  });
+  ncols = static_cast<int>(variables.size());
+  nrows = static_cast<int>(subjects.size());
+  if (ncols == 0) {
+    std::cout << "Input error! The table has no columns\n";
+    stopRun();
+  }
+  if (nrows == 0) {
+    std::cout << "Input error! The table has no rows\n";
+    stopRun();
+  }
+  data.assign(nrows, std::vector<double>(ncols, 0.0));
+  origdata = data;
+  textdata.assign(nrows, std::vector<std::string>(ncols));
+  testVariables();
+  testSubjects();
+}
+
+void tabData::loadData() {
+  bool header = true;
+  std::size_t headerCells = 0;
+  int row = 0;
+  forEachLine(filename, [&](int line, const std::string& text) {
+    std::vector<std::string> cells = halvorekS(text).split(sep);
+    if (header) {
+      header = false;
+      headerCells = cells.size();
+      return;
+    }
+    if (cells.size() > headerCells) {
+      std::cout << "Input error! Line " << line + 1
+                << " has more cells than the header\n";
+      stopRun();
+    }
+    auto annotation = [&](std::size_t k) {
+      return static_cast<int>(k) == subflownormCol || static_cast<int>(k) == subweightCol;
+    };
+    if (line == varweightRow || line == varflownormRow) {
+      std::vector<double>& target = line == varweightRow ? varweight : varflownorm;
+      for (std::size_t k = 1; k < cells.size(); ++k)
+        if (!annotation(k))
+          target.push_back(cellNumber(cells[k], line == varflownormRow, line, k));
+      return;
+    }
+    int column = 0;
+    for (std::size_t k = 1; k < cells.size(); ++k) {
+      double value = cellNumber(cells[k], true, line, k);
+      if (static_cast<int>(k) == subflownormCol) {
+        subflownorm.push_back(value);
+      } else if (static_cast<int>(k) == subweightCol) {
+        subweight.push_back(value);
+      } else {
+        data[row][column] = value;
+        origdata[row][column] = value;
+        textdata[row][column] = cells[k];
+        ++column;
+      }
+    }
+    ++row;
+  });
+}
+
+void tabData::catchEmptyAndConstantLines() {
+  bool empty = false;
+  for (int r = 0; r < nrows; ++r) {
+    const std::vector<std::string>& cells = textdata[r];
+    if (std::all_of(cells.begin(), cells.end(),
+                    [&](const std::string& t) { return t == cells[0]; })) {
+      if (cells[0] == "*") {
+        std::cout << "  the row: " << r << " is empty\n";
+        empty = true;
+      } else {
+        std::cout << " Warning! Constant row: " << r << "\n";
+      }
+    }
+  }
+  for (int c = 0; c < ncols; ++c) {
+    bool uniform = true;
+    for (int r = 1; r < nrows && uniform; ++r)
+      uniform = textdata[r][c] == textdata[0][c];
+    if (!uniform) continue;
+    if (textdata[0][c] == "*") {
+      std::cout << "  the column: " << c << " is empty\n";
+      empty = true;
+    } else {
+      std::cout << " Warning! Constant column: " << c << "\n";
+    }
+  }
+  if (empty) {
+    std::cout << "\n  exiting ... \n";
+    stopRun();
+  }
+}
+
+void tabData::testSubjects() { refuseRepeatedNames(subjects, "Subject"); }
+
+void tabData::testVariables() { refuseRepeatedNames(variables, "Variable"); }
+
+std::vector<std::string> tabData::getSubjects() { return subjects; }

@@ -1,0 +1,104 @@
+// Table input and the comparison matrix: the delimited table loader with its
+// checks and framed display (tabData), and Rmatrix, the square matrix of
+// positive ratios M(i,j) = data[i][j] on which every priority method works.
+//
+// Conventions: rows and columns are indexed from 0; a missing cell ("*") is
+// NaN; n = nrows, m = ncols; subjects name the alternatives. Every input error
+// prints its message on standard output and ends the run with status 0.
+#pragma once
+
+#include <Eigen/Dense>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graph/graph.h"
+
+class tabData {
+ public:
+  tabData(std::string filename, char sep);
+  virtual ~tabData() = default;
+
+  // preloadData, loadData, catchEmptyAndConstantLines, in this order.
+  virtual void fetchData();
+  // First pass: names, annotation positions, sizes; then the name checks.
+  virtual void preloadData();
+  // Second pass: cell values.
+  virtual void loadData();
+  // Reports constant rows and columns; exits 0 after reporting empty ones.
+  virtual void catchEmptyAndConstantLines();
+  // Refuses a header that looks separated by the other common separator.
+  virtual void checkDataSeparator(const std::string& header);
+
+  void testSubjects();
+  void testVariables();
+  void showSource(int width);
+  std::vector<std::string> getSubjects();
+
+  std::string filename;
+  char sep;
+  int subflownormCol = -1;
+  int subweightCol = -1;
+  int varweightRow = -1;
+  int varflownormRow = -1;
+  std::vector<std::string> subjects;
+  std::vector<std::string> variables;
+  std::string tabname;
+  std::vector<std::vector<std::string>> textdata;
+  std::vector<std::vector<double>> data;
+  std::vector<std::vector<double>> origdata;
+  int nrows = 0;
+  int ncols = 0;
+  std::vector<double> subflownorm;
+  std::vector<double> varflownorm;
+  std::vector<double> subweight;
+  std::vector<double> varweight;
+};
+
+// The pairwise comparison matrix. Its Flow base (named "Rmatrix", or "dir"
+// for the group host) serves only the eigenvector method's eigenVector2map.
+class Rmatrix : public tabData, public Flow {
+ public:
+  Rmatrix();  // hosts the group methods: file "dir", separator ';'
+  Rmatrix(std::string filename, char sep);
+
+  // Completes missing entries by reciprocity; with logit takes natural
+  // logarithms strictly above the diagonal. Refuses a non-square table.
+  void setMatrix(bool logit);
+  // Diagonal entries that are not 1 and pairs that are not reciprocal.
+  void testRMatrix() const;
+
+  // Defined in methods/eigenvector.cpp.
+  void solvePerron(bool test);
+
+  // Defined in methods/geometric_mean.cpp.
+  void solveGMM(bool test, bool quiet);
+  double calculateCrawfordSsquared();
+
+  // Defined in methods/matrix_flow.cpp.
+  std::unique_ptr<Flow> setFlow() const;
+
+  // Defined in methods/potential_method.cpp.
+  void solvePM(bool test);
+
+  // Defined in methods/group.cpp.
+  void solveGroupGMM(std::string dir, bool quiet);
+  void solveGroupPM(std::string dir, bool quiet);
+  void showDir(const std::filesystem::path& dir);
+
+  // Defined in consistency/matrix_tests.cpp.
+  void testTransitivity() const;
+  void testCOP_violation() const;
+  void testCOP_ratio(std::map<int, double> w) const;
+  void testKulakowskiGindex(double g) const;
+  double calculateKulakowskiGIndex();
+  double calculateGMIHalvorek();
+  void showWeights(std::map<int, double>& w, std::string title, int width) const;
+
+  double pmBase = 2.718281828459045;
+  std::map<int, double> matrixWeight;
+  std::vector<double> matrixWeightVector;
+  Eigen::MatrixXd eigenMatrix;
+};

@@ -1,0 +1,196 @@
+// Unit tests of the string utilities and the container printers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "test_util.h"
+#include "util/util.h"
+
+namespace {
+
+struct SplitCase {
+  const char* text;
+  std::vector<std::string> pieces;
+};
+
+TEST(HalvorekSplit, CutsAtEverySeparatorAndDropsOnlyATrailingEmptyPiece) {
+  const SplitCase cases[] = {
+      {"a;b;;c", {"a", "b", "", "c"}},  // consecutive separators: empty piece
+      {";a", {"", "a"}},                // leading separator: empty first piece
+      {"a;b;", {"a", "b"}},             // trailing separator: no empty last piece
+      {";", {""}},                      // a lone separator: one empty piece
+      {"", {}},                         // empty text: no piece
+      {"abc", {"abc"}},                 // no separator: the whole text
+  };
+  for (const SplitCase& c : cases) {
+    halvorekS h(c.text);
+    EXPECT_EQ(h.split(';'), c.pieces) << c.text;
+    EXPECT_EQ(h.tostring(), "") << "split consumes the text";
+  }
+}
+
+TEST(HalvorekCount, CountsNonOverlappingOccurrences) {
+  EXPECT_EQ(halvorekS("1,2,,3").countSubstring(","), 3);
+  EXPECT_EQ(halvorekS("aaaa").countSubstring("aa"), 2);
+  EXPECT_EQ(halvorekS("abc").countSubstring(""), 0);
+}
+
+TEST(SplitPosition, ReadsIntegerPrefixesAndFallsBackToZeroPair) {
+  const std::pair<const char*, std::pair<int, int>> cases[] = {
+      {"3.5", {3, 5}},
+      {"35", {0, 0}},            // no point
+      {" 7.08", {7, 8}},         // leading blank skipped, prefix 08
+      {"12.4.7", {12, 4}},       // further pieces ignored
+      {"3.", {0, 0}},            // one piece only
+      {"a.b", {0, 0}},           // no integer prefix
+      {"1.99999999999", {0, 0}}, // out of int range
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(splitPosition(text), expected) << text;
+}
+
+TEST(StringRemoval, RemovesAndTrimsWithoutRunningOffTheEnd) {
+  std::string s = "xxabcxx";
+  char x = 'x';
+  remove_first_char(s, x);
+  EXPECT_EQ(s, "abcxx");
+  remove_last_char(s, x);
+  EXPECT_EQ(s, "abc");
+  std::string all = "xxx";
+  remove_first_char(all, x);
+  EXPECT_EQ(all, "");
+  remove_last_char(all, x);  // empty string: stops instead of throwing
+  EXPECT_EQ(all, "");
+  std::string set = "ab";
+  std::string t = "abcab";
+  remove_first_chars(t, set);
+  EXPECT_EQ(t, "cab");
+  remove_last_chars(t, set);
+  EXPECT_EQ(t, "c");
+  std::string u = "a-b-c";
+  std::string dash = "-";
+  remove_chars(u, dash);
+  EXPECT_EQ(u, "abc");
+  std::string sp = " a \t b\n";
+  remove_space(sp);
+  EXPECT_EQ(sp, "ab");
+  std::string r = "  a\t\tb \n c  ";
+  reduce_space(r);
+  EXPECT_EQ(r, "a b c");
+  std::string tr = "--a-b--";
+  EXPECT_EQ(trim(tr, "-"), "a-b");
+  std::string only = "---";
+  EXPECT_EQ(ltrim(only, "-"), "");
+  std::string only2 = "---";
+  EXPECT_EQ(rtrim(only2, "-"), "");
+  EXPECT_TRUE(testCharInString("abc", 'b'));
+  EXPECT_FALSE(testCharInString("abc", 'd'));
+}
+
+TEST(HalvorekForms, ParsesKeyValuePairsArcsAndParentheses) {
+  EXPECT_EQ(halvorekS(" flow name : {a b}").keyvalue_pair(),
+            (std::pair<std::string, std::string>{"flowname", "a b"}));
+  EXPECT_EQ(halvorekS("flowname: { my \t flow }").keyvalue_pair(),
+            (std::pair<std::string, std::string>{"flowname", "my flow"}));
+  EXPECT_EQ(halvorekS("plain").keyvalue_pair(),
+            (std::pair<std::string, std::string>{"plain", "plain"}));
+  auto arc = halvorekS("(A,B):2.5").makearc();
+  EXPECT_EQ(arc.first, (std::pair<std::string, std::string>{"A", "B"}));
+  EXPECT_DOUBLE_EQ(arc.second, 2.5);
+  EXPECT_THROW(halvorekS("{a").checkParentheses(), const char*);
+  EXPECT_THROW(halvorekS("a").checkParentheses(), const char*);
+  EXPECT_NO_THROW(halvorekS("{a}").checkParentheses());
+  EXPECT_EQ(halvorekS("a-b-").removeChar('-').tostring(), "ab");
+}
+
+TEST(StringToRange, ReadsTwoNumbersAroundOneSeparator) {
+  EXPECT_EQ(string2range("2,5"), (std::pair<double, double>{2, 5}));
+  EXPECT_EQ(string2range("2-5"), (std::pair<double, double>{2, 5}));
+  EXPECT_EXIT(string2range("2,5,6"), ::testing::ExitedWithCode(0),
+              "");  // message on stdout, status 0
+}
+
+TEST(KeyValues, ReturnsAllValuesOfAKeyInOrder) {
+  std::multimap<std::string, std::string> m{{"a", "1"}, {"b", "2"}, {"a", "3"}};
+  EXPECT_EQ(getKeyValues(m, "a"), (std::vector<std::string>{"1", "3"}));
+  EXPECT_TRUE(getKeyValues(m, "z").empty());
+}
+
+TEST(Sjoin, WritesElementsWithTheStreamDefaults) {
+  EXPECT_EQ(sjoin(std::vector<int>{1, 2, 3}, ','), "1,2,3");
+  EXPECT_EQ(sjoin(std::vector<int>{7}, ','), "7");
+  EXPECT_EQ(sjoin(std::vector<double>{0.5, 1e-07}, ','), "0.5,1e-07");
+  EXPECT_EQ(sjoin(std::vector<std::filesystem::path>{"a.csv", "b.csv"}, ','),
+            "\"a.csv\",\"b.csv\"");
+  EXPECT_EQ(sjoin(std::set<int>{}, ','), "");
+}
+
+TEST(VectorPrinters, PrintBracketsAndBraces) {
+  CaptureStdout out;
+  std::cout << std::vector<std::string>{};
+  std::cout << std::vector<double>{1.5, 2};
+  cprint({}, ",");
+  cprint({1, 2}, ",");
+  EXPECT_EQ(out.str(), "[]\n[1.5,2]\n{}{1,2}");
+}
+
+TEST(MapPrinters, RightAlignTitleAndKeys) {
+  CaptureStdout out;
+  showMap(std::map<int, double>{{1, 0.25}}, "T", 5, 3);
+  showMap(std::map<int, double>{{2, 0.5}}, "", 5, 3);
+  EXPECT_EQ(out.str(), "    T:\n  1 -> 0.25\n  2 -> 0.5\n");
+}
+
+TEST(MapPrinters, SortedMapPutsLargestValueFirst) {
+  CaptureStdout out;
+  showSortedMap(std::map<std::string, double>{{"a", 0.1}, {"b", 0.7}, {"c", 0.2}}, "W", 3, 2);
+  EXPECT_EQ(out.str(), "  W (sorted):\n b -> 0.7\n c -> 0.2\n a -> 0.1\n");
+}
+
+TEST(SetsAndVectors, RemoveIntersectAndDiffer) {
+  std::vector<int> v{1, 2, 1, 3};
+  brisi_el(1, v);
+  EXPECT_EQ(v, (std::vector<int>{2, 3}));
+  EXPECT_EQ(difference_sets({1, 2, 3}, {2}), (std::set<int>{1, 3}));
+  EXPECT_EQ(intersection_sets({1, 1, 2, 4}, {1, 1, 1, 4, 5}), (std::vector<int>{1, 1, 4}));
+  EXPECT_EQ(vector2set_converter({"b", "a", "b"}), (std::set<std::string>{"a", "b"}));
+}
+
+TEST(Weights, NormaliseBySignedOrAbsoluteSums) {
+  std::vector<double> zero{0, 0};
+  normalize_weight(zero);
+  EXPECT_EQ(zero, (std::vector<double>{0, 0}));
+  std::vector<double> w{1, -3};
+  normalize_weight(w);
+  EXPECT_EQ(w, (std::vector<double>{0.25, -0.75}));
+  std::map<int, double> m{{0, 1}, {1, -3}};
+  normalize_map_weight(m);
+  EXPECT_EQ(m, (std::map<int, double>{{0, -0.5}, {1, 1.5}}));
+  std::map<int, double> empty;
+  normalize_map_weight(empty);
+  EXPECT_TRUE(empty.empty());
+  EXPECT_DOUBLE_EQ(calc_sum_abs({1, -2, 3}), 6);
+  EXPECT_DOUBLE_EQ(calc_sum_abs({}), 0);
+  EXPECT_DOUBLE_EQ(euclidean_dist({0, 0}, {3, 4}), 5);
+  EXPECT_DOUBLE_EQ(euclidean_dist({}, {}), 0);
+}
+
+TEST(AffineTransform, MapsOntoRangeKeepingInfiniteEnds) {
+  std::map<std::string, double> m{{"a", 1}, {"b", 2}, {"c", 3}};
+  auto unit = m;
+  affineMapTransform(unit, {0, 1});
+  EXPECT_EQ(unit, (std::map<std::string, double>{{"a", 0}, {"b", 0.5}, {"c", 1}}));
+  auto open = m;
+  affineMapTransform(open, {-dInf, 10});
+  EXPECT_EQ(open, (std::map<std::string, double>{{"a", 1}, {"b", 5.5}, {"c", 10}}));
+  std::map<std::string, double> flat{{"a", 2}, {"b", 2}};
+  affineMapTransform(flat, {0, 1});
+  EXPECT_EQ(flat, (std::map<std::string, double>{{"a", 2}, {"b", 2}}));
+}
+
+TEST(Comparators, OrderCyclesByEdgeAndPathsAscending) {
+  EXPECT_TRUE(sort_cycle({1, false}, {2, true}));
+  EXPECT_FALSE(sort_cycle({2, true}, {2, false}));
+  EXPECT_TRUE(sort_vector("B.csv", "a.csv"));
+}
+
+}  // namespace

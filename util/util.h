@@ -1,0 +1,143 @@
+// Text and collection utilities: string functions, container joining and the
+// list and map printers whose formats every report of the tool is built from.
+//
+// Conventions: all printers write to std::cout with the stream's current
+// floating-point settings (by default six significant digits); a "line end"
+// is '\n' followed by a flush (std::endl).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <limits>
+#include <list>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Positive infinity, the open upper end of a value range.
+extern const double dInf;
+
+// ---------------------------------------------------------------------------
+// String utilities (util/strings.cpp, util/halvorek_string.cpp).
+
+// A string wrapper that counts and splits its text; split() consumes it.
+class halvorekS {
+ public:
+  explicit halvorekS(std::string s);
+
+  // Non-overlapping occurrences of sub, scanning left to right; 0 for "".
+  int countSubstring(const std::string& sub);
+  // Pieces between the c's; a trailing c adds no empty piece. Empties the text.
+  std::vector<std::string> split(char c);
+  std::string tostring();
+  void print();
+  halvorekS removeChar(char c);
+  // Throws a C string when "{" and "}" are unbalanced or both absent.
+  void checkParentheses();
+  std::pair<std::string, std::string> keyvalue_pair();
+  // '(from,to):value' -> ((from, to), value).
+  std::pair<std::pair<std::string, std::string>, double> makearc();
+
+ private:
+  std::string text;
+};
+
+// "i.j" -> (i, j) read as integer prefixes; (0, 0) for any text that does not
+// give two integer pieces (no '.', one piece only, no digits, out of int range).
+std::pair<int, int> splitPosition(std::string s);
+
+void remove_char(std::string& s, const unsigned char& c);
+void remove_chars(std::string& s, std::string& set);
+// The "first"/"last" removers stop when the string becomes empty.
+void remove_first_char(std::string& s, char& c);
+void remove_last_char(std::string& s, char& c);
+void remove_first_chars(std::string& s, std::string& set);
+void remove_last_chars(std::string& s, std::string& set);
+void remove_space(std::string& s);
+void reduce_space(std::string& s);
+bool testCharInString(std::string s, char c);
+std::string& ltrim(std::string& s, const std::string& set);
+std::string& rtrim(std::string& s, const std::string& set);
+std::string& trim(std::string& s, const std::string& set);
+// "2,5" or "2-5" -> (2, 5); any other form prints a usage hint and exits 0.
+std::pair<double, double> string2range(std::string s);
+std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
+                                      std::string key);
+
+// ---------------------------------------------------------------------------
+// Joining and printing (templates here; the rest in util/collections.cpp).
+
+// Elements written through a string stream, sep between two of them.
+template <typename C>
+std::string sjoin(const C& c, char sep) {
+  std::ostringstream os;
+  bool first = true;
+  for (const auto& x : c) {
+    if (!first) os << sep;
+    os << x;
+    first = false;
+  }
+  return os.str();
+}
+
+// "[" elements joined by "," "]\n".
+std::ostream& operator<<(std::ostream& os, const std::vector<std::string>& v);
+std::ostream& operator<<(std::ostream& os, const std::vector<double>& v);
+
+// "{" elements joined by sep "}", no line end.
+void cprint(const std::vector<int>& v, const char* sep);
+
+template <typename K>
+void showMap(const std::map<K, double>& m, std::string title, int w1, int w2) {
+  if (!title.empty()) std::cout << std::setw(w1) << title << ":" << std::endl;
+  for (const auto& [key, value] : m)
+    std::cout << std::setw(w2) << key << " -> " << value << "\n";
+}
+
+// Entries ordered by value, largest first.
+template <typename K>
+void showSortedMap(std::map<K, double> m, std::string title, int w1, int w2) {
+  if (!title.empty())
+    std::cout << std::setw(w1) << title << " (sorted):" << std::endl;
+  std::vector<std::pair<K, double>> entries(m.begin(), m.end());
+  std::sort(entries.begin(), entries.end(),
+            [](const std::pair<K, double>& a, const std::pair<K, double>& b) {
+              return a.second > b.second;
+            });
+  for (const auto& [key, value] : entries)
+    std::cout << std::setw(w2) << key << " -> " << value << std::endl;
+}
+
+// ---------------------------------------------------------------------------
+// Sets, vectors and weights (util/collections.cpp).
+
+void brisi_el(int a, std::vector<int>& v);
+std::set<int> difference_sets(const std::set<int>& a, const std::set<int>& b);
+// Merge intersection of two ascending vectors (multiplicities: min(k, l)).
+std::vector<int> intersection_sets(const std::vector<int>& a,
+                                   const std::vector<int>& b);
+std::set<std::string> vector2set_converter(const std::vector<std::string>& v);
+
+// Divides by the signed sum of the values; an empty map is left alone.
+void normalize_map_weight(std::map<int, double>& m);
+// Maps the values linearly onto range; an infinite end keeps the values' end.
+void affineMapTransform(std::map<std::string, double>& m,
+                        std::pair<double, double> range);
+double pribroji(double acc, double x);
+double calc_sum_abs(const std::vector<double>& v);
+// Divides by the sum of absolute values when that sum is positive.
+void normalize_weight(std::vector<double>& v);
+double euclidean_dist(const std::vector<double>& a, const std::vector<double>& b);
+
+// Comparators for std::sort.
+bool sort_cycle(const std::pair<int, bool>& a, const std::pair<int, bool>& b);
+bool sort_vector(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Ends the run the way every refusal does: output flushed, exit status 0.
+[[noreturn]] void stopRun();
