@@ -1,9 +1,176 @@
+// Ordinal consistency tests of a comparison matrix and its weights:
+// transitivity, order preservation (COP, after Bana e Costa and Vansnick),
+// Kulakowski's index and test, and the geometric-mean inconsistency index.
+#include <cmath>
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "consistency/consistency.h"
-#include "util/pending.h"
-void Rmatrix::testTransitivity() const { PENDING; }
-void Rmatrix::testCOP_violation() const { PENDING; }
-void Rmatrix::testCOP_ratio(std::map<int, double>) const { PENDING; }
-void Rmatrix::testKulakowskiGindex(double) const { PENDING; }
-double Rmatrix::calculateKulakowskiGIndex() { PENDING; }
-double Rmatrix::calculateGMIHalvorek() { PENDING; }
-void Rmatrix::showWeights(std::map<int, double>&, std::string, int) const { PENDING; }
+#include "util/util.h"
+
+namespace {
+
+// The weights of rows 0..n-1; a row without an entry weighs 0.
+std::vector<double> weightsByRow(const std::map<int, double>& w, int n) {
+  std::vector<double> out(n > 0 ? n : 0, 0.0);
+  for (int i = 0; i < n; ++i) {
+    auto it = w.find(i);
+    if (it != w.end()) out[i] = it->second;
+  }
+  return out;
+}
+
+std::string pairText(int a, int b) {
+  return "(" + std::to_string(a) + "," + std::to_string(b) + ")";
+}
+
+std::string quadrupleText(int i, int j, int k, int l) {
+  return "(" + pairText(i, j) + "/" + pairText(k, l) + ")";
+}
+
+}  // namespace
+
+void Rmatrix::testTransitivity() const {
+  const int n = nrows;
+  std::cout << "# testing transitivity ---------------------------\n" << std::endl;
+  std::vector<std::string> triples;
+  for (int a = 0; a < n; ++a) {
+    for (int b = 0; b < n; ++b) {
+      // The condition on (a,b) does not depend on c: test it once.
+      if (!(data[a][b] >= 1)) continue;
+      for (int c = 0; c < n; ++c) {
+        if (data[b][c] >= 1 && data[a][c] < 1)
+          triples.push_back("(" + std::to_string(a) + "," + std::to_string(b) +
+                            "," + std::to_string(c) + ")");
+      }
+    }
+  }
+  if (triples.empty())
+    std::cout << "     OK!\n";
+  else
+    std::cout << "\n   -Intranzitive triples: " << triples;
+  std::cout << "\n# end of testing transitivity ---------------------------\n"
+            << std::endl;
+}
+
+void Rmatrix::testCOP_violation() const {
+  const int n = nrows;
+  const std::vector<double> w = weightsByRow(matrixWeight, n);
+  std::vector<std::string> pairs;
+  for (int j = 0; j < n; ++j) {
+    for (int k = 0; k < n; ++k) {
+      const double mjk = data[j][k];
+      if (mjk >= 1 && mjk * w[k] / w[j] > mjk) pairs.push_back(pairText(j, k));
+    }
+  }
+  if (!pairs.empty()) std::cout << "\n   -COP is violated on pairs: " << pairs;
+}
+
+void Rmatrix::testCOP_ratio(std::map<int, double> w) const {
+  if (w.empty()) w = matrixWeight;
+  const int n = nrows;
+  const std::vector<double> wv = weightsByRow(w, n);
+
+  // Every quadruple needs M(k,l) > 1, so the (k,l) side is listed once, in
+  // row-major order, with its ratio; the scan over it is a plain loop.
+  struct Pair {
+    int k, l;
+    double mkl, r2;
+  };
+  std::vector<Pair> above;
+  for (int k = 0; k < n; ++k)
+    for (int l = 0; l < n; ++l)
+      if (k != l && data[k][l] > 1) above.push_back({k, l, data[k][l], wv[k] / wv[l]});
+
+  std::vector<std::string> where;
+  std::vector<std::string> values;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const double mij = data[i][j];
+      if (i == j || !(mij > 1)) continue;
+      const double r1 = wv[i] / wv[j];
+      for (const Pair& p : above) {
+        if (mij > p.mkl && p.r2 > r1) {
+          where.push_back(quadrupleText(i, j, p.k, p.l));
+          values.push_back("(" + std::to_string(r1) + "/" + std::to_string(p.r2) + ")");
+        }
+      }
+    }
+  }
+  if (!where.empty()) {
+    std::cout << "  COP ratio is violated on (i,j)/(k,l): " << where;
+    std::cout << "  COP ratio values (w_i/w_j)/(w_k/w_l): " << values;
+  }
+}
+
+void Rmatrix::testKulakowskiGindex(double g) const {
+  const int n = nrows;
+  std::vector<std::string> unchecked;
+  std::vector<std::string> violated;
+  std::vector<double> ratios;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const double mij = data[i][j];
+      if (!(mij > 1)) continue;
+      if (mij <= g) {
+        unchecked.push_back(pairText(i, j));
+        continue;
+      }
+      for (int k = 0; k < n; ++k) {
+        if (k == i || k == j) continue;
+        for (int l = 0; l < n; ++l) {
+          if (l == i || l == j) continue;
+          const double mkl = data[k][l];
+          if (!(mkl > g)) continue;
+          const double q = mij / mkl;
+          if (q < g * g) {
+            violated.push_back(quadrupleText(i, j, k, l));
+            ratios.push_back(q);
+          }
+        }
+      }
+    }
+  }
+  if (!unchecked.empty())
+    std::cout << "  Kulakowski index may not be checked for (i,j): " << unchecked;
+  if (!violated.empty()) {
+    std::cout << "  Kulakowski index is violated on (i,j)/(k,l): " << violated;
+    std::cout << "  Ratio values M(i,j)/M(k,l): " << ratios;
+  }
+}
+
+double Rmatrix::calculateKulakowskiGIndex() {
+  const int n = nrows;
+  double largest = 1.0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < n; ++k) {
+        const double product = data[i][j] * data[j][k] * data[k][i];
+        if (product > largest) largest = product;  // NaN never compares greater
+      }
+  return largest;
+}
+
+double Rmatrix::calculateGMIHalvorek() {
+  const int n = nrows;
+  double above = 1.0;  // P: factors of entries >= 1 that the weights understate
+  double below = 1.0;  // Q: factors of entries < 1
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      const double mij = data[i][j];
+      const double e = matrixWeight[j] / matrixWeight[i] * mij;
+      if (mij >= 1) {
+        if (e >= 1) above *= e;
+      } else {
+        below *= e;
+      }
+    }
+  }
+  return (above / below) / static_cast<double>((n - 1) * (n - 2) / 2);
+}
+
+void Rmatrix::showWeights(std::map<int, double>& w, std::string title, int width) const {
+  showMap(w, std::move(title), width, 8);
+}

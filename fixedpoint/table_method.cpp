@@ -1,16 +1,263 @@
+// Table: the fixed-point iteration of primal (row) and dual (column)
+// potential-method solves over a subjects-by-variables table.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "fixedpoint/fixedpoint.h"
-#include "util/pending.h"
-Table::Table(const tabData&) { PENDING; }
-std::string Table::getTabname() { PENDING; }
-void Table::setAggmethod(const std::string&) { PENDING; }
-void Table::loadTable() { PENDING; }
-void Table::testSubjects() { PENDING; }
-void Table::testVariables() { PENDING; }
-void Table::initWeights() { PENDING; }
-void Table::initVarflownorm(double) { PENDING; }
-void Table::aggregateRowEdges(int, int) { PENDING; }
-void Table::aggregateColumnEdges(int, int) { PENDING; }
-std::unique_ptr<Flow> Table::uciniFlow(const std::string&) { PENDING; }
-std::map<int, double> Table::primalStep() { PENDING; }
-std::map<int, double> Table::dualStep() { PENDING; }
-void Table::solveDuality() { PENDING; }
+#include "util/util.h"
+
+namespace {
+
+// Iterations of solveDuality before it gives up.
+constexpr int kStepLimit = 50;
+// Distance between two successive variable weightings that counts as a fixed
+// point: weights sum to 1, so this is far below any printed digit.
+constexpr double kFixedPointTolerance = 1e-10;
+
+void refuseRepeated(const std::vector<std::string>& names, const char* what) {
+  if (vector2set_converter(names).size() < names.size()) {
+    std::cout << "Input error! " << what << " names should be unique!\n";
+    std::cout << "  input: " << names;
+    stopRun();
+  }
+}
+
+// Rescales one line of cells (a column for the primal step, a row for the
+// dual step) into [0, norm]-sized differences: working = norm * cell / span,
+// with span = max(0, largest) - smallest over the present cells. Lines with
+// no positive span and norms that are not positive numbers are left alone.
+template <typename Cell, typename Work>
+void scaleLine(int length, double norm, Cell cell, Work working) {
+  double lo = -1.0;
+  double hi = 0.0;
+  bool seen = false;
+  for (int i = 0; i < length; ++i) {
+    const double v = cell(i);
+    if (std::isnan(v)) continue;
+    lo = seen ? std::min(lo, v) : v;
+    hi = std::max(hi, v);
+    seen = true;
+  }
+  if (!(lo < hi) || !(norm > 0)) return;
+  for (int i = 0; i < length; ++i) working(i) = norm * cell(i) / (hi - lo);
+}
+
+// Appends the comparison edges head -> tail (flows d over the common
+// positions) in the form the aggregation method asks for.
+void appendComparison(const std::string& aggmethod, int head, int tail,
+                      const std::vector<double>& d, std::vector<int>& heads,
+                      std::vector<int>& tails, std::vector<double>& flows) {
+  if (d.empty()) return;
+  if (aggmethod == "sum" || aggmethod == "average") {
+    double sum = 0.0;
+    for (double x : d) sum += x;
+    if (aggmethod == "average") sum /= static_cast<double>(d.size());
+    heads.push_back(head);
+    tails.push_back(tail);
+    flows.push_back(sum);
+    return;
+  }
+  for (double x : d) {
+    heads.push_back(head);
+    tails.push_back(tail);
+    flows.push_back(x);
+  }
+}
+
+}  // namespace
+
+Table::Table(const tabData& loaded)
+    : subjects(loaded.subjects),
+      variables(loaded.variables),
+      tabname(loaded.tabname),
+      textdata(loaded.textdata),
+      data(loaded.origdata),
+      origdata(loaded.origdata),
+      nrows(loaded.nrows),
+      ncols(loaded.ncols),
+      subflownorm(loaded.subflownorm),
+      varflownorm(loaded.varflownorm),
+      subweight(loaded.subweight),
+      varweight(loaded.varweight) {}
+
+std::string Table::getTabname() { return tabname; }
+
+void Table::setAggmethod(const std::string& m) { aggmethod = m; }
+
+void Table::loadTable() {
+  data.resize(static_cast<std::size_t>(nrows));
+  for (int r = 0; r < nrows; ++r) {
+    data[r].resize(static_cast<std::size_t>(ncols), 0.0);
+    if (static_cast<std::size_t>(r) >= origdata.size()) continue;
+    const std::vector<double>& source = origdata[r];
+    for (int k = 0; k < ncols && static_cast<std::size_t>(k) < source.size(); ++k)
+      data[r][k] = source[k];
+  }
+}
+
+void Table::testSubjects() { refuseRepeated(subjects, "Subject"); }
+
+void Table::testVariables() { refuseRepeated(variables, "Variable"); }
+
+void Table::initWeights() {
+  varweight.resize(static_cast<std::size_t>(ncols), 0.0);
+  subweight.resize(static_cast<std::size_t>(nrows), 0.0);
+  for (double& w : varweight) w += 1.0;
+  for (double& w : subweight) w += 1.0;
+}
+
+void Table::initVarflownorm(double x) {
+  std::cout << " Initializing varflownorm to: [" << x << " ... " << x << "]\n";
+  varflownorm.resize(static_cast<std::size_t>(ncols), 0.0);
+  for (double& v : varflownorm) v += x;
+}
+
+void Table::aggregateRowEdges(int i, int j) {
+  std::vector<int> present_i;
+  std::vector<int> present_j;
+  for (int k = 0; k < ncols; ++k) {
+    if (!std::isnan(origdata[i][k])) present_i.push_back(k);
+    if (!std::isnan(origdata[j][k])) present_j.push_back(k);
+  }
+  std::vector<double> d;
+  for (int k : intersection_sets(present_i, present_j))
+    d.push_back(origdata[i][k] - origdata[j][k]);
+  appendComparison(aggmethod, i, j, d, edgeHeads, edgeTails, edgeFlows);
+}
+
+void Table::aggregateColumnEdges(int k, int l) {
+  std::vector<int> present_k;
+  std::vector<int> present_l;
+  for (int r = 0; r < nrows; ++r) {
+    if (!std::isnan(origdata[r][k])) present_k.push_back(r);
+    if (!std::isnan(origdata[r][l])) present_l.push_back(r);
+  }
+  std::vector<double> d;
+  for (int r : intersection_sets(present_k, present_l))
+    d.push_back(origdata[r][k] - origdata[r][l]);
+  appendComparison(aggmethod, k, l, d, edgeHeads, edgeTails, edgeFlows);
+}
+
+std::unique_ptr<Flow> Table::uciniFlow(const std::string& kind) {
+  std::vector<std::string> names;
+  if (kind == "col") names = subjects;
+  if (kind == "row") names = variables;
+
+  auto flow = std::make_unique<Flow>(tabname);
+  flow->flownorm = flownorm;
+  flow->loaded["aggmethod"] = false;
+  if (!aggmethod.empty()) {
+    flow->aggmethod = aggmethod;
+    flow->addToInfo("aggmethod", aggmethod);
+  }
+  flow->loadEdges(names, edgeHeads, edgeTails, edgeFlows);
+  flow->makeFlow();
+  return flow;
+}
+
+std::map<int, double> Table::primalStep() {
+  if (!varflownorm.empty()) {
+    for (int k = 0; k < ncols; ++k)
+      scaleLine(
+          nrows, varflownorm.at(static_cast<std::size_t>(k)),
+          [&](int r) { return data[r][k]; },
+          [&](int r) -> double& { return origdata[r][k]; });
+  }
+  normalize_weight(varweight);
+  for (int r = 0; r < nrows; ++r)
+    for (int k = 0; k < ncols; ++k)
+      origdata[r][k] *= varweight.at(static_cast<std::size_t>(k));
+
+  for (int i = 0; i < nrows; ++i)
+    for (int j = i + 1; j < nrows; ++j) aggregateRowEdges(i, j);
+
+  std::unique_ptr<Flow> flow = uciniFlow("col");
+  flow->solve(true);
+  std::map<int, double> P = flow->weight;
+
+  // A row in no solved component reads the absent weight 0.0.
+  subweight.resize(static_cast<std::size_t>(nrows), 0.0);
+  for (int r = 0; r < nrows; ++r) subweight[r] = P[r];
+
+  edgeHeads.clear();
+  edgeTails.clear();
+  edgeFlows.clear();
+  return P;
+}
+
+std::map<int, double> Table::dualStep() {
+  if (!subflownorm.empty()) {
+    for (int r = 0; r < nrows; ++r)
+      scaleLine(
+          ncols, subflownorm.at(static_cast<std::size_t>(r)),
+          [&](int k) { return data[r][k]; },
+          [&](int k) -> double& { return origdata[r][k]; });
+  }
+  normalize_weight(subweight);
+  for (int r = 0; r < nrows; ++r)
+    for (int k = 0; k < ncols; ++k)
+      origdata[r][k] *= subweight.at(static_cast<std::size_t>(r));
+
+  for (int k = 0; k < ncols; ++k)
+    for (int l = k + 1; l < ncols; ++l) aggregateColumnEdges(k, l);
+
+  std::unique_ptr<Flow> flow = uciniFlow("row");
+  flow->solve(true);
+  std::map<int, double> D = flow->weight;
+
+  // A column in no solved component reads the absent weight 0.0.
+  varweight.resize(static_cast<std::size_t>(ncols), 0.0);
+  for (int k = 0; k < ncols; ++k) varweight[k] = D[k];
+
+  edgeHeads.clear();
+  edgeTails.clear();
+  edgeFlows.clear();
+  return D;
+}
+
+void Table::solveDuality() {
+  initWeights();
+  int n = 0;
+  double d = 0.0;
+
+  if (subjects == variables) {
+    if (varflownorm.empty()) initVarflownorm(5.0);
+    for (; n < kStepLimit; ++n) {
+      const std::vector<double> old = varweight;
+      std::map<int, double> P = primalStep();
+      varweight = subweight;
+      d = euclidean_dist(varweight, old);
+      std::cout << "\nstep:" << n << " d=" << d;
+      if (d < kFixedPointTolerance) {
+        std::cout << "\n\n";
+        showSortedMap(P, "Fixed point", 5, 8);
+        break;
+      }
+    }
+  } else {
+    for (; n < kStepLimit; ++n) {
+      const std::vector<double> old = varweight;
+      std::map<int, double> P = primalStep();
+      std::map<int, double> D = dualStep();
+      d = euclidean_dist(varweight, old);
+      std::cout << "step:" << n << " d=" << d << "\n";
+      if (d < kFixedPointTolerance) {
+        showSortedMap(D, "Variables (fixed point)", 5, 8);
+        showSortedMap(P, "Subjects (fixed point)", 5, 8);
+        break;
+      }
+    }
+  }
+
+  std::cout << "\n";
+  if (n == kStepLimit)
+    std::cout << "\n limit step achieved: N=" << kStepLimit << "\n";
+  else
+    std::cout << " step " << n << "/" << kStepLimit << ":  error <= " << d << "\n";
+}

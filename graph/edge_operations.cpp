@@ -1,7 +1,115 @@
+// Edge operations: normalisation of flow values, aggregation of parallel and
+// opposite edges into one edge per node pair, and joining of edge lists.
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
 #include "graph/graph.h"
-#include "util/pending.h"
-void Edgelist::normalize(double) { PENDING; }
-void Edgelist::aggregate() { PENDING; }
-void Edgelist::join(std::shared_ptr<Edgelist>) { PENDING; }
-void Edgelist::join(std::unique_ptr<Edgelist>) { PENDING; }
-void Flow::joinEdges(std::shared_ptr<Flow>) { PENDING; }
+
+void Edgelist::normalize(double target) {
+  loaded["flownorm"] = false;
+  if (!(target > 0)) return;
+  flownorm = target;
+  double largest = -1;
+  for (double v : df_)
+    if (std::abs(v) > largest) largest = std::abs(v);  // NaN compares false
+  if (!(largest > 0)) return;
+  std::vector<double> scaled;
+  scaled.reserve(df_.size());
+  for (double v : df_) scaled.push_back((target * v) / largest);
+  df_.clear();
+  df(std::move(scaled));
+  char text[128];
+  std::snprintf(text, sizeof text, "flow normalized to: %g", target);
+  addToInfo("flownorm", text);
+}
+
+void Edgelist::aggregate() {
+  if (std::find(aggmethods.begin(), aggmethods.end(), aggmethod) ==
+      aggmethods.end()) {
+    std::cout << "\n  Input error (Edgelist::aggmethod_) = '" << aggmethod
+              << "'\n"
+              << "  Aggregation method should be: " << aggmethods << "\n\n";
+    stopRun();
+  }
+  if (aggmethod != "sum" && aggmethod != "average") return;  // "undef"
+
+  // Pair (a, b), a < b: flow on the edges b -> a minus flow on a -> b.
+  std::map<std::pair<int, int>, double> sum;
+  std::map<std::pair<int, int>, int> count;
+  for (std::size_t i = 0; i < Enum; ++i) {
+    const int e = static_cast<int>(i);
+    const int h = head(e);
+    const int t = tail(e);
+    const double f = df_[i];
+    if (h < t) {
+      sum[{h, t}] += f;
+      ++count[{h, t}];
+    } else {
+      sum[{t, h}] -= f;
+      ++count[{t, h}];
+    }
+  }
+  std::vector<int> heads;
+  std::vector<int> tails;
+  std::vector<double> flows;
+  for (const auto& [pair, s] : sum) {
+    heads.push_back(pair.first);
+    tails.push_back(pair.second);
+    flows.push_back(aggmethod == "sum"
+                        ? s
+                        : s / static_cast<double>(count[pair]));
+  }
+  // An empty vector would make the reloads keep the old edges.
+  idxin_.clear();
+  idxout_.clear();
+  df_.clear();
+  reload_idxin(std::move(heads));
+  reload_idxout(std::move(tails));
+  reload_df(std::move(flows));
+}
+
+namespace {
+
+void joinInto(Edgelist& self, Edgelist& other) {
+  if (self.name.empty()) {
+    std::cout << "\n Edgelist has no name" << std::endl;
+    stopRun();
+  }
+  if (self.vnames.empty()) self.addNodes(other.vnames);
+  self.idxin(other.idxin_);
+  self.idxout(other.idxout_);
+  self.df(other.df_);
+  self.name = self.getName() + "+" + other.getName();
+}
+
+}  // namespace
+
+void Edgelist::join(std::shared_ptr<Edgelist> other) { joinInto(*this, *other); }
+
+void Edgelist::join(std::unique_ptr<Edgelist> other) { joinInto(*this, *other); }
+
+void Flow::joinEdges(std::shared_ptr<Flow> other) {
+  const std::string n = getName();
+  std::string joined;
+  if (!flowFlags["edges"]) {
+    loadEdges(other->vnames, other->idxin_, other->idxout_, other->df_);
+    joined = n;
+  } else {
+    if (vnames != other->vnames) {
+      std::cout << " Vertex names error!\n " << std::endl
+                << n << ": " << sjoin(vnames, ',') << std::endl
+                << other->getName() << ": " << sjoin(other->vnames, ',')
+                << std::endl
+                << std::endl;
+      stopRun();
+    }
+    idxin(other->idxin_);
+    idxout(other->idxout_);
+    df(other->df_);
+    flowFlags["join"] = true;
+    joined = n + "+" + other->getName();
+  }
+  flowname = joined;
+  name = joined;
+}

@@ -1,50 +1,211 @@
+// Edgelist: construction, accessors, loading, nodes, flow values, state maps
+// and the consistency checks.
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
 #include "graph/graph.h"
-#include "util/pending.h"
+
 Edgelist::Edgelist(std::string n) : name(std::move(n)) {}
-void Edgelist::checkEdgelist() { PENDING; }
-std::string Edgelist::getName() { PENDING; }
-void Edgelist::setName(std::string) { PENDING; }
-int Edgelist::head(const int&) const { PENDING; }
-int Edgelist::tail(const int&) const { PENDING; }
-std::string Edgelist::getAggmethod() { PENDING; }
-void Edgelist::setAggmethod(std::string) { PENDING; }
-std::string Edgelist::getFilename() { PENDING; }
-void Edgelist::setFilename(std::string) { PENDING; }
-std::pair<double, double> Edgelist::getXrange() { PENDING; }
-std::uint64_t Edgelist::getNnum() { PENDING; }
-std::uint64_t Edgelist::getEnum() { PENDING; }
-double Edgelist::getFlownorm() { PENDING; }
-void Edgelist::setFlownorm(double) { PENDING; }
-std::vector<int>& Edgelist::getidxnodes() { PENDING; }
-std::vector<int>& Edgelist::getidxin() { PENDING; }
-std::vector<int>& Edgelist::getidxout() { PENDING; }
-std::vector<double>& Edgelist::getdf() { PENDING; }
-std::vector<double>& Edgelist::getdf_source() { PENDING; }
-void Edgelist::setNodes(std::vector<std::string>) { PENDING; }
-void Edgelist::setVnames(std::vector<std::string>) { PENDING; }
-std::vector<std::string> Edgelist::getVnames() { PENDING; }
-void Edgelist::idxin(std::vector<int>) { PENDING; }
-void Edgelist::idxout(std::vector<int>) { PENDING; }
-void Edgelist::df(std::vector<double>) { PENDING; }
-void Edgelist::idxin(int) { PENDING; }
-void Edgelist::idxout(int) { PENDING; }
-void Edgelist::df(double) { PENDING; }
-void Edgelist::reload_idxin(std::vector<int>) { PENDING; }
-void Edgelist::reload_idxout(std::vector<int>) { PENDING; }
-void Edgelist::reload_df(std::vector<double>) { PENDING; }
-void Edgelist::reload_idxin() { PENDING; }
-void Edgelist::reload_idxout() { PENDING; }
-void Edgelist::reload_df() { PENDING; }
-void Edgelist::addNodes(std::vector<std::string>) { PENDING; }
-bool Edgelist::flowHasNegativeValue() { PENDING; }
-void Edgelist::makePositive() { PENDING; }
-void Edgelist::multiply(double) { PENDING; }
-void Edgelist::logFlow() { PENDING; }
-void Edgelist::addToInfo(const std::string&, const std::string&) { PENDING; }
-bool Edgelist::isLoaded(std::string) { PENDING; }
-void Edgelist::setXrange(std::pair<double, double>) { PENDING; }
-void Edgelist::checkName() { PENDING; }
-void Edgelist::checkNodes() { PENDING; }
-void Edgelist::checkSize() { PENDING; }
-void Edgelist::checkLoops() { PENDING; }
-void Edgelist::checkIdxs() { PENDING; }
+
+void Edgelist::checkEdgelist() {
+  checkName();
+  checkNodes();
+  checkSize();
+  checkLoops();
+}
+
+std::string Edgelist::getName() { return name; }
+void Edgelist::setName(std::string n) { name = std::move(n); }
+int Edgelist::head(const int& e) const { return idxin_[e]; }
+int Edgelist::tail(const int& e) const { return idxout_[e]; }
+std::string Edgelist::getAggmethod() { return aggmethod; }
+void Edgelist::setAggmethod(std::string m) { aggmethod = std::move(m); }
+std::string Edgelist::getFilename() { return filename; }
+void Edgelist::setFilename(std::string f) { filename = std::move(f); }
+std::pair<double, double> Edgelist::getXrange() { return xrange; }
+std::uint64_t Edgelist::getNnum() { return Nnum; }
+std::uint64_t Edgelist::getEnum() { return Enum; }
+double Edgelist::getFlownorm() { return flownorm; }
+void Edgelist::setFlownorm(double f) { flownorm = f; }
+std::vector<int>& Edgelist::getidxnodes() { return idxnodes; }
+std::vector<int>& Edgelist::getidxin() { return idxin_; }
+std::vector<int>& Edgelist::getidxout() { return idxout_; }
+std::vector<double>& Edgelist::getdf() { return df_; }
+std::vector<double>& Edgelist::getdf_source() { return df_source; }
+void Edgelist::setNodes(std::vector<std::string> v) { vnames = std::move(v); }
+void Edgelist::setVnames(std::vector<std::string> v) { vnames = std::move(v); }
+std::vector<std::string> Edgelist::getVnames() { return vnames; }
+
+// ---------------------------------------------------------------------------
+// Loading.
+
+void Edgelist::idxin(std::vector<int> v) {
+  idxin_.insert(idxin_.end(), v.begin(), v.end());
+  Enum = idxin_.size();
+}
+
+void Edgelist::idxout(std::vector<int> v) {
+  idxout_.insert(idxout_.end(), v.begin(), v.end());
+}
+
+void Edgelist::df(std::vector<double> v) {
+  df_.insert(df_.end(), v.begin(), v.end());
+  df_source = df_;
+}
+
+void Edgelist::idxin(int v) { idxin_.push_back(v); }
+void Edgelist::idxout(int v) { idxout_.push_back(v); }
+void Edgelist::df(double v) { df_.push_back(v); }
+
+void Edgelist::reload_idxin(std::vector<int> v) {
+  if (v.empty()) v = idxin_;
+  idxin_.clear();
+  idxin(std::move(v));
+}
+
+void Edgelist::reload_idxout(std::vector<int> v) {
+  if (v.empty()) v = idxout_;
+  idxout_.clear();
+  idxout(std::move(v));
+}
+
+void Edgelist::reload_df(std::vector<double> v) {
+  if (v.empty()) v = df_;
+  df_.clear();
+  df(std::move(v));
+}
+
+void Edgelist::reload_idxin() { reload_idxin(idxin_); }
+void Edgelist::reload_idxout() { reload_idxout(idxout_); }
+void Edgelist::reload_df() { reload_df(df_); }
+
+// ---------------------------------------------------------------------------
+// Nodes.
+
+void Edgelist::addNodes(std::vector<std::string> names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const int idx = static_cast<int>(i);
+    vnames.push_back(names[i]);
+    idxnodes.push_back(idx);
+    nodeName[idx] = names[i];
+    nodeIdx[names[i]] = idx;
+  }
+  Nnum = names.size();
+}
+
+// ---------------------------------------------------------------------------
+// Flow values.
+
+bool Edgelist::flowHasNegativeValue() {
+  for (double v : df_)
+    if (v < 0) return true;
+  return false;
+}
+
+void Edgelist::makePositive() {
+  for (std::size_t e = 0; e < df_.size(); ++e) {
+    if (df_[e] < 0) {
+      std::swap(idxin_[e], idxout_[e]);
+      df_[e] = -df_[e];
+    }
+  }
+}
+
+void Edgelist::multiply(double x) {
+  for (double& v : df_) v *= x;
+}
+
+void Edgelist::logFlow() {
+  for (double v : df_) {
+    if (v == 0) {
+      std::cout << " Can't take logarithm! Flow has zero values:\n"
+                << "   - flowvalues = " << df_;
+      stopRun();
+    }
+  }
+  std::vector<double> logs(df_.size());
+  for (std::size_t e = 0; e < df_.size(); ++e)
+    logs[e] = std::log(df_[e]) / std::log(base);
+  df_.clear();
+  df(std::move(logs));
+}
+
+// ---------------------------------------------------------------------------
+// State maps.
+
+void Edgelist::addToInfo(const std::string& key, const std::string& value) {
+  info.insert({key, value});
+  loaded[key] = true;
+}
+
+bool Edgelist::isLoaded(std::string key) { return loaded[key]; }
+
+void Edgelist::setXrange(std::pair<double, double> r) {
+  loaded["xrange"] = false;
+  if (r.first == r.second) return;
+  xrange = r;
+  char text[128];
+  std::snprintf(text, sizeof text, "xrange: [%g,%g]", r.first, r.second);
+  addToInfo("xrange", text);
+}
+
+// ---------------------------------------------------------------------------
+// Checks.
+
+void Edgelist::checkName() {
+  if (!name.empty()) return;
+  std::cerr << "\n  Error! Edgelist name is undefined .... exiting" << std::endl
+            << std::endl;
+  stopRun();
+}
+
+void Edgelist::checkNodes() {
+  if (!vnames.empty()) return;
+  std::cout << "  Input error! Edgelist::checkNodes()  Nodes are not loaded."
+            << std::endl
+            << std::endl;
+  stopRun();
+}
+
+void Edgelist::checkSize() {
+  if (idxin_.size() == idxout_.size() && idxin_.size() == df_.size()) return;
+  std::cout << "\nError! Wrong edge size. " << std::endl;
+  showEdges(false, 10);
+  stopRun();
+}
+
+void Edgelist::checkLoops() {
+  const std::size_t n = std::min(idxin_.size(), idxout_.size());
+  for (std::size_t e = 0; e < n; ++e) {
+    if (idxout_[e] != idxin_[e]) continue;
+    std::cout << "  Loops are not allowed." << std::endl
+              << "  " << idxout_[e] << " -> " << idxin_[e] << std::endl;
+    stopRun();
+  }
+}
+
+namespace {
+
+// Reports the first index not below nnum (compared as unsigned 64-bit, so a
+// negative index fails too) and ends the run.
+void checkBelow(const std::vector<int>& idx, std::uint64_t nnum,
+                const char* label) {
+  for (std::size_t e = 0; e < idx.size(); ++e) {
+    const auto value =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(idx[e]));
+    if (value < nnum) continue;
+    std::cout << " \nInput error. Index to big! Should be less then " << nnum
+              << "\n"
+              << "   " << label << " = " << value << " at position " << e
+              << ".\n\n";
+    stopRun();
+  }
+}
+
+}  // namespace
+
+void Edgelist::checkIdxs() {
+  checkBelow(idxin_, Nnum, "idx_in");
+  checkBelow(idxout_, Nnum, "idx_out");
+}

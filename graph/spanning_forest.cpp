@@ -1,11 +1,235 @@
+// Spanning forest of a flow: one spanning tree per connected component, its
+// chords, the basic cycle of every chord, and the forest and cycle reports.
+//
+// The forest grows by passes over the remaining edges, from the last one down
+// to the first, until a pass adds nothing. Tree membership is a per-node
+// stamp and every pass compacts the remaining edges in place, so a pass costs
+// time linear in the remaining edges; the trees, chords and their order are
+// those of the plain scan with set lookups and removals from the middle.
+#include <iostream>
+#include <sstream>
+
 #include "graph/graph.h"
-#include "util/pending.h"
-void Flow::setSpanningForest() { PENDING; }
-bool Flow::setSpanningTree(const int&, std::vector<int>&) { PENDING; }
-void Flow::setBasicCycles() { PENDING; }
-void Flow::setBasicCycle(int) { PENDING; }
-void Flow::setUniquePathNotation(int) { PENDING; }
-std::map<int, std::set<int>> Flow::getSTneighbors(const std::vector<int>&) { PENDING; }
-std::string Flow::cycle2string(int) { PENDING; }
-void Flow::showCycles() { PENDING; }
-void Flow::showSpanningForest() { PENDING; }
+
+namespace {
+
+// Grows tree number k of flow f from the remaining edges. owner[v] == stamp
+// marks the nodes of this tree; the stamp must not have been used before.
+bool growTree(Flow& f, int k, std::vector<int>& remaining,
+              std::vector<int>& owner, int stamp) {
+  if (remaining.empty()) return false;
+  const int root = f.tail(remaining.back());
+  auto tree = std::make_shared<Tree>(static_cast<int>(f.Nnum), root);
+  owner[root] = stamp;
+  std::vector<int> found;
+  while (!remaining.empty()) {
+    const std::size_t before = remaining.size();
+    // Kept edges move to the back in their old order; the walk only reads
+    // positions below the write position.
+    std::size_t write = before;
+    for (std::size_t i = before; i-- > 0;) {
+      const int e = remaining[i];
+      const int h = f.head(e);
+      const int t = f.tail(e);
+      const bool headIn = owner[h] == stamp;
+      const bool tailIn = owner[t] == stamp;
+      if (tailIn && !headIn) {
+        owner[h] = stamp;
+        tree->nodes.insert(h);
+        tree->addEdge(e, h, t);
+      } else if (headIn && !tailIn) {
+        owner[t] = stamp;
+        tree->nodes.insert(t);
+        tree->addEdge(e, h, t);
+      } else if (headIn && tailIn) {
+        found.push_back(e);
+      } else {
+        remaining[--write] = e;
+      }
+    }
+    remaining.erase(remaining.begin(),
+                    remaining.begin() + static_cast<std::ptrdiff_t>(write));
+    if (remaining.size() == before) break;
+  }
+  f.trees[k] = tree;
+  for (int c : found) f.chordComponent[c] = k;
+  f.chords[k] = std::move(found);
+  return !remaining.empty();
+}
+
+// Parent and depth of every node of one tree, from a breadth-first walk from
+// its root; depth -1 marks nodes outside the tree.
+struct TreeIndex {
+  std::vector<int> parent;
+  std::vector<int> depth;
+
+  explicit TreeIndex(std::size_t size) : parent(size, -1), depth(size, -1) {}
+
+  void add(const Tree& tree) {
+    for (int v : tree.nodes) depth[v] = -1;
+    std::vector<int> queue{tree.root};
+    depth[tree.root] = 0;
+    parent[tree.root] = -1;
+    for (std::size_t i = 0; i < queue.size(); ++i) {
+      const int u = queue[i];
+      for (int v : tree.neighbors[u]) {
+        if (depth[v] >= 0) continue;
+        depth[v] = depth[u] + 1;
+        parent[v] = u;
+        queue.push_back(v);
+      }
+    }
+  }
+
+  // The tree path from a to b, both ends included, through their lowest
+  // common ancestor.
+  std::vector<int> path(int a, int b) const {
+    std::vector<int> up;
+    std::vector<int> down;
+    while (depth[a] > depth[b]) {
+      up.push_back(a);
+      a = parent[a];
+    }
+    while (depth[b] > depth[a]) {
+      down.push_back(b);
+      b = parent[b];
+    }
+    while (a != b) {
+      up.push_back(a);
+      a = parent[a];
+      down.push_back(b);
+      b = parent[b];
+    }
+    up.push_back(a);
+    up.insert(up.end(), down.rbegin(), down.rend());
+    return up;
+  }
+};
+
+// Node sequence of the basic cycle of chord c: tail(c), head(c), then the
+// tree path from head(c) back to tail(c).
+void storeCycle(Flow& f, int c, const TreeIndex& index) {
+  std::vector<int> nodes{f.tail(c)};
+  const std::vector<int> back = index.path(f.head(c), f.tail(c));
+  nodes.insert(nodes.end(), back.begin(), back.end());
+  f.cycleNodes[c] = std::move(nodes);
+  f.setUniquePathNotation(c);
+}
+
+// The tree of component k, or null when there is none (without inserting).
+std::shared_ptr<Tree> treeOf(Flow& f, int k) {
+  const auto it = f.trees.find(k);
+  return it == f.trees.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+void Flow::setSpanningForest() {
+  if (!flowFlags["topology"]) {
+    std::cout << "\n    Input Error! Flow topology is missing ...\n\n";
+    stopRun();
+  }
+  std::vector<int> remaining(Enum);
+  for (std::size_t e = 0; e < remaining.size(); ++e)
+    remaining[e] = static_cast<int>(e);
+  if (remaining.empty()) {
+    // No edge, no tree: every node is isolated.
+    ncomp = 0;
+    return;
+  }
+  std::vector<int> owner(static_cast<std::size_t>(Nnum) + 1, 0);
+  int stamp = 1;
+  while (growTree(*this, ncomp, remaining, owner, stamp++)) ++ncomp;
+}
+
+bool Flow::setSpanningTree(const int& k, std::vector<int>& remaining) {
+  std::vector<int> owner(static_cast<std::size_t>(Nnum) + 1, 0);
+  return growTree(*this, k, remaining, owner, 1);
+}
+
+void Flow::setBasicCycles() {
+  TreeIndex index(static_cast<std::size_t>(Nnum) + 1);
+  for (const auto& [k, tree] : trees) {
+    if (!tree) continue;
+    index.add(*tree);
+    const std::vector<int> list = chords[k];
+    for (int c : list) storeCycle(*this, c, index);
+  }
+}
+
+void Flow::setBasicCycle(int chord) {
+  const std::shared_ptr<Tree> tree = treeOf(*this, chordComponent[chord]);
+  if (!tree) {
+    cycleNodes[chord] = {tail(chord)};
+    setUniquePathNotation(chord);
+    return;
+  }
+  TreeIndex index(static_cast<std::size_t>(Nnum) + 1);
+  index.add(*tree);
+  storeCycle(*this, chord, index);
+}
+
+void Flow::setUniquePathNotation(int chord) {
+  std::vector<std::pair<int, bool>> record{{chord, true}};
+  const std::shared_ptr<Tree> tree = treeOf(*this, chordComponent[chord]);
+  const std::vector<int>& s = cycleNodes[chord];
+  // Step 0 is the chord itself, already the record's first pair.
+  for (std::size_t i = 1; tree && i + 1 < s.size(); ++i) {
+    const auto it = tree->pairEdge.find({s[i + 1], s[i]});
+    if (it == tree->pairEdge.end()) continue;
+    if (tree->edgeHead.count(it->second.first) == 0) continue;
+    record.push_back(it->second);
+  }
+  cycles[chord] = std::move(record);
+}
+
+std::map<int, std::set<int>> Flow::getSTneighbors(const std::vector<int>& edges) {
+  std::map<int, std::set<int>> adjacency;
+  for (int e : edges) {
+    adjacency[head(e)].insert(tail(e));
+    adjacency[tail(e)].insert(head(e));
+  }
+  return adjacency;
+}
+
+// Nodes missing from a sequence shorter than its record plus one are left out.
+std::string Flow::cycle2string(int chord) {
+  const std::vector<int>& s = cycleNodes[chord];
+  const std::vector<std::pair<int, bool>>& r = cycles[chord];
+  std::ostringstream os;
+  if (!s.empty()) os << s[0];
+  for (std::size_t k = 0; k < r.size(); ++k) {
+    os << "(" << (r[k].second ? "" : "-") << r[k].first << ")";
+    if (k + 1 < s.size()) os << s[k + 1];
+  }
+  return os.str();
+}
+
+void Flow::showCycles() {
+  std::cout << "# showing cycles: (chord -> cycle) --------\n"
+            << "(chord -> cycle ... node(edge)node )\n";
+  for (int k = 1; k <= ncomp; ++k) {
+    std::vector<int> sorted = chords[k];
+    std::sort(sorted.begin(), sorted.end());
+    for (int c : sorted)
+      std::cout << "   " << c << " -> [" << sjoin(cycleNodes[c], ',')
+                << "] ... " << cycle2string(c) << "\n";
+  }
+  std::cout << "# end showing cycles ----------------------\n\n";
+}
+
+void Flow::showSpanningForest() {
+  std::cout << "# showing spanning forest: ---------------\n";
+  for (const auto& [k, tree] : trees) {
+    if (!tree) continue;
+    std::cout << "  Component: " << k << " (Spanning tree)\n"
+              << "    chords: [" << sjoin(chords[k], ',') << "]\n"
+              << "    Nodes:  {" << sjoin(tree->nodes, ',') << "}\n"
+              << "    Edges:  tail --(edge)--> head"
+              << "\n";
+    for (int e : tree->edges)
+      std::cout << "      " << tree->edgeTail[e] << " --(" << e << ")--> "
+                << tree->edgeHead[e] << "\n";
+  }
+  std::cout << "# end of spanning forest -----------------\n";
+}

@@ -1,4 +1,64 @@
+// The geometric mean method: row geometric means as weights, judged by
+// Crawford's squared log deviance (Crawford and Williams 1985).
+#include <cmath>
+#include <iostream>
+#include <vector>
+
 #include "methods/methods.h"
-#include "util/pending.h"
-void Rmatrix::solveGMM(bool, bool) { PENDING; }
-double Rmatrix::calculateCrawfordSsquared() { PENDING; }
+#include "util/util.h"
+
+void Rmatrix::solveGMM(bool test, bool quiet) {
+  const int n = nrows, m = ncols;
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    double product = 1.0;
+    for (int j = 0; j < m; ++j) product *= data[i][j];
+    const double g = std::pow(product, 1.0 / static_cast<double>(m));
+    matrixWeight[i] = g;
+    sum += g;
+  }
+  matrixWeightVector.resize(n);
+  for (int j = 0; j < n; ++j) {
+    matrixWeight[j] /= sum;
+    matrixWeightVector[j] = matrixWeight[j];
+  }
+
+  std::cout << "\n  ------------------------- "
+            << "\n       GMM METHOD\n      table:  " << tabname
+            << "\n  -------------------------\n"
+            << std::endl;
+  if (!quiet) {
+    showMap(matrixWeight, "    weights (GMM)\n    -------------", 8, 25);
+    if (n > 2) {
+      std::map<int, double> limit = crawfordLimitTable();
+      const double s2 = calculateCrawfordSsquared();
+      const double maxS2 = limit[n];
+      std::cout << "       s^2 = " << s2
+                << (maxS2 > s2 ? " (deviance OK)" : " (too big deviance)")
+                << std::endl;
+      std::cout << "   max s^2 = " << maxS2 << " (Crawford)\n" << std::endl;
+    }
+  }
+  if (test) {
+    testTransitivity();
+    std::cout << "# testing COP ---------------------------\n" << std::endl;
+    testCOP_violation();
+    testCOP_ratio({});
+    std::cout << "\n# end of testing COP ---------------------------\n" << std::endl;
+  }
+}
+
+double Rmatrix::calculateCrawfordSsquared() {
+  const int n = nrows;
+  std::vector<double> logWeight(n);
+  for (int i = 0; i < n; ++i) logWeight[i] = std::log(matrixWeight[i]);
+  double total = 0.0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      const double e = std::log(data[i][j]) - logWeight[i] + logWeight[j];
+      total += e * e;
+    }
+  }
+  const int pairs = (n - 2) * (n - 1) / 2;
+  return total / static_cast<double>(pairs);
+}

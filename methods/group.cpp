@@ -1,5 +1,159 @@
+// The group methods: every ".csv" file of a directory is one decision maker's
+// comparison matrix; gGMM combines the members' geometric-mean weights into a
+// consensus, gPM joins the members' flows into one group flow and solves it.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include "methods/methods.h"
-#include "util/pending.h"
-void Rmatrix::solveGroupGMM(std::string, bool) { PENDING; }
-void Rmatrix::solveGroupPM(std::string, bool) { PENDING; }
-void Rmatrix::showDir(const std::filesystem::path&) { PENDING; }
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void refuseUnreadable(const fs::path& dir) {
+  std::cout << "\n - dir: '" << dir << "' can't be read!\n ... exiting!\n\n";
+  stopRun();
+}
+
+// Refuses a path that is not an existing directory. A status that cannot be
+// determined for another reason than absence counts as unreadable.
+void validateDirectory(const fs::path& dir) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(dir, ec);
+  if (fs::is_directory(st)) return;
+  if (ec && st.type() == fs::file_type::none) refuseUnreadable(dir);
+  std::cout << "\n - dir: '" << dir << "' does not exists!\n ... exiting!\n\n";
+  stopRun();
+}
+
+// Calls visit(entry) for every entry of dir in listing order; a listing
+// error refuses the directory instead of throwing.
+template <typename Visit>
+void forEachEntry(const fs::path& dir, Visit visit) {
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec);
+  const fs::directory_iterator end;
+  while (true) {
+    if (ec) refuseUnreadable(dir);
+    if (it == end) return;
+    visit(*it);
+    it.increment(ec);
+  }
+}
+
+// The member files of dir: entries whose extension is exactly ".csv" (the
+// entry type is not consulted), in ascending path order.
+std::vector<fs::path> memberFiles(const fs::path& dir) {
+  validateDirectory(dir);
+  std::vector<fs::path> files;
+  forEachEntry(dir, [&](const fs::directory_entry& entry) {
+    if (entry.path().extension() == ".csv") files.push_back(entry.path());
+  });
+  if (files.empty()) {
+    std::cout << "\nSomething went wrong. There are no files.\n\n";
+    stopRun();
+  }
+  std::sort(files.begin(), files.end(), sort_vector);
+  return files;
+}
+
+// Loads one member the way every group method reads it: ';' whatever the
+// command line says, reciprocal completion without logarithms.
+void loadMember(Rmatrix& member) {
+  member.fetchData();
+  member.setMatrix(false);
+}
+
+// Refuses a member that does not compare the same alternatives, in the same
+// order, as the first member.
+void requireSameAlternatives(const fs::path& firstFile,
+                             const std::vector<std::string>& firstNames,
+                             const fs::path& file,
+                             const std::vector<std::string>& names) {
+  if (names == firstNames) return;
+  std::cout << "\n  Input error! Group members should compare the same alternatives:\n  "
+            << firstFile << ": " << sjoin(firstNames, ',') << "\n  " << file << ": "
+            << sjoin(names, ',') << "\n\n";
+  stopRun();
+}
+
+}  // namespace
+
+void Rmatrix::solveGroupGMM(std::string dir, bool quiet) {
+  const std::vector<fs::path> files = memberFiles(dir);
+  std::cout << "Files ... " << "[" << sjoin(files, ',') << "]\n";
+
+  // The first member is read once more, ahead of the loop, for its order and
+  // names; what its loading prints therefore appears twice.
+  std::vector<std::string> firstNames;
+  {
+    Rmatrix first(files.front().string(), ';');
+    loadMember(first);
+    firstNames = first.subjects;
+  }
+  const std::size_t n = firstNames.size();
+  std::vector<double> product(n, 1.0);
+
+  std::vector<std::string> names;
+  int r = 0;
+  for (const fs::path& file : files) {
+    Rmatrix member(file.string(), ';');
+    loadMember(member);
+    member.testRMatrix();
+    requireSameAlternatives(files.front(), firstNames, file, member.subjects);
+    member.solveGMM(false, quiet);
+    names = member.subjects;
+    for (std::size_t i = 0; i < n; ++i) product[i] *= member.matrixWeightVector[i];
+    ++r;
+  }
+
+  for (double& p : product) p = std::pow(p, 1.0 / static_cast<double>(r));
+  std::map<std::string, double> consensus;
+  for (std::size_t i = 0; i < names.size(); ++i) consensus[names[i]] = product[i];
+  showMap(consensus, "\n  Group consensus", 5, 8);
+}
+
+void Rmatrix::solveGroupPM(std::string dir, bool /*quiet*/) {
+  const std::vector<fs::path> files = memberFiles(dir);
+
+  auto group = std::make_shared<Flow>("Group: ");
+  std::string groupName = "Group: ";
+  for (const fs::path& file : files) {
+    Rmatrix member(file.string(), ';');
+    loadMember(member);
+    std::shared_ptr<Flow> memberFlow = member.setFlow();
+    // Appending keeps the joining linear in the total number of edges.
+    group->joinEdges(memberFlow);
+    groupName += "+" + memberFlow->getName();
+  }
+
+  group->showEdgelist(false, 10);
+  group->makeFlow();
+  group->flowname = groupName;
+  group->setName(groupName);
+  group->solve_laplace(1);
+  group->printPotential("", true, false, 22, 12);
+}
+
+void Rmatrix::showDir(const std::filesystem::path& dir) {
+  validateDirectory(dir);
+  forEachEntry(dir, [&](const fs::directory_entry& entry) {
+    std::error_code ec;
+    const fs::file_status st = entry.status(ec);
+    if (ec && st.type() == fs::file_type::none) refuseUnreadable(dir);
+    if (fs::is_directory(st))
+      std::cout << "[+]";
+    else if (fs::is_regular_file(st))
+      std::cout << " ";
+    else
+      std::cout << "[?]";
+    std::cout << entry.path().filename() << std::endl;
+  });
+}

@@ -1,3 +1,25 @@
+// The potential method: the matrix's flow solved for potentials and weights,
+// with the potential and weight reports and, on request, the flow tests.
+#include <iostream>
+
 #include "methods/methods.h"
-#include "util/pending.h"
-void Rmatrix::solvePM(bool) { PENDING; }
+
+void Rmatrix::solvePM(bool test) {
+  std::unique_ptr<Flow> flow = setFlow();
+  if (pmBase <= 1) {
+    std::cout << "Base should be > 1.\n";
+    stopRun();
+  }
+  flow->base = pmBase;
+  flow->solve(true);
+  std::cout << "\n  ------------------------- "
+            << "\n       POTENTIAL METHOD\n      table:  " << flow->getName()
+            << "\n  -------------------------\n"
+            << std::endl;
+  flow->printPotential("  Potential\n  ---------", false, true, 9, 11);
+  flow->printWeight("  Weight\n  ------", false, true, 8, 12);
+  if (test) {
+    flow->testRankReversal();
+    flow->testCOP();
+  }
+}

@@ -1,6 +1,69 @@
+// Potential and weight reports: one block per solved component, each closed
+// by its inconsistency lines; plus the vertex and inconsistency listings.
+#include <iostream>
+
 #include "solver/solver.h"
-#include "util/pending.h"
-void Flow::printPotential(std::string, bool, bool, int, int) { PENDING; }
-void Flow::printWeight(std::string, bool, bool, int, int) { PENDING; }
-void Flow::printVertices() { PENDING; }
-void Flow::showInconsistency() { PENDING; }
+
+namespace {
+
+// "Comp_<c> (node -> <what>)".
+std::string blockHeader(int c, const char* what) {
+  return "Comp_" + std::to_string(c) + " (node -> " + what + ")";
+}
+
+// A node name "i.j" is labelled "i.j(j-1)"; any other name stands for itself.
+std::string weightLabel(const std::string& name) {
+  const std::pair<int, int> position = splitPosition(name);
+  if (position == std::pair<int, int>(0, 0)) return name;
+  return name + "(" + std::to_string(static_cast<long long>(position.second) - 1) +
+         ")";
+}
+
+}  // namespace
+
+void Flow::printPotential(std::string title, bool sorted, bool /*flag*/,
+                          int width1, int width2) {
+  if (!title.empty()) std::cout << title << std::endl;
+  std::map<int, std::map<std::string, double>> blocks;
+  for (const auto& [c, potentials] : componentPotential) {
+    std::map<std::string, double>& block = blocks[c];
+    for (const auto& [name, value] : potentials)
+      block[name + "(" + std::to_string(vertexIdx[name]) + ")"] = value;
+  }
+  for (auto& [c, block] : blocks) {
+    const std::string header = blockHeader(c, "X");
+    if (xrange.first != xrange.second) affineMapTransform(block, xrange);
+    if (sorted)
+      showSortedMap(block, header, width1, width2);
+    else
+      showMap(block, header, width1, width2);
+    printInconsistency(c, width2 - 2);
+  }
+  std::cout << std::endl;
+}
+
+void Flow::printWeight(std::string title, bool sorted, bool /*flag*/, int width1,
+                       int width2) {
+  if (!title.empty()) std::cout << title << std::endl;
+  std::map<int, std::map<std::string, double>> blocks;
+  for (const auto& [c, weights] : componentWeight) {
+    std::map<std::string, double>& block = blocks[c];
+    for (const auto& [name, value] : weights) block[weightLabel(name)] = value;
+  }
+  for (const auto& [c, block] : blocks) {
+    const std::string header = blockHeader(c, "W");
+    if (sorted)
+      showSortedMap(block, header, width1, width2);
+    else
+      showMap(block, header, width2, 8);
+    printInconsistency(c, width2 - 2);
+  }
+  std::cout << "\n";
+}
+
+void Flow::printVertices() {
+  for (const std::string& v : vnames) std::cout << vertexIdx[v] << "." << v << ", ";
+  std::cout << "\n";
+}
+
+void Flow::showInconsistency() { showMap(inconsistencyIndex, "inc:", 8, 8); }

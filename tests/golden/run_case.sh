@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one golden case: the binary as "pairwise" in the case's folder with the
-# case's arguments (shell words), then compares standard output byte for byte
+# case's arguments (shell words; "(none)" for no argument at all), then compares standard output byte for byte
 # with <name>.out and the exit status with the expected one.
 set -u
 bin=$1 dir=$2 name=$3 status=$4 args=$5
@@ -9,7 +9,7 @@ expected="$dir/$name.out"
 actual=$(mktemp)
 trap 'rm -f "$actual"' EXIT
 cd "$dir" || exit 1
-eval "set -- $args"
+if [ "$args" = "(none)" ]; then set --; else eval "set -- $args"; fi
 ( exec -a pairwise "$bin" "$@" ) >"$actual" </dev/null
 got=$?
 fail=0

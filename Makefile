@@ -1,0 +1,47 @@
+# Thin wrapper around CMake. `make demo` sets up, builds and runs the tool on
+# the bundled examples; `make check` runs every test, plain and under
+# AddressSanitizer + UndefinedBehaviorSanitizer.
+PREFIX ?= /usr/local
+JOBS ?= 2
+
+.PHONY: all setup build demo check test test-sanitize install package bench fuzz clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+build: setup
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build build -j$(JOBS)
+
+demo: build
+	./build/pairwise -f examples/consistent3.csv -m GMM -t
+	./build/pairwise -f examples/missing4.csv -m PM
+	./build/pairwise -f examples/windows.csv -m EVM
+	./build/pairwise -f examples/panel -m gGMM
+
+test: build
+	cd build && ctest --output-on-failure -j$(JOBS)
+
+test-sanitize: setup
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPAIRWISE_SANITIZE=ON >/dev/null
+	cmake --build build-sanitize -j$(JOBS)
+	cd build-sanitize && ctest --output-on-failure -j$(JOBS)
+
+check: test test-sanitize
+
+install: build
+	cmake --install build --prefix $(PREFIX)
+
+package: build
+	cd build && cpack -G DEB
+
+bench:
+	bash bench/run.sh
+
+fuzz:
+	bash fuzz/run.sh
+
+clean:
+	rm -rf build build-sanitize
