@@ -6,7 +6,9 @@
 // stamp and every pass compacts the remaining edges in place, so a pass costs
 // time linear in the remaining edges; the trees, chords and their order are
 // those of the plain scan with set lookups and removals from the middle.
+#include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 
 #include "graph/graph.h"
@@ -52,18 +54,23 @@ bool growTree(Flow& f, int k, std::vector<int>& remaining,
     if (remaining.size() == before) break;
   }
   f.trees[k] = tree;
-  for (int c : found) f.chordComponent[c] = k;
+  // Chords come mostly in descending order: each is entered just before the
+  // previous one when it belongs there.
+  auto hint = f.chordComponent.end();
+  for (int c : found) hint = f.chordComponent.insert_or_assign(hint, c, k);
   f.chords[k] = std::move(found);
   return !remaining.empty();
 }
 
-// Parent and depth of every node of one tree, from a breadth-first walk from
-// its root; depth -1 marks nodes outside the tree.
+// Parent, connecting tree edge and depth of every node of one tree, from a
+// breadth-first walk from its root; depth -1 marks nodes outside the tree.
 struct TreeIndex {
   std::vector<int> parent;
+  std::vector<int> parentEdge;
   std::vector<int> depth;
 
-  explicit TreeIndex(std::size_t size) : parent(size, -1), depth(size, -1) {}
+  explicit TreeIndex(std::size_t size)
+      : parent(size, -1), parentEdge(size, -1), depth(size, -1) {}
 
   void add(const Tree& tree) {
     for (int v : tree.nodes) depth[v] = -1;
@@ -79,41 +86,66 @@ struct TreeIndex {
         queue.push_back(v);
       }
     }
+    for (int e : tree.edges) {
+      const int h = tree.edgeHead.at(e);
+      const int t = tree.edgeTail.at(e);
+      parentEdge[parent[h] == t ? h : t] = e;
+    }
   }
 
-  // The tree path from a to b, both ends included, through their lowest
-  // common ancestor.
-  std::vector<int> path(int a, int b) const {
-    std::vector<int> up;
-    std::vector<int> down;
+  // Appends the tree path from a to b, both ends included, through their
+  // lowest common ancestor; below is scratch space for b's side.
+  void appendPath(int a, int b, std::vector<int>& out,
+                  std::vector<int>& below) const {
+    below.clear();
     while (depth[a] > depth[b]) {
-      up.push_back(a);
+      out.push_back(a);
       a = parent[a];
     }
     while (depth[b] > depth[a]) {
-      down.push_back(b);
+      below.push_back(b);
       b = parent[b];
     }
     while (a != b) {
-      up.push_back(a);
+      out.push_back(a);
       a = parent[a];
-      down.push_back(b);
+      below.push_back(b);
       b = parent[b];
     }
-    up.push_back(a);
-    up.insert(up.end(), down.rbegin(), down.rend());
-    return up;
+    out.push_back(a);
+    out.insert(out.end(), below.rbegin(), below.rend());
+  }
+
+  // The tree edge between the neighbours a and b.
+  int edgeBetween(int a, int b) const {
+    return parent[a] == b ? parentEdge[a] : parentEdge[b];
   }
 };
 
 // Node sequence of the basic cycle of chord c: tail(c), head(c), then the
 // tree path from head(c) back to tail(c).
-void storeCycle(Flow& f, int c, const TreeIndex& index) {
+std::vector<int> cycleNodesOf(Flow& f, int c, const TreeIndex& index,
+                              std::vector<int>& scratch) {
   std::vector<int> nodes{f.tail(c)};
-  const std::vector<int> back = index.path(f.head(c), f.tail(c));
-  nodes.insert(nodes.end(), back.begin(), back.end());
-  f.cycleNodes[c] = std::move(nodes);
-  f.setUniquePathNotation(c);
+  index.appendPath(f.head(c), f.tail(c), nodes, scratch);
+  return nodes;
+}
+
+// The record of a cycle's node sequence: (c, true), then every tree step
+// a -> b as its edge, forward when b is the edge's head. These are the pairs
+// that pairEdge holds under the key (b, a): a tree has one edge between two
+// neighbours.
+std::vector<std::pair<int, bool>> recordOf(Flow& f, int c,
+                                           const std::vector<int>& nodes,
+                                           const TreeIndex& index) {
+  std::vector<std::pair<int, bool>> record;
+  record.reserve(nodes.size() - 1);
+  record.emplace_back(c, true);
+  for (std::size_t i = 1; i + 1 < nodes.size(); ++i) {
+    const int e = index.edgeBetween(nodes[i], nodes[i + 1]);
+    record.emplace_back(e, f.head(e) == nodes[i + 1]);
+  }
+  return record;
 }
 
 // The tree of component k, or null when there is none (without inserting).
@@ -147,13 +179,40 @@ bool Flow::setSpanningTree(const int& k, std::vector<int>& remaining) {
   return growTree(*this, k, remaining, owner, 1);
 }
 
+// Trees grown once are node-disjoint, so one index covers them all and the
+// cycles can be built in ascending chord order: every map insertion then
+// lands at the hint and takes amortised constant time. The records are those
+// of chord-by-chord calls. Overlapping trees (a forest grown twice) take the
+// calls one by one.
 void Flow::setBasicCycles() {
   TreeIndex index(static_cast<std::size_t>(Nnum) + 1);
+  std::vector<char> isChord;
   for (const auto& [k, tree] : trees) {
     if (!tree) continue;
+    for (int v : tree->nodes) {
+      if (index.depth[v] < 0) continue;
+      for (const auto& [kk, tt] : trees)
+        if (tt)
+          for (int c : std::vector<int>(chords[kk])) setBasicCycle(c);
+      return;
+    }
     index.add(*tree);
-    const std::vector<int> list = chords[k];
-    for (int c : list) storeCycle(*this, c, index);
+    for (int c : chords[k]) {
+      if (static_cast<std::size_t>(c) >= isChord.size())
+        isChord.resize(static_cast<std::size_t>(c) + 1, 0);
+      isChord[c] = 1;
+    }
+  }
+  std::vector<int> scratch;
+  auto nodeHint = cycleNodes.begin();
+  auto cycleHint = cycles.begin();
+  for (std::size_t i = 0; i < isChord.size(); ++i) {
+    if (isChord[i] == 0) continue;
+    const int c = static_cast<int>(i);
+    std::vector<int> nodes = cycleNodesOf(*this, c, index, scratch);
+    auto record = recordOf(*this, c, nodes, index);
+    nodeHint = std::next(cycleNodes.insert_or_assign(nodeHint, c, std::move(nodes)));
+    cycleHint = std::next(cycles.insert_or_assign(cycleHint, c, std::move(record)));
   }
 }
 
@@ -161,12 +220,13 @@ void Flow::setBasicCycle(int chord) {
   const std::shared_ptr<Tree> tree = treeOf(*this, chordComponent[chord]);
   if (!tree) {
     cycleNodes[chord] = {tail(chord)};
-    setUniquePathNotation(chord);
-    return;
+  } else {
+    TreeIndex index(static_cast<std::size_t>(Nnum) + 1);
+    index.add(*tree);
+    std::vector<int> scratch;
+    cycleNodes[chord] = cycleNodesOf(*this, chord, index, scratch);
   }
-  TreeIndex index(static_cast<std::size_t>(Nnum) + 1);
-  index.add(*tree);
-  storeCycle(*this, chord, index);
+  setUniquePathNotation(chord);
 }
 
 void Flow::setUniquePathNotation(int chord) {

@@ -1,0 +1,298 @@
+// Unit tests of the flow tests: COP, rank reversal, cycle gains, the cycle
+// correction and the transitivity of basic cycles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "consistency/consistency.h"
+#include "test_util.h"
+
+namespace {
+
+using Record = std::vector<std::pair<int, bool>>;
+
+const char kCopHead[] = "# testing COP ---------------------------\n\n";
+const char kCopTail[] = "\n# end of testing COP ---------------------------\n\n";
+const char kRankHead[] = "# testing rank reversality ------------ \n";
+const char kRankTail[] = "# end of testing rank reversality --------- \n\n";
+
+struct Arc {
+  int head;
+  int tail;
+  double flow;
+};
+
+std::unique_ptr<Flow> preparedFlow(int n, const std::vector<Arc>& arcs) {
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) names.push_back(std::string(1, static_cast<char>('A' + i)));
+  std::vector<int> heads, tails;
+  std::vector<double> flows;
+  for (const Arc& a : arcs) {
+    heads.push_back(a.head);
+    tails.push_back(a.tail);
+    flows.push_back(a.flow);
+  }
+  auto flow = std::make_unique<Flow>("F");
+  flow->loadEdges(names, heads, tails, flows);
+  flow->makeFlow();
+  return flow;
+}
+
+// A flow given only by its edges, flows as loaded and node potentials.
+std::unique_ptr<Flow> judgedFlow(const std::vector<Arc>& arcs,
+                                 const std::map<int, double>& potential) {
+  auto flow = std::make_unique<Flow>("F");
+  for (const Arc& a : arcs) {
+    flow->idxin_.push_back(a.head);
+    flow->idxout_.push_back(a.tail);
+    flow->df_source.push_back(a.flow);
+  }
+  flow->df_ = flow->df_source;
+  flow->Enum = arcs.size();
+  flow->potential = potential;
+  return flow;
+}
+
+std::string copOf(Flow& flow) {
+  CaptureStdout out;
+  flow.testCOP();
+  return out.str();
+}
+
+std::string rankOf(Flow& flow) {
+  CaptureStdout out;
+  flow.testRankReversal();
+  return out.str();
+}
+
+// ---------------------------------------------------------------------------
+// COP
+
+//   A --1--> B   C --2--> D, potentials give the first edge the larger rise
+TEST(FlowCop, ListsPairsWhosePotentialOrderOpposesTheirFlowOrder) {
+  auto flow = judgedFlow({{1, 0, 1.0}, {3, 2, 2.0}}, {{0, 0}, {1, 3}, {2, 0}, {3, 1}});
+  EXPECT_EQ(copOf(*flow), std::string(kCopHead) +
+                              "  COP failed on the arc-pairs (i,j):\n"
+                              "    (0,1); Xdiff = 2; Fdiff = -1\n" +
+                              kCopTail);
+}
+
+TEST(FlowCop, ConsistentFlowAndFlowWithoutEdgesSatisfyCop) {
+  auto consistent = judgedFlow({{1, 0, 1.0}, {2, 1, 2.0}, {2, 0, 3.0}},
+                               {{0, 0}, {1, 1}, {2, 3}});
+  auto empty = judgedFlow({}, {});
+  const std::string satisfied = std::string(kCopHead) + "  COP is satisfied. \n" + kCopTail;
+  EXPECT_EQ(copOf(*consistent), satisfied);
+  EXPECT_EQ(copOf(*empty), satisfied);
+}
+
+TEST(FlowCop, EqualFlowsNeverFail) {
+  auto flow = judgedFlow({{1, 0, 2.0}, {3, 2, 2.0}}, {{0, 0}, {1, 5}, {2, 0}, {3, -5}});
+  EXPECT_EQ(copOf(*flow), std::string(kCopHead) + "  COP is satisfied. \n" + kCopTail);
+}
+
+// The test skips edges that cannot fail; its findings must still be exactly
+// those of judging every ordered pair, including ties, NaN and infinities.
+TEST(FlowCop, FindingsEqualThoseOfJudgingEveryPair) {
+  std::mt19937 rng(7);
+  const double values[] = {0.0, 1.0, 2.0, 2.0, -1.0, 0.5,
+                           std::numeric_limits<double>::quiet_NaN(),
+                           std::numeric_limits<double>::infinity()};
+  std::uniform_int_distribution<int> pick(0, 7), node(0, 5);
+  for (int trial = 0; trial < 200; ++trial) {
+    std::vector<Arc> arcs;
+    const int E = 1 + trial % 12;
+    for (int e = 0; e < E; ++e) arcs.push_back({node(rng), node(rng), values[pick(rng)]});
+    std::map<int, double> potential;
+    for (int k = 0; k < 6; ++k) potential[k] = values[pick(rng)] / 2;
+    auto flow = judgedFlow(arcs, potential);
+
+    std::ostringstream lines;
+    for (int a = 0; a < E; ++a) {
+      for (int b = 0; b < E; ++b) {
+        const double W = (potential[arcs[a].head] - potential[arcs[a].tail]) -
+                         (potential[arcs[b].head] - potential[arcs[b].tail]);
+        const double F = arcs[a].flow - arcs[b].flow;
+        if (W > 0 && F < 0)
+          lines << "    (" << a << "," << b << "); Xdiff = " << W << "; Fdiff = " << F
+                << "\n";
+      }
+    }
+    const std::string body = lines.str().empty()
+                                 ? "  COP is satisfied. \n"
+                                 : "  COP failed on the arc-pairs (i,j):\n" + lines.str();
+    EXPECT_EQ(copOf(*flow), kCopHead + body + kCopTail) << "trial " << trial;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Rank reversal
+
+//   e0: A -> B flow 0.5 but B below A; e1: B -> C flow 0; e2: A -> C with X = 0
+TEST(FlowRankReversal, ReportsEdgesWhosePotentialsOpposeTheirFlow) {
+  auto flow = judgedFlow({{1, 0, 0.5}, {2, 1, 0.0}, {2, 0, -2.0}, {0, 2, 1.0}},
+                         {{0, 1}, {1, -0.25}, {2, 1}});
+  EXPECT_EQ(rankOf(*flow), std::string(kRankHead) +
+                               "  Rank reversal is present on arcs: {0}\n"
+                               "  arc ->    Xdiff    Flow value \n"
+                               "    0 ->    -1.25           0.5\n" +
+                               kRankTail);
+}
+
+TEST(FlowRankReversal, NegativeFlowWithRisingPotentialIsReversedToo) {
+  auto flow = judgedFlow({{1, 0, -3.0}}, {{0, 0}, {1, 2}});
+  EXPECT_EQ(rankOf(*flow), std::string(kRankHead) +
+                               "  Rank reversal is present on arcs: {0}\n"
+                               "  arc ->    Xdiff    Flow value \n"
+                               "    0 ->        2            -3\n" +
+                               kRankTail);
+}
+
+TEST(FlowRankReversal, ConsistentFlowAndFlowWithoutEdgesShowNone) {
+  auto consistent = judgedFlow({{1, 0, 1.0}, {2, 1, 2.0}}, {{0, 0}, {1, 1}, {2, 3}});
+  auto empty = judgedFlow({}, {});
+  const std::string none = std::string(kRankHead) + "  Rank reversal is not present.\n" +
+                           kRankTail;
+  EXPECT_EQ(rankOf(*consistent), none);
+  EXPECT_EQ(rankOf(*empty), none);
+}
+
+// ---------------------------------------------------------------------------
+// Cycles
+//
+//        B
+//   e0 /   \ e1          tree: e2 (A -> C), e1 (B -> C); chord e0 (A -> B)
+//     A --e2-> C         whole cycle of e0: A -> B -> C <- A
+
+std::unique_ptr<Flow> triangle(double f0, double f1, double f2) {
+  return preparedFlow(3, {{1, 0, f0}, {2, 1, f1}, {2, 0, f2}});
+}
+
+TEST(FlowCycles, TriangleChordCarriesItsWholeCycle) {
+  auto flow = triangle(1.0, 2.0, 2.5);
+  ASSERT_EQ(flow->chords[1], std::vector<int>{0});
+  EXPECT_EQ(flow->cycles[0], (Record{{0, true}, {1, true}, {2, false}}));
+}
+
+TEST(FlowCycles, GainIsTheSignedFlowAroundTheCycle) {
+  auto flow = triangle(1.0, 2.0, 2.5);
+  EXPECT_EQ(flow->flowGainAlongCycle(0, 0), 0.5);
+  EXPECT_EQ(flow->flowGainAlongCycle(0, 0, false), 0.5);
+  // without the flow each entry contributes delta alone
+  EXPECT_EQ(flow->flowGainAlongCycle(0, 1.0, false), 3.0);
+  // with the flow each entry contributes its signed value plus delta
+  EXPECT_EQ(flow->flowGainAlongCycle(0, 1.0, true), 3.5);
+}
+
+TEST(FlowCycles, ChordWithoutCycleHasNoGainAndGetsAnEmptyEntry) {
+  auto flow = triangle(1.0, 2.0, 2.5);
+  EXPECT_EQ(flow->cycles.count(7), 0u);
+  EXPECT_EQ(flow->flowGainAlongCycle(7, 0), 0.0);
+  ASSERT_EQ(flow->cycles.count(7), 1u);
+  EXPECT_TRUE(flow->cycles[7].empty());
+}
+
+TEST(FlowCycles, GainListingPrintsEveryComponentsChordsInOrder) {
+  // triangle plus a separate edge D -> E grown first as component 1
+  auto flow = preparedFlow(5, {{1, 0, 1.0}, {2, 1, 2.0}, {2, 0, 2.5}, {4, 3, 1.0}});
+  CaptureStdout out;
+  flow->showFlowGainAlongBasicCycles();
+  EXPECT_EQ(out.str(),
+            "  Flow gain along basic cycles:\n"
+            "  Comp. 1\n"
+            "  Comp. 2\n"
+            "    - chord: 0 Fgain: 0.5\n"
+            "\n");
+}
+
+TEST(FlowCycles, CorrectionSpreadsTheGainOverTheCycle) {
+  auto flow = triangle(1.0, 2.0, 2.5);
+  CaptureStdout out;
+  flow->makeCycleConsistent(0);
+  EXPECT_EQ(out.str(), "Making cycle (chord 0) consistent.\n");
+  // t = -0.5 / 3 on forward edges, +0.5 / 3 on the backward one
+  EXPECT_DOUBLE_EQ(flow->df_[0], 1.0 - 0.5 / 3);
+  EXPECT_DOUBLE_EQ(flow->df_[1], 2.0 - 0.5 / 3);
+  EXPECT_DOUBLE_EQ(flow->df_[2], 2.5 + 0.5 / 3);
+  EXPECT_NEAR(flow->flowGainAlongCycle(0, 0), 0.0, 1e-15);
+  // the flows as loaded are not touched
+  EXPECT_EQ(flow->df_source, (std::vector<double>{1.0, 2.0, 2.5}));
+}
+
+TEST(FlowCycles, CorrectionLeavesAConsistentCycleAlone) {
+  auto flow = triangle(1.0, 2.0, 3.0);
+  CaptureStdout out;
+  flow->makeCycleConsistent(0);
+  EXPECT_EQ(flow->df_, (std::vector<double>{1.0, 2.0, 3.0}));
+}
+
+// ---------------------------------------------------------------------------
+// Transitivity
+
+TEST(FlowTransitivity, CycleVerdictFollowsItsDirectionPattern) {
+  struct Case {
+    Record cycle;
+    bool transitive;
+  };
+  const Case cases[] = {
+      {{}, false},                                        // empty
+      {{{0, true}}, false},                               // one direction only
+      {{{0, true}, {1, true}, {2, true}}, false},         // a directed cycle
+      {{{0, true}, {1, false}}, true},                    // rise, fall
+      {{{0, true}, {1, true}, {2, false}}, true},         // forward path, backward path
+      {{{0, false}, {1, true}, {2, false}}, true},        // leading backward run
+      {{{0, true}, {1, false}, {2, true}}, true},         // rise, fall, rise
+      {{{0, true}, {1, false}, {2, true}, {3, false}}, false},  // two falls
+      {{{0, false}, {1, false}}, false},                  // backward only
+  };
+  Flow flow("F");
+  for (const Case& c : cases)
+    EXPECT_EQ(flow.isCycleTransitive(c.cycle), c.transitive) << ::testing::PrintToString(c.cycle);
+}
+
+const char kTransHead[] = "# testing flow transitivity --------------- \n";
+const char kTransTail[] = "# end of testing flow transitivity ----------\n \n";
+
+TEST(FlowTransitivity, TriangleWithOneForwardAndOneBackwardPathIsTransitive) {
+  auto flow = triangle(1.0, 2.0, 2.5);
+  CaptureStdout out;
+  flow->testTransitivity();
+  EXPECT_EQ(out.str(), std::string(kTransHead) + "OK!\n" + kTransTail);
+}
+
+//   A -> B -> C -> A
+TEST(FlowTransitivity, DirectedCycleIsNotTransitive) {
+  auto flow = preparedFlow(3, {{1, 0, 1.0}, {2, 1, 1.0}, {0, 2, 1.0}});
+  CaptureStdout out;
+  flow->testTransitivity();
+  EXPECT_EQ(out.str(), std::string(kTransHead) + "  Flow is not transitive. \n" + kTransTail);
+}
+
+TEST(FlowTransitivity, RefusesAFlowThatWasNotPrepared) {
+  Flow flow("F");
+  EXPECT_EXIT(
+      {
+        STDOUT_TO_STDERR();
+        flow.testTransitivity();
+      },
+      ::testing::ExitedWithCode(0),
+      "^\n Run Flow::makeFlow\\(\\) first. After you may test  transitivity.\n\n$");
+}
+
+TEST(FlowTransitivity, RefusesANegativeFlowAfterListingTheEdges) {
+  auto flow = triangle(1.0, -2.0, 2.5);
+  EXPECT_EXIT(
+      {
+        STDOUT_TO_STDERR();
+        flow->testTransitivity();
+      },
+      ::testing::ExitedWithCode(0), "^  Showing edgelist: \\(F\\): .*\nFlow MUST be >= 0.\n$");
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// Directory handling of the group methods and the directory listing showDir:
+// the parts that the command line cannot reach or that need a directory the
+// golden fixtures cannot hold (an empty one, symbolic links, odd entries).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "table/table.h"
+#include "test_util.h"
+
+namespace fs = std::filesystem;
+using ::testing::Eq;
+
+namespace {
+
+// A fresh directory under the system's temporary directory, removed again
+// at the end of the test.
+class GroupDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "group_test_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name) << text;
+  }
+  // The quoted console form of a path, as the messages print it.
+  static std::string quoted(const fs::path& p) {
+    std::ostringstream os;
+    os << p;
+    return os.str();
+  }
+  fs::path dir_;
+};
+
+std::vector<std::string> sortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+const char kConsistent[] = "T;a;b;c\na;1;2;4\nb;*;1;2\nc;*;*;1\n";
+
+}  // namespace
+
+// dir/
+//   sub/            directory          -> [+]
+//   m.csv           regular file       -> one blank
+//   to_sub -> sub   link to directory  -> [+] (the status follows links)
+//   dangling -> ?   link to nothing    -> [?]
+TEST_F(GroupDirTest, ShowDirMarksEachEntryByTheTypeItsLinkLeadsTo) {
+  fs::create_directory(dir_ / "sub");
+  write("m.csv", kConsistent);
+  fs::create_directory_symlink(dir_ / "sub", dir_ / "to_sub");
+  fs::create_symlink(dir_ / "nothing_here", dir_ / "dangling");
+
+  Rmatrix host;
+  CaptureStdout out;
+  host.showDir(dir_);
+  // The listing order is the platform's; compare the lines as a set.
+  const std::vector<std::string> expected = {" \"m.csv\"", "[+]\"sub\"",
+                                             "[+]\"to_sub\"", "[?]\"dangling\""};
+  EXPECT_EQ(sortedLines(out.str()), expected);
+}
+
+TEST_F(GroupDirTest, ShowDirOfEmptyDirectoryPrintsNothing) {
+  Rmatrix host;
+  CaptureStdout out;
+  host.showDir(dir_);
+  EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(GroupDirTest, ShowDirQuotesEmbeddedQuotesAndBackslashes) {
+  write("say \"hi\"\\x", "");
+  Rmatrix host;
+  CaptureStdout out;
+  host.showDir(dir_);
+  EXPECT_EQ(out.str(), " \"say \\\"hi\\\"\\\\x\"\n");
+}
+
+TEST_F(GroupDirTest, ShowDirRefusesMissingPathAndRegularFile) {
+  write("m.csv", kConsistent);
+  for (const fs::path& p : {dir_ / "missing", dir_ / "m.csv"}) {
+    const std::string expected =
+        "\n - dir: '" + quoted(p) + "' does not exists!\n ... exiting!\n\n";
+    EXPECT_EXIT(
+        {
+          STDOUT_TO_STDERR();
+          Rmatrix host;
+          host.showDir(p);
+        },
+        ::testing::ExitedWithCode(0), Eq(expected))
+        << p;
+  }
+}
+
+// loop -> loop: the status query fails with "too many levels of links".
+TEST_F(GroupDirTest, ShowDirRefusesEntryWhoseStatusCannotBeRead) {
+  fs::create_symlink("loop", dir_ / "loop");
+  const std::string expected =
+      "\n - dir: '" + quoted(dir_) + "' can't be read!\n ... exiting!\n\n";
+  EXPECT_EXIT(
+      {
+        STDOUT_TO_STDERR();
+        Rmatrix host;
+        host.showDir(dir_);
+      },
+      ::testing::ExitedWithCode(0), Eq(expected));
+}
+
+TEST_F(GroupDirTest, GroupMethodsRefuseEmptyDirectory) {
+  const std::string expected = "\nSomething went wrong. There are no files.\n\n";
+  EXPECT_EXIT(
+      {
+        STDOUT_TO_STDERR();
+        Rmatrix host;
+        host.solveGroupGMM(dir_.string(), true);
+      },
+      ::testing::ExitedWithCode(0), Eq(expected));
+  EXPECT_EXIT(
+      {
+        STDOUT_TO_STDERR();
+        Rmatrix host;
+        host.solveGroupPM(dir_.string(), true);
+      },
+      ::testing::ExitedWithCode(0), Eq(expected));
+}
+
+// ".csv" alone is a hidden file without extension; "x.csv.bak" ends in
+// ".bak"; neither is a member.
+TEST_F(GroupDirTest, OnlyExactCsvExtensionMakesAMember) {
+  write(".csv", kConsistent);
+  write("x.csv.bak", kConsistent);
+  write("y.Csv", kConsistent);
+  EXPECT_EXIT(
+      {
+        STDOUT_TO_STDERR();
+        Rmatrix host;
+        host.solveGroupGMM(dir_.string(), true);
+      },
+      ::testing::ExitedWithCode(0),
+      Eq("\nSomething went wrong. There are no files.\n\n"));
+}
+
+// The entry type plays no part: a directory named d.csv is a member, and
+// the loader refuses it as a file it cannot open.
+TEST_F(GroupDirTest, DirectoryNamedLikeAMemberIsHandedToTheLoader) {
+  fs::create_directory(dir_ / "d.csv");
+  EXPECT_EXIT(
+      {
+        STDOUT_TO_STDERR();
+        Rmatrix host;
+        host.solveGroupPM(dir_.string(), true);
+      },
+      ::testing::ExitedWithCode(0), "d\\.csv' can't be opened!");
+}
+
+TEST_F(GroupDirTest, GroupMethodsRefuseDirectoryThatCannotBeListed) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  write("m.csv", kConsistent);
+  fs::permissions(dir_, fs::perms::none);
+  const std::string expected =
+      "\n - dir: '" + quoted(dir_) + "' can't be read!\n ... exiting!\n\n";
+  EXPECT_EXIT(
+      {
+        STDOUT_TO_STDERR();
+        Rmatrix host;
+        host.solveGroupGMM(dir_.string(), true);
+      },
+      ::testing::ExitedWithCode(0), Eq(expected));
+}
+
+// The command line always asks for the quiet member reports; the loud form
+// prints every member's full GMM report before the consensus.
+TEST_F(GroupDirTest, LoudGroupGMMPrintsEachMembersWeightsAndDeviance) {
+  write("p.csv", kConsistent);
+  write("q.csv", "Q;a;b;c\na;1;0.5;0.25\nb;*;1;0.5\nc;*;*;1\n");
+  Rmatrix host;
+  std::string text;
+  {
+    CaptureStdout out;
+    host.solveGroupGMM(dir_.string(), false);
+    text = out.str();
+  }
+  auto count = [&](const std::string& s) {
+    int n = 0;
+    for (std::size_t at = text.find(s); at != std::string::npos; at = text.find(s, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count("    weights (GMM)\n"), 2);
+  EXPECT_EQ(count(" (deviance OK)\n"), 2);
+  EXPECT_EQ(count("                        0 -> 0.571429\n"), 1);
+  EXPECT_EQ(count("                        0 -> 0.142857\n"), 1);
+  // sqrt(4/7 * 1/7) = 2/7 for a and c, 2/7 for b.
+  const std::string consensus =
+      "\n  Group consensus:\n"
+      "       a -> 0.285714\n"
+      "       b -> 0.285714\n"
+      "       c -> 0.285714\n";
+  ASSERT_GE(text.size(), consensus.size());
+  EXPECT_EQ(text.substr(text.size() - consensus.size()), consensus);
+  EXPECT_LT(text.find("table:  T\n"), text.find("table:  Q\n"));
+}
+
+TEST_F(GroupDirTest, HostMatrixIsLeftUnchanged) {
+  write("p.csv", kConsistent);
+  Rmatrix host;
+  {
+    CaptureStdout out;
+    host.solveGroupGMM(dir_.string(), true);
+    host.solveGroupPM(dir_.string(), true);
+  }
+  EXPECT_TRUE(host.matrixWeight.empty());
+  EXPECT_TRUE(host.matrixWeightVector.empty());
+  EXPECT_TRUE(host.subjects.empty());
+  EXPECT_EQ(host.getName(), "dir");
+  EXPECT_EQ(host.getEnum(), 0u);
+}

@@ -1,0 +1,162 @@
+// Unit tests of the geometric mean and eigenvector methods and their tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "methods/methods.h"
+#include "test_util.h"
+
+namespace {
+
+// Weights that went through logarithms and powers agree to a few ulps.
+constexpr double kTol = 1e-12;
+
+Rmatrix matrixOf(const std::vector<std::vector<double>>& m) {
+  Rmatrix r("unused.csv", ';');
+  r.data = m;
+  r.nrows = static_cast<int>(m.size());
+  r.ncols = m.empty() ? 0 : static_cast<int>(m[0].size());
+  for (int i = 0; i < r.nrows; ++i) r.subjects.push_back("s" + std::to_string(i));
+  r.tabname = "T";
+  return r;
+}
+
+const char kGmmHeader[] =
+    "\n  ------------------------- \n       GMM METHOD\n      table:  T"
+    "\n  -------------------------\n\n";
+
+TEST(ReferenceTables, CoverTheirOrdersOnly) {
+  const std::map<int, double> ri = randomIndexTable();
+  const std::map<int, double> lambda = saatyLambdaMaxTable();
+  const std::map<int, double> crawford = crawfordLimitTable();
+  EXPECT_EQ(ri.begin()->first, 3);
+  EXPECT_EQ(ri.rbegin()->first, 10);
+  EXPECT_EQ(ri.size(), 8u);
+  EXPECT_EQ(lambda.begin()->first, 3);
+  EXPECT_EQ(lambda.rbegin()->first, 15);
+  EXPECT_EQ(lambda.size(), 13u);
+  EXPECT_EQ(crawford.begin()->first, 3);
+  EXPECT_EQ(crawford.rbegin()->first, 15);
+  EXPECT_EQ(crawford.size(), 13u);
+}
+
+TEST(ReferenceTables, LambdaBoundsFollowAlonsoLamataLineAtCrOneTenth) {
+  // The tabulated roots sit 1e-4 to 2.1e-4 below m + 0.1 (1.7699 m - 4.3513)
+  // (the table rounds its own fit to four decimals); a band of 2.5e-4 holds
+  // them all, and a mistyped digit above the fourth decimal leaves it.
+  for (const auto& [m, value] : saatyLambdaMaxTable())
+    EXPECT_NEAR(value, m + 0.1 * (1.7699 * m - 4.3513), 2.5e-4) << "m = " << m;
+}
+
+TEST(ReferenceTables, CrawfordLimitDipsAtOrderTwelve) {
+  std::map<int, double> limit = crawfordLimitTable();
+  EXPECT_EQ(limit[11], 0.281);
+  EXPECT_EQ(limit[12], 0.276);
+  EXPECT_EQ(limit[13], 0.29);
+  EXPECT_LT(limit[12], limit[11]);
+}
+
+TEST(GeometricMean, QuietPrintsOnlyTheHeaderButStillComputes) {
+  Rmatrix r = matrixOf({{1, 2, 4}, {0.5, 1, 2}, {0.25, 0.5, 1}});
+  CaptureStdout out;
+  r.solveGMM(false, true);
+  EXPECT_EQ(out.str(), kGmmHeader);
+  ASSERT_EQ(r.matrixWeightVector.size(), 3u);
+  EXPECT_NEAR(r.matrixWeightVector[0], 4.0 / 7, kTol);
+  EXPECT_NEAR(r.matrixWeightVector[1], 2.0 / 7, kTol);
+  EXPECT_NEAR(r.matrixWeightVector[2], 1.0 / 7, kTol);
+}
+
+TEST(GeometricMean, ColumnCountSetsTheRootAndWeightVectorMirrorsTheMap) {
+  // Two rows of four cells: (1*2*4*2)^(1/4) = 2 and 1, so 2/3 and 1/3.
+  Rmatrix r = matrixOf({{1, 2, 4, 2}, {1, 1, 1, 1}});
+  CaptureStdout out;
+  r.solveGMM(false, true);
+  ASSERT_EQ(r.matrixWeightVector.size(), 2u);
+  EXPECT_NEAR(r.matrixWeightVector[0], 2.0 / 3, kTol);
+  EXPECT_NEAR(r.matrixWeightVector[1], 1.0 / 3, kTol);
+  EXPECT_EQ(r.matrixWeight.at(0), r.matrixWeightVector[0]);
+  EXPECT_EQ(r.matrixWeight.at(1), r.matrixWeightVector[1]);
+}
+
+TEST(GeometricMean, OverwritesRowKeysButKeepsOthers) {
+  Rmatrix r = matrixOf({{1, 3}, {1.0 / 3, 1}});
+  r.matrixWeight = {{0, 9}, {7, 0.5}};
+  CaptureStdout out;
+  r.solveGMM(false, true);
+  EXPECT_NEAR(r.matrixWeight.at(0), 0.75, kTol);
+  EXPECT_NEAR(r.matrixWeight.at(1), 0.25, kTol);
+  EXPECT_EQ(r.matrixWeight.at(7), 0.5);
+}
+
+TEST(GeometricMean, OrderTwoListsWeightsWithoutDeviance) {
+  Rmatrix r = matrixOf({{1, 1}, {1, 1}});
+  CaptureStdout out;
+  r.solveGMM(false, false);
+  EXPECT_EQ(out.str(), std::string(kGmmHeader) +
+                           "    weights (GMM)\n    -------------:\n"
+                           "                        0 -> 0.5\n"
+                           "                        1 -> 0.5\n");
+}
+
+TEST(CrawfordDeviance, SumsSquaredLogErrorsOverTheUpperTriangle) {
+  // The 3-cycle 2, 2, 1/2 with equal weights: each error is +-ln 2, the
+  // divisor (n-2)(n-1)/2 is 1.
+  Rmatrix cycle = matrixOf({{1, 2, 0.5}, {0.5, 1, 2}, {2, 0.5, 1}});
+  cycle.matrixWeight = {{0, 1.0 / 3}, {1, 1.0 / 3}, {2, 1.0 / 3}};
+  EXPECT_NEAR(cycle.calculateCrawfordSsquared(), 3 * std::log(2.0) * std::log(2.0), kTol);
+
+  // Order 4, divisor 3: only M(0,3) = e (reciprocal e^-1) disagrees with
+  // equal weights, so s^2 = 1/3.
+  const double e = std::exp(1.0);
+  Rmatrix one = matrixOf({{1, 1, 1, e}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1 / e, 1, 1, 1}});
+  one.matrixWeight = {{0, 0.25}, {1, 0.25}, {2, 0.25}, {3, 0.25}};
+  EXPECT_NEAR(one.calculateCrawfordSsquared(), 1.0 / 3, kTol);
+}
+
+TEST(Eigenvector, ReplacesTheWeightMapAndFillsTheDenseCopy) {
+  const std::vector<std::vector<double>> m = {{1, 3}, {1.0 / 3, 1}};
+  Rmatrix r = matrixOf(m);
+  r.matrixWeight = {{5, 1.0}};
+  CaptureStdout out;
+  r.solvePerron(false);
+  ASSERT_EQ(r.matrixWeight.size(), 2u);
+  EXPECT_NEAR(r.matrixWeight.at(0), 0.75, kTol);
+  EXPECT_NEAR(r.matrixWeight.at(1), 0.25, kTol);
+  ASSERT_EQ(r.eigenMatrix.rows(), 2);
+  ASSERT_EQ(r.eigenMatrix.cols(), 2);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) EXPECT_EQ(r.eigenMatrix(i, j), m[i][j]);
+}
+
+TEST(Eigenvector, TiedLargestEigenvaluesKeepTheFirst) {
+  // Two disconnected blocks of ones, both with Perron root 2:
+  //   {0,1}  {2,3}
+  // The first root found belongs to the block of rows 0 and 1.
+  Rmatrix r = matrixOf({{1, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 1, 1}});
+  CaptureStdout out;
+  r.solvePerron(false);
+  EXPECT_NEAR(r.matrixWeight.at(0), 0.5, kTol);
+  EXPECT_NEAR(r.matrixWeight.at(1), 0.5, kTol);
+  EXPECT_NEAR(r.matrixWeight.at(2), 0.0, kTol);
+  EXPECT_NEAR(r.matrixWeight.at(3), 0.0, kTol);
+  EXPECT_NE(out.str().find("  lambda (Perron root) = 2\n"), std::string::npos);
+}
+
+TEST(Eigenvector, ConsistentMatrixGivesOrderAsRootAndGeneratingWeights) {
+  // w = (5, 3, 2): M(i,j) = w_i / w_j.
+  const double w[] = {5, 3, 2};
+  std::vector<std::vector<double>> m(3, std::vector<double>(3));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m[i][j] = w[i] / w[j];
+  Rmatrix r = matrixOf(m);
+  CaptureStdout out;
+  r.solvePerron(false);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.matrixWeight.at(i), w[i] / 10, kTol);
+  EXPECT_NE(out.str().find("  lambda (Perron root) = 3\n"), std::string::npos);
+}
+
+}  // namespace
