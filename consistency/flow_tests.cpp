@@ -123,7 +123,7 @@ void Flow::testRankReversal() {
 }
 
 double Flow::flowGainAlongCycle(int chord, double delta, bool useFlow) {
-  const std::vector<std::pair<int, bool>> cycle = cycles[chord];
+  const std::vector<std::pair<int, bool>>& cycle = cycles[chord];  // read only
   // Without the flow every value reads as 0.
   const bool withFlow = delta == 0 || useFlow;
   double gain = 0.0;

@@ -1,8 +1,10 @@
 // Ordinal consistency tests of a comparison matrix and its weights:
 // transitivity, order preservation (COP, after Bana e Costa and Vansnick),
 // Kulakowski's index and test, and the geometric-mean inconsistency index.
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,30 +75,53 @@ void Rmatrix::testCOP_ratio(std::map<int, double> w) const {
   const int n = nrows;
   const std::vector<double> wv = weightsByRow(w, n);
 
-  // Every quadruple needs M(k,l) > 1, so the (k,l) side is listed once, in
-  // row-major order, with its ratio; the scan over it is a plain loop.
+  // Both sides of a violating quadruple are pairs with an entry above 1, so
+  // only those pairs are listed, in row-major order.
   struct Pair {
     int k, l;
-    double mkl, r2;
+    double entry, ratio;
   };
-  std::vector<Pair> above;
+  std::vector<Pair> pairs;
   for (int k = 0; k < n; ++k)
     for (int l = 0; l < n; ++l)
-      if (k != l && data[k][l] > 1) above.push_back({k, l, data[k][l], wv[k] / wv[l]});
+      if (k != l && data[k][l] > 1) pairs.push_back({k, l, data[k][l], wv[k] / wv[l]});
+
+  // Same findings as testing all n^4 quadruples, without the n^4 scan: the
+  // (i,j) pairs are taken by increasing entry; before each group of equal
+  // entries every pair with a strictly smaller entry has joined a set ordered
+  // by ratio, so the violating (k,l) are exactly the set's ratios above
+  // w_i/w_j. They are then put back into row-major order.
+  const std::size_t p = pairs.size();
+  std::vector<std::size_t> byEntry(p);
+  for (std::size_t a = 0; a < p; ++a) byEntry[a] = a;
+  std::stable_sort(byEntry.begin(), byEntry.end(), [&](std::size_t a, std::size_t b) {
+    return pairs[a].entry < pairs[b].entry;
+  });
+  std::multimap<double, std::size_t> smaller;  // ratio -> pair; NaN ratios never violate
+  std::vector<std::vector<std::size_t>> found(p);
+  std::size_t inserted = 0;
+  for (std::size_t a = 0; a < p; ++a) {
+    const Pair& ij = pairs[byEntry[a]];
+    while (inserted < p && pairs[byEntry[inserted]].entry < ij.entry) {
+      const Pair& kl = pairs[byEntry[inserted]];
+      if (!std::isnan(kl.ratio)) smaller.emplace(kl.ratio, byEntry[inserted]);
+      ++inserted;
+    }
+    if (std::isnan(ij.ratio)) continue;
+    std::vector<std::size_t>& hits = found[byEntry[a]];
+    for (auto it = smaller.upper_bound(ij.ratio); it != smaller.end(); ++it)
+      hits.push_back(it->second);
+    std::sort(hits.begin(), hits.end());
+  }
 
   std::vector<std::string> where;
   std::vector<std::string> values;
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < n; ++j) {
-      const double mij = data[i][j];
-      if (i == j || !(mij > 1)) continue;
-      const double r1 = wv[i] / wv[j];
-      for (const Pair& p : above) {
-        if (mij > p.mkl && p.r2 > r1) {
-          where.push_back(quadrupleText(i, j, p.k, p.l));
-          values.push_back("(" + std::to_string(r1) + "/" + std::to_string(p.r2) + ")");
-        }
-      }
+  for (std::size_t a = 0; a < p; ++a) {
+    const Pair& ij = pairs[a];
+    for (std::size_t b : found[a]) {
+      const Pair& kl = pairs[b];
+      where.push_back(quadrupleText(ij.k, ij.l, kl.k, kl.l));
+      values.push_back("(" + std::to_string(ij.ratio) + "/" + std::to_string(kl.ratio) + ")");
     }
   }
   if (!where.empty()) {

@@ -93,27 +93,28 @@ struct TreeIndex {
     }
   }
 
-  // Appends the tree path from a to b, both ends included, through their
-  // lowest common ancestor; below is scratch space for b's side.
-  void appendPath(int a, int b, std::vector<int>& out,
-                  std::vector<int>& below) const {
-    below.clear();
-    while (depth[a] > depth[b]) {
-      out.push_back(a);
-      a = parent[a];
-    }
-    while (depth[b] > depth[a]) {
-      below.push_back(b);
-      b = parent[b];
-    }
+  int ancestor(int a, int b) const {
+    while (depth[a] > depth[b]) a = parent[a];
+    while (depth[b] > depth[a]) b = parent[b];
     while (a != b) {
-      out.push_back(a);
       a = parent[a];
-      below.push_back(b);
       b = parent[b];
     }
-    out.push_back(a);
-    out.insert(out.end(), below.rbegin(), below.rend());
+    return a;
+  }
+
+  // The node sequence first, then the tree path from a to b through their
+  // lowest common ancestor, both ends included.
+  std::vector<int> path(int first, int a, int b) const {
+    const int top = ancestor(a, b);
+    const int steps = depth[a] + depth[b] - 2 * depth[top];
+    std::vector<int> out(static_cast<std::size_t>(steps) + 2);
+    out[0] = first;
+    std::size_t i = 1;
+    for (; a != top; a = parent[a]) out[i++] = a;
+    out[i] = top;
+    for (std::size_t j = out.size() - 1; b != top; b = parent[b]) out[j--] = b;
+    return out;
   }
 
   // The tree edge between the neighbours a and b.
@@ -124,11 +125,8 @@ struct TreeIndex {
 
 // Node sequence of the basic cycle of chord c: tail(c), head(c), then the
 // tree path from head(c) back to tail(c).
-std::vector<int> cycleNodesOf(Flow& f, int c, const TreeIndex& index,
-                              std::vector<int>& scratch) {
-  std::vector<int> nodes{f.tail(c)};
-  index.appendPath(f.head(c), f.tail(c), nodes, scratch);
-  return nodes;
+std::vector<int> cycleNodesOf(Flow& f, int c, const TreeIndex& index) {
+  return index.path(f.tail(c), f.head(c), f.tail(c));
 }
 
 // The record of a cycle's node sequence: (c, true), then every tree step
@@ -203,13 +201,12 @@ void Flow::setBasicCycles() {
       isChord[c] = 1;
     }
   }
-  std::vector<int> scratch;
   auto nodeHint = cycleNodes.begin();
   auto cycleHint = cycles.begin();
   for (std::size_t i = 0; i < isChord.size(); ++i) {
     if (isChord[i] == 0) continue;
     const int c = static_cast<int>(i);
-    std::vector<int> nodes = cycleNodesOf(*this, c, index, scratch);
+    std::vector<int> nodes = cycleNodesOf(*this, c, index);
     auto record = recordOf(*this, c, nodes, index);
     nodeHint = std::next(cycleNodes.insert_or_assign(nodeHint, c, std::move(nodes)));
     cycleHint = std::next(cycles.insert_or_assign(cycleHint, c, std::move(record)));
@@ -223,8 +220,7 @@ void Flow::setBasicCycle(int chord) {
   } else {
     TreeIndex index(static_cast<std::size_t>(Nnum) + 1);
     index.add(*tree);
-    std::vector<int> scratch;
-    cycleNodes[chord] = cycleNodesOf(*this, chord, index, scratch);
+    cycleNodes[chord] = cycleNodesOf(*this, chord, index);
   }
   setUniquePathNotation(chord);
 }

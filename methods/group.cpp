@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Member files are read with this separator whatever --sep says.
+constexpr char kMemberSeparator = ';';
+
 [[noreturn]] void refuseUnreadable(const fs::path& dir) {
   std::cout << "\n - dir: '" << dir << "' can't be read!\n ... exiting!\n\n";
   stopRun();
@@ -64,8 +67,8 @@ std::vector<fs::path> memberFiles(const fs::path& dir) {
   return files;
 }
 
-// Loads one member the way every group method reads it: ';' whatever the
-// command line says, reciprocal completion without logarithms.
+// Loads one member the way every group method reads it: reciprocal
+// completion without logarithms.
 void loadMember(Rmatrix& member) {
   member.fetchData();
   member.setMatrix(false);
@@ -94,29 +97,41 @@ void Rmatrix::solveGroupGMM(std::string dir, bool quiet) {
   // names; what its loading prints therefore appears twice.
   std::vector<std::string> firstNames;
   {
-    Rmatrix first(files.front().string(), ';');
+    Rmatrix first(files.front().string(), kMemberSeparator);
     loadMember(first);
     firstNames = first.subjects;
   }
+  // The running product of the members' weights is kept as a mantissa and a
+  // binary exponent (frexp): scaling by a power of two is exact, so this is
+  // the plain product, without its underflow to 0 once a panel has a few
+  // hundred members.
   const std::size_t n = firstNames.size();
-  std::vector<double> product(n, 1.0);
+  std::vector<double> mantissa(n, 1.0);
+  std::vector<long long> exponent(n, 0);
 
   std::vector<std::string> names;
   int r = 0;
   for (const fs::path& file : files) {
-    Rmatrix member(file.string(), ';');
+    Rmatrix member(file.string(), kMemberSeparator);
     loadMember(member);
     member.testRMatrix();
     requireSameAlternatives(files.front(), firstNames, file, member.subjects);
     member.solveGMM(false, quiet);
     names = member.subjects;
-    for (std::size_t i = 0; i < n; ++i) product[i] *= member.matrixWeightVector[i];
+    for (std::size_t i = 0; i < n; ++i) {
+      int e = 0;
+      mantissa[i] = std::frexp(mantissa[i] * member.matrixWeightVector[i], &e);
+      exponent[i] += e;
+    }
     ++r;
   }
 
-  for (double& p : product) p = std::pow(p, 1.0 / static_cast<double>(r));
+  // The r-th root of mantissa * 2^exponent: the geometric mean over members.
+  const double root = 1.0 / static_cast<double>(r);
   std::map<std::string, double> consensus;
-  for (std::size_t i = 0; i < names.size(); ++i) consensus[names[i]] = product[i];
+  for (std::size_t i = 0; i < names.size(); ++i)
+    consensus[names[i]] = std::pow(mantissa[i], root) *
+                          std::exp2(static_cast<double>(exponent[i]) * root);
   showMap(consensus, "\n  Group consensus", 5, 8);
 }
 
@@ -125,14 +140,23 @@ void Rmatrix::solveGroupPM(std::string dir, bool /*quiet*/) {
 
   auto group = std::make_shared<Flow>("Group: ");
   std::string groupName = "Group: ";
+  // joinEdges appends a member's flow values and then refreshes df_source
+  // with a copy of all values joined so far, which is quadratic over a large
+  // panel. The values already joined are therefore held aside during each
+  // join and df_source is copied once after the last member: the same final
+  // lists in linear time.
+  std::vector<double> joinedValues;
   for (const fs::path& file : files) {
-    Rmatrix member(file.string(), ';');
+    Rmatrix member(file.string(), kMemberSeparator);
     loadMember(member);
     std::shared_ptr<Flow> memberFlow = member.setFlow();
-    // Appending keeps the joining linear in the total number of edges.
     group->joinEdges(memberFlow);
+    joinedValues.insert(joinedValues.end(), group->df_.begin(), group->df_.end());
+    group->df_.clear();
     groupName += "+" + memberFlow->getName();
   }
+  group->df_.swap(joinedValues);
+  group->df_source = group->df_;
 
   group->showEdgelist(false, 10);
   group->makeFlow();

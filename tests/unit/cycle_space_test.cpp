@@ -21,7 +21,7 @@ namespace {
 // a few units over at most a few dozen nodes.
 constexpr double kSameSolution = 1e-12;
 
-struct EdgeSpec {
+struct TestEdge {
   int head;
   int tail;
   double flow;
@@ -34,11 +34,11 @@ std::vector<std::string> nodeNames(int n) {
 }
 
 std::unique_ptr<Flow> preparedFlow(const std::vector<std::string>& names,
-                                   const std::vector<EdgeSpec>& edges) {
+                                   const std::vector<TestEdge>& edges) {
   std::vector<int> heads;
   std::vector<int> tails;
   std::vector<double> flows;
-  for (const EdgeSpec& e : edges) {
+  for (const TestEdge& e : edges) {
     heads.push_back(e.head);
     tails.push_back(e.tail);
     flows.push_back(e.flow);
@@ -131,7 +131,7 @@ TEST(CycleSpaceSolver, ConsistentFlowGivesBackItsPotentialsAndStaysUnchanged) {
   const std::vector<double> psi = {0, 1, 3, -2};
   const std::vector<std::pair<int, int>> pairs = {{1, 0}, {2, 1}, {2, 0}, {0, 3},
                                                   {3, 2}, {1, 3}, {1, 0}};
-  std::vector<EdgeSpec> edges;
+  std::vector<TestEdge> edges;
   for (auto [h, t] : pairs) edges.push_back({h, t, psi[h] - psi[t]});
   auto flow = preparedFlow(nodeNames(4), edges);
   const std::vector<double> before = flow->df_;
@@ -167,12 +167,12 @@ struct RandomShape {
   bool parallelOrOpposite;      // extra edges repeat existing node pairs
 };
 
-std::vector<EdgeSpec> randomFlow(const RandomShape& shape, std::mt19937& rng, int& nodes) {
+std::vector<TestEdge> randomFlow(const RandomShape& shape, std::mt19937& rng, int& nodes) {
   std::uniform_real_distribution<double> value(-3.0, 3.0);
-  std::vector<EdgeSpec> edges;
+  std::vector<TestEdge> edges;
   int first = 0;
   for (int size : shape.pieceSizes) {
-    std::vector<EdgeSpec> piece;
+    std::vector<TestEdge> piece;
     for (int k = 1; k < size; ++k) {
       const int other = first + std::uniform_int_distribution<int>(0, k - 1)(rng);
       const int self = first + k;
@@ -182,7 +182,7 @@ std::vector<EdgeSpec> randomFlow(const RandomShape& shape, std::mt19937& rng, in
     for (int x = 0; x < shape.extraEdges && size > 1; ++x) {
       int h, t;
       if (shape.parallelOrOpposite) {
-        const EdgeSpec& base = piece[rng() % piece.size()];
+        const TestEdge& base = piece[rng() % piece.size()];
         h = base.head;
         t = base.tail;
         if (rng() % 2) std::swap(h, t);
@@ -217,7 +217,7 @@ TEST(CycleSpaceSolver, PotentialsEqualThoseOfTheLaplacePathOnRandomFlows) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
       std::mt19937 rng(seed);
       int n = 0;
-      const std::vector<EdgeSpec> edges = randomFlow(shape, rng, n);
+      const std::vector<TestEdge> edges = randomFlow(shape, rng, n);
       auto cycle = preparedFlow(nodeNames(n), edges);
       auto laplace = preparedFlow(nodeNames(n), edges);
       solveQuietly(*cycle, false);

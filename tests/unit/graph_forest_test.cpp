@@ -300,6 +300,16 @@ TEST(BasicCycles, EveryChordOfDenseAndSparseGraphsGetsAClosedTreeCycle) {
   EXPECT_EQ(chordCount, heads.size() - 39 - 11);
   EXPECT_EQ(f.cycles.size(), chordCount);
   expectWholeCycles(f);
+
+  // Chord-by-chord rebuilding through the tree's pairEdge gives the same.
+  const auto nodes = f.cycleNodes;
+  const auto records = f.cycles;
+  f.cycleNodes.clear();
+  f.cycles.clear();
+  for (const auto& [k, list] : f.chords)
+    for (int c : list) f.setBasicCycle(c);
+  EXPECT_EQ(f.cycleNodes, nodes);
+  EXPECT_EQ(f.cycles, records);
 }
 
 TEST(SpanningForest, STneighborsAreTheUndirectedAdjacencyOfTheGivenEdges) {

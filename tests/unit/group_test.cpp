@@ -219,6 +219,27 @@ TEST_F(GroupDirTest, LoudGroupGMMPrintsEachMembersWeightsAndDeviance) {
   EXPECT_LT(text.find("table:  T\n"), text.find("table:  Q\n"));
 }
 
+// 400 equal members with weights (4/7, 2/7, 1/7): the plain running product
+// of c's weight, (1/7)^400 ~ 1e-338, is below the smallest double; the
+// consensus must still be the members' common weights.
+TEST_F(GroupDirTest, LargePanelConsensusDoesNotUnderflow) {
+  for (int k = 0; k < 400; ++k) write("m" + std::to_string(1000 + k) + ".csv", kConsistent);
+  Rmatrix host;
+  std::string text;
+  {
+    CaptureStdout out;
+    host.solveGroupGMM(dir_.string(), true);
+    text = out.str();
+  }
+  const std::string consensus =
+      "\n  Group consensus:\n"
+      "       a -> 0.571429\n"
+      "       b -> 0.285714\n"
+      "       c -> 0.142857\n";
+  ASSERT_GE(text.size(), consensus.size());
+  EXPECT_EQ(text.substr(text.size() - consensus.size()), consensus);
+}
+
 TEST_F(GroupDirTest, HostMatrixIsLeftUnchanged) {
   write("p.csv", kConsistent);
   Rmatrix host;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,58 @@ TEST(MatrixCopRatio, EqualIntensitiesAreNeverCompared) {
   CaptureStdout out;
   r.testCOP_ratio({});
   EXPECT_EQ(out.str(), "");
+}
+
+// The quadruple scan written out plainly, as the oracle for the faster test.
+std::string copRatioByQuadrupleScan(const std::vector<std::vector<double>>& m,
+                                    std::map<int, double> w) {
+  const int n = static_cast<int>(m.size());
+  std::vector<std::string> where, values;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < n; ++k)
+        for (int l = 0; l < n; ++l) {
+          if (i == j || k == l) continue;
+          if (!(m[k][l] > 1 && m[i][j] > m[k][l] && m[i][j] > 1)) continue;
+          const double r1 = w[i] / w[j], r2 = w[k] / w[l];
+          if (r2 > r1) {
+            where.push_back("((" + std::to_string(i) + "," + std::to_string(j) + ")/(" +
+                            std::to_string(k) + "," + std::to_string(l) + "))");
+            values.push_back("(" + std::to_string(r1) + "/" + std::to_string(r2) + ")");
+          }
+        }
+  if (where.empty()) return "";
+  std::ostringstream os;
+  os << "  COP ratio is violated on (i,j)/(k,l): " << where
+     << "  COP ratio values (w_i/w_j)/(w_k/w_l): " << values;
+  return os.str();
+}
+
+TEST(MatrixCopRatio, AgreesWithTheQuadrupleScanOnRandomMatrices) {
+  // Saaty-scale entries repeat, so equal intensities and equal ratios occur;
+  // some weights are tied, one is missing (reads 0), one entry pair is NaN.
+  std::mt19937 rng(20240611);
+  const double scale[] = {1, 2, 3, 4, 5, 9};
+  for (int round = 0; round < 40; ++round) {
+    const int n = 2 + round % 6;
+    std::vector<std::vector<double>> m(n, std::vector<double>(n, 1.0));
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j) {
+        double v = scale[rng() % 6];
+        if (rng() % 2) v = 1 / v;
+        m[i][j] = v;
+        m[j][i] = 1 / v;
+      }
+    if (n > 3 && round % 3 == 0) m[0][3] = m[3][0] = kNaN;
+    std::map<int, double> w;
+    for (int i = 0; i < n; ++i) w[i] = 1 + rng() % 4;
+    if (round % 4 == 1) w.erase(n - 1);
+    Rmatrix r = matrixOf(m);
+    r.matrixWeight = w;
+    CaptureStdout out;
+    r.testCOP_ratio({});
+    EXPECT_EQ(out.str(), copRatioByQuadrupleScan(m, w)) << "round " << round;
+  }
 }
 
 // Four alternatives; besides the diagonal only M(0,1) = 2 and M(2,3) = 5
