@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Generates the benchmark inputs: complete reciprocal matrices, an incomplete
 one with about 5% of the pairs given, and group directories of 9x9 members.
 Usage: gen.py OUTDIR. Fixed seeds, so every run measures the same inputs."""

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """The same weights computed the way a user without the tool would, with
 NumPy: eigenvector, row geometric means, or least squares on the comparison
 graph (per file, or over all members of a directory).

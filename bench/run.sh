@@ -1,25 +1,28 @@
 #!/usr/bin/env bash
 # Benchmarks every method on generated inputs against a NumPy script doing
 # the same computation, and prints a Markdown table (wall time and peak
-# memory from /usr/bin/time -v; growth = time over the previous size's).
+# memory; growth = time over the previous size's; NumPy/pairwise = how many
+# times longer the NumPy script takes).
 # Usage: bench/run.sh   (inputs are generated into bench/data/, not committed)
 set -eu
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh python3 python3-numpy time libbenchmark-dev >/dev/null
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target pairwise >/dev/null
-python3 bench/gen.py bench/data
+/usr/bin/python3 bench/gen.py bench/data
 bin=$PWD/build/pairwise
 tmp=$(mktemp)
 trap 'rm -f "$tmp"' EXIT
 
-# measure CMD... -> "seconds megabytes"
+# measure CMD... -> "seconds megabytes": wall time from the clock around
+# the run, peak resident memory from /usr/bin/time -v.
 measure() {
+  local start end
+  start=$(date +%s%N)
   /usr/bin/time -v "$@" >/dev/null 2>"$tmp" || true
-  awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, t, ":"); s = 0;
-                for (i = 1; i <= n; i++) s = s * 60 + t[i]; secs = s}
-              /Maximum resident set size/ {kb = $2}
-              END {printf "%.3f %.1f", secs, kb / 1024}' "$tmp"
+  end=$(date +%s%N)
+  awk -v ns=$((end - start)) -F': ' '/Maximum resident set size/ {kb = $2}
+      END {printf "%.3f %.1f\n", ns / 1e9, kb / 1024}' "$tmp"
 }
 
 echo "| input | method | pairwise s | pairwise MiB | growth | NumPy s | NumPy MiB | NumPy/pairwise |"
@@ -27,7 +30,7 @@ echo "|---|---|---|---|---|---|---|---|"
 declare -A last
 row() {  # input-label method path
   read -r ours mem < <(measure "$bin" -f "$3" -m "$2")
-  read -r theirs tmem < <(measure python3 bench/numpy_ref.py "$2" "$3")
+  read -r theirs tmem < <(measure /usr/bin/python3 bench/numpy_ref.py "$2" "$3")
   growth="-"
   [ -n "${last[$2]:-}" ] && growth=$(awk -v a="$ours" -v b="${last[$2]}" 'BEGIN {printf "x%.1f", (b > 0 ? a / b : 0)}')
   last[$2]=$ours

@@ -12,9 +12,9 @@ targets=("$@")
 
 bash scripts/setup.sh afl++ clang >/dev/null || exit 1
 export AFL_USE_ASAN=1 AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 \
-       AFL_NO_UI=1 AFL_QUIET=1 ASAN_OPTIONS=abort_on_error=1:detect_leaks=0
+       AFL_NO_UI=1 AFL_QUIET=1 ASAN_OPTIONS=abort_on_error=1:detect_leaks=0:symbolize=0
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Release -DPAIRWISE_TESTS=OFF \
-      -DPAIRWISE_WERROR=OFF -DCMAKE_C_COMPILER=afl-clang-fast \
+      -DPAIRWISE_WERROR=OFF \
       -DCMAKE_CXX_COMPILER=afl-clang-fast++ >/dev/null || exit 1
 cmake --build build-fuzz -j2 --target pairwise >/dev/null || exit 1
 bin=$PWD/build-fuzz/pairwise
