@@ -6,3 +6,7 @@
 
 #include "graph/graph.h"
 #include "table/table.h"
+
+// The tests the eigenvector and geometric mean reports end with: transitivity,
+// then the COP violation and COP ratio tests on the matrix's own weights.
+void runMatrixTests(const Rmatrix& m);

@@ -199,3 +199,11 @@ double Rmatrix::calculateGMIHalvorek() {
 void Rmatrix::showWeights(std::map<int, double>& w, std::string title, int width) const {
   showMap(w, std::move(title), width, 8);
 }
+
+void runMatrixTests(const Rmatrix& m) {
+  m.testTransitivity();
+  std::cout << "# testing COP ---------------------------\n" << std::endl;
+  m.testCOP_violation();
+  m.testCOP_ratio({});
+  std::cout << "\n# end of testing COP ---------------------------\n" << std::endl;
+}

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <limits>
 
+#include "consistency/consistency.h"
 #include "methods/methods.h"
 #include "util/util.h"
 
@@ -63,11 +64,5 @@ void Rmatrix::solvePerron(bool test) {
               << md + alpha * (kAlonsoSlope * md - kAlonsoIntercept) << std::endl;
   std::cout << std::endl;
 
-  if (test) {
-    testTransitivity();
-    std::cout << "# testing COP ---------------------------\n" << std::endl;
-    testCOP_violation();
-    testCOP_ratio({});
-    std::cout << "\n# end of testing COP ---------------------------\n" << std::endl;
-  }
+  if (test) runMatrixTests(*this);
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <vector>
 
+#include "consistency/consistency.h"
 #include "methods/methods.h"
 #include "util/util.h"
 
@@ -39,13 +40,7 @@ void Rmatrix::solveGMM(bool test, bool quiet) {
       std::cout << "   max s^2 = " << maxS2 << " (Crawford)\n" << std::endl;
     }
   }
-  if (test) {
-    testTransitivity();
-    std::cout << "# testing COP ---------------------------\n" << std::endl;
-    testCOP_violation();
-    testCOP_ratio({});
-    std::cout << "\n# end of testing COP ---------------------------\n" << std::endl;
-  }
+  if (test) runMatrixTests(*this);
 }
 
 double Rmatrix::calculateCrawfordSsquared() {
