@@ -123,6 +123,7 @@ void Flow::testRankReversal() {
 }
 
 double Flow::flowGainAlongCycle(int chord, double delta, bool useFlow) {
+  ensureBasicCycles();
   const std::vector<std::pair<int, bool>>& cycle = cycles[chord];  // read only
   // Without the flow every value reads as 0.
   const bool withFlow = delta == 0 || useFlow;
@@ -135,6 +136,7 @@ double Flow::flowGainAlongCycle(int chord, double delta, bool useFlow) {
 }
 
 void Flow::showFlowGainAlongBasicCycles() {
+  ensureBasicCycles();
   std::cout << "  Flow gain along basic cycles:\n";
   for (int k = 1; k <= ncomp; ++k) {
     std::cout << "  Comp. " << k << "\n";
@@ -148,6 +150,7 @@ void Flow::showFlowGainAlongBasicCycles() {
 }
 
 void Flow::makeCycleConsistent(int chord) {
+  ensureBasicCycles();
   std::cout << "Making cycle (chord " << chord << ") consistent.\n";
   const double G = flowGainAlongCycle(chord, 0);
   double t = 0.0;
@@ -165,6 +168,7 @@ void Flow::testTransitivity() {
     std::cout << "Flow MUST be >= 0.\n";
     stopRun();
   }
+  ensureBasicCycles();
   std::cout << "# testing flow transitivity --------------- " << std::endl;
   bool transitive = true;
   for (int k = 0; k <= ncomp && transitive; ++k) {

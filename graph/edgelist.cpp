@@ -40,17 +40,27 @@ std::vector<std::string> Edgelist::getVnames() { return vnames; }
 // ---------------------------------------------------------------------------
 // Loading.
 
+// Into an empty list the values move instead of being copied.
 void Edgelist::idxin(std::vector<int> v) {
-  idxin_.insert(idxin_.end(), v.begin(), v.end());
+  if (idxin_.empty())
+    idxin_ = std::move(v);
+  else
+    idxin_.insert(idxin_.end(), v.begin(), v.end());
   Enum = idxin_.size();
 }
 
 void Edgelist::idxout(std::vector<int> v) {
-  idxout_.insert(idxout_.end(), v.begin(), v.end());
+  if (idxout_.empty())
+    idxout_ = std::move(v);
+  else
+    idxout_.insert(idxout_.end(), v.begin(), v.end());
 }
 
 void Edgelist::df(std::vector<double> v) {
-  df_.insert(df_.end(), v.begin(), v.end());
+  if (df_.empty())
+    df_ = std::move(v);
+  else
+    df_.insert(df_.end(), v.begin(), v.end());
   df_source = df_;
 }
 
@@ -104,6 +114,10 @@ bool Edgelist::flowHasNegativeValue() {
 }
 
 void Edgelist::makePositive() {
+  // Basic-cycle records still due are built from the edge ends before the
+  // reversal, as they would have been when the flow was made.
+  if (auto* flow = dynamic_cast<Flow*>(this); flow && flowHasNegativeValue())
+    flow->ensureBasicCycles();
   for (std::size_t e = 0; e < df_.size(); ++e) {
     if (df_[e] < 0) {
       std::swap(idxin_[e], idxout_[e]);

@@ -180,6 +180,10 @@ class Flow : public Edgelist {
   void setSpanningForest();
   bool setSpanningTree(const int& k, std::vector<int>& remaining);
   void setBasicCycles();
+  // makeFlow only marks the records as due; ensureBasicCycles builds them
+  // once, before their first reader, from the forest of that makeFlow.
+  void deferBasicCycles();
+  void ensureBasicCycles();
   void setBasicCycle(int chord);
   void setUniquePathNotation(int chord);
   std::map<int, std::set<int>> getSTneighbors(const std::vector<int>& edges);
@@ -257,6 +261,7 @@ class Flow : public Edgelist {
   std::map<int, double> inconsistencyIndex;
   std::map<int, std::vector<std::pair<int, bool>>> cycles;
   std::map<int, int> chordComponent;
+  bool basicCyclesDue = false;  // records of cycles/cycleNodes not built yet
   std::map<std::string, bool> flowFlags;
   std::string incUnit = "\xC2\xB0";  // the degree sign in UTF-8
   Eigen::VectorXd flowDiffEigen;

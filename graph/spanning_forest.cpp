@@ -155,6 +155,8 @@ std::shared_ptr<Tree> treeOf(Flow& f, int k) {
 }  // namespace
 
 void Flow::setSpanningForest() {
+  // Records still due describe the forest about to be replaced.
+  ensureBasicCycles();
   if (!flowFlags["topology"]) {
     std::cout << "\n    Input Error! Flow topology is missing ...\n\n";
     stopRun();
@@ -173,6 +175,7 @@ void Flow::setSpanningForest() {
 }
 
 bool Flow::setSpanningTree(const int& k, std::vector<int>& remaining) {
+  ensureBasicCycles();
   std::vector<int> owner(static_cast<std::size_t>(Nnum) + 1, 0);
   return growTree(*this, k, remaining, owner, 1);
 }
@@ -183,6 +186,7 @@ bool Flow::setSpanningTree(const int& k, std::vector<int>& remaining) {
 // of chord-by-chord calls. Overlapping trees (a forest grown twice) take the
 // calls one by one.
 void Flow::setBasicCycles() {
+  basicCyclesDue = false;
   TreeIndex index(static_cast<std::size_t>(Nnum) + 1);
   std::vector<char> isChord;
   for (const auto& [k, tree] : trees) {
@@ -213,7 +217,16 @@ void Flow::setBasicCycles() {
   }
 }
 
+void Flow::deferBasicCycles() { basicCyclesDue = true; }
+
+// Every reader of cycles or cycleNodes calls this first; the forest, chords
+// and edge ends it reads are still those of the makeFlow that deferred it.
+void Flow::ensureBasicCycles() {
+  if (basicCyclesDue) setBasicCycles();
+}
+
 void Flow::setBasicCycle(int chord) {
+  ensureBasicCycles();
   const std::shared_ptr<Tree> tree = treeOf(*this, chordComponent[chord]);
   if (!tree) {
     cycleNodes[chord] = {tail(chord)};
@@ -226,6 +239,7 @@ void Flow::setBasicCycle(int chord) {
 }
 
 void Flow::setUniquePathNotation(int chord) {
+  ensureBasicCycles();
   std::vector<std::pair<int, bool>> record{{chord, true}};
   const std::shared_ptr<Tree> tree = treeOf(*this, chordComponent[chord]);
   const std::vector<int>& s = cycleNodes[chord];
@@ -250,6 +264,7 @@ std::map<int, std::set<int>> Flow::getSTneighbors(const std::vector<int>& edges)
 
 // Nodes missing from a sequence shorter than its record plus one are left out.
 std::string Flow::cycle2string(int chord) {
+  ensureBasicCycles();
   const std::vector<int>& s = cycleNodes[chord];
   const std::vector<std::pair<int, bool>>& r = cycles[chord];
   std::ostringstream os;
@@ -262,6 +277,7 @@ std::string Flow::cycle2string(int chord) {
 }
 
 void Flow::showCycles() {
+  ensureBasicCycles();
   std::cout << "# showing cycles: (chord -> cycle) --------\n"
             << "(chord -> cycle ... node(edge)node )\n";
   for (int k = 1; k <= ncomp; ++k) {

@@ -43,6 +43,7 @@ double sharedOrientation(const Record& a, const Record& b) {
 }  // namespace
 
 void Flow::solve_cycle(int c) {
+  ensureBasicCycles();
   std::vector<int> chordList = chords[c];
   std::sort(chordList.begin(), chordList.end());
   const int m = static_cast<int>(chordList.size());

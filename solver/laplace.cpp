@@ -6,11 +6,12 @@
 #include "solver/solver.h"
 
 void Flow::makeFlow() {
+  ensureBasicCycles();  // records due from an earlier makeFlow are built first
   if (flownorm > 0.0) normalize(flownorm);
   if (aggmethod == "sum" || aggmethod == "average") aggregate();
   setTopology();
   setSpanningForest();
-  setBasicCycles();
+  deferBasicCycles();  // the basic-cycle records are built on first use
   setConnectedComponents();
   testInput();
   loaded["make"] = true;

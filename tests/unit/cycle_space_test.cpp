@@ -70,6 +70,7 @@ std::unique_ptr<Flow> triangle() {
 TEST(CycleSpaceSolver, TriangleIsProjectedOntoTheConsistentFlow) {
   auto flow = triangle();
   ASSERT_EQ(flow->chords[1], std::vector<int>({0}));
+  flow->ensureBasicCycles();
   ASSERT_EQ(flow->cycles[0], Record({{0, true}, {1, false}, {2, false}}));
   // g = F(A->C) - F(B->C) - F(A->B) = -1; M = (3) for a cycle of three edges.
   EXPECT_DOUBLE_EQ(flow->flowGainAlongCycle(0, 0), -1.0);

@@ -177,6 +177,7 @@ std::unique_ptr<Flow> triangle(double f0, double f1, double f2) {
 TEST(FlowCycles, TriangleChordCarriesItsWholeCycle) {
   auto flow = triangle(1.0, 2.0, 2.5);
   ASSERT_EQ(flow->chords[1], std::vector<int>{0});
+  flow->ensureBasicCycles();
   EXPECT_EQ(flow->cycles[0], (Record{{0, true}, {1, true}, {2, false}}));
 }
 
