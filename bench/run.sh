@@ -32,8 +32,9 @@ row() {  # input-label method path
   read -r ours mem < <(measure "$bin" -f "$3" -m "$2")
   read -r theirs tmem < <(measure /usr/bin/python3 bench/numpy_ref.py "$2" "$3")
   growth="-"
-  [ -n "${last[$2]:-}" ] && growth=$(awk -v a="$ours" -v b="${last[$2]}" 'BEGIN {printf "x%.1f", (b > 0 ? a / b : 0)}')
-  last[$2]=$ours
+  key="${1%% *}:$2"
+  [ -n "${last[$key]:-}" ] && growth=$(awk -v a="$ours" -v b="${last[$key]}" 'BEGIN {printf "x%.1f", (b > 0 ? a / b : 0)}')
+  last[$key]=$ours
   ratio=$(awk -v a="$theirs" -v b="$ours" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
   echo "| $1 | $2 | $ours | $mem | $growth | $theirs | $tmem | $ratio |"
 }

@@ -1,0 +1,48 @@
+// The bare numerical cores of the 1000-alternative cases, for comparison
+// with whole runs of the tool: the eigen-decomposition of a reciprocal
+// matrix and the LDLT factorisation and solve of a complete graph Laplacian.
+#include <benchmark/benchmark.h>
+
+#include <Eigen/Dense>
+#include <random>
+
+namespace {
+
+Eigen::MatrixXd reciprocalMatrix(int n) {
+  std::mt19937 rng(2019);
+  std::uniform_int_distribution<int> pick(2, 9);
+  Eigen::MatrixXd m = Eigen::MatrixXd::Ones(n, n);
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j) {
+      double v = pick(rng);
+      if (rng() % 2) v = 1.0 / v;
+      m(i, j) = v;
+      m(j, i) = 1.0 / v;
+    }
+  return m;
+}
+
+void EigenDecomposition(benchmark::State& state) {
+  const Eigen::MatrixXd m = reciprocalMatrix(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Eigen::EigenSolver<Eigen::MatrixXd> solver(m, true);
+    benchmark::DoNotOptimize(solver.eigenvalues().data());
+  }
+}
+BENCHMARK(EigenDecomposition)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void LaplaceFactorisation(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Eigen::MatrixXd lap =
+      n * Eigen::MatrixXd::Identity(n, n) - Eigen::MatrixXd::Ones(n, n);
+  const Eigen::VectorXd rhs = Eigen::VectorXd::LinSpaced(n, -1.0, 1.0);
+  for (auto _ : state) {
+    Eigen::VectorXd x = lap.ldlt().solve(rhs);
+    benchmark::DoNotOptimize(x.data());
+  }
+}
+BENCHMARK(LaplaceFactorisation)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
