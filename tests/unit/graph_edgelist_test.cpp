@@ -10,17 +10,6 @@
 
 namespace {
 
-// A regular expression that matches exactly the given text.
-std::string exactly(const std::string& text) {
-  std::string re = "^";
-  for (char ch : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(ch) != std::string::npos)
-      re += '\\';
-    re += ch;
-  }
-  return re + "$";
-}
-
 TEST(EdgelistLoading, VectorHeadsRefreshEnumButSingleHeadsDoNot) {
   Edgelist list("E");
   list.idxin(std::vector<int>{0, 1});

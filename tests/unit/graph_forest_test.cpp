@@ -10,16 +10,6 @@
 
 namespace {
 
-std::string exactly(const std::string& text) {
-  std::string re = "^";
-  for (char ch : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(ch) != std::string::npos)
-      re += '\\';
-    re += ch;
-  }
-  return re + "$";
-}
-
 using PairEdge = std::map<std::pair<int, int>, std::pair<int, bool>>;
 using Record = std::vector<std::pair<int, bool>>;
 

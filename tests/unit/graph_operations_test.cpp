@@ -9,16 +9,6 @@
 
 namespace {
 
-std::string exactly(const std::string& text) {
-  std::string re = "^";
-  for (char ch : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(ch) != std::string::npos)
-      re += '\\';
-    re += ch;
-  }
-  return re + "$";
-}
-
 std::shared_ptr<Flow> flowOf(const std::string& name,
                              std::vector<std::string> nodes,
                              std::vector<int> heads, std::vector<int> tails,

@@ -9,16 +9,6 @@
 
 namespace {
 
-std::string exactly(const std::string& text) {
-  std::string re = "^";
-  for (char ch : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(ch) != std::string::npos)
-      re += '\\';
-    re += ch;
-  }
-  return re + "$";
-}
-
 using Lists = std::vector<std::list<int>>;
 
 void prepare(Flow& f) {

@@ -21,3 +21,13 @@ class CaptureStdout {
 // matcher sees what the refusal printed:
 //   EXPECT_EXIT({ STDOUT_TO_STDERR(); f(); }, ::testing::ExitedWithCode(0), "text");
 #define STDOUT_TO_STDERR() std::cout.rdbuf(std::cerr.rdbuf())
+
+// A regular expression (for EXPECT_EXIT) that matches exactly the given text.
+inline std::string exactly(const std::string& text) {
+  std::string re = "^";
+  for (char ch : text) {
+    if (std::string("\\^$.|?*+()[]{}").find(ch) != std::string::npos) re += '\\';
+    re += ch;
+  }
+  return re + "$";
+}
