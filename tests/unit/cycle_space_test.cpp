@@ -21,34 +21,6 @@ namespace {
 // a few units over at most a few dozen nodes.
 constexpr double kSameSolution = 1e-12;
 
-struct TestEdge {
-  int head;
-  int tail;
-  double flow;
-};
-
-std::vector<std::string> nodeNames(int n) {
-  std::vector<std::string> names;
-  for (int i = 0; i < n; ++i) names.push_back(std::string(1, static_cast<char>('A' + i)));
-  return names;
-}
-
-std::unique_ptr<Flow> preparedFlow(const std::vector<std::string>& names,
-                                   const std::vector<TestEdge>& edges) {
-  std::vector<int> heads;
-  std::vector<int> tails;
-  std::vector<double> flows;
-  for (const TestEdge& e : edges) {
-    heads.push_back(e.head);
-    tails.push_back(e.tail);
-    flows.push_back(e.flow);
-  }
-  auto flow = std::make_unique<Flow>("F");
-  flow->loadEdges(names, heads, tails, flows);
-  flow->makeFlow();
-  return flow;
-}
-
 // Solves quietly (isolated components print a line).
 void solveQuietly(Flow& flow, bool useLaplace) {
   CaptureStdout quiet;
@@ -64,7 +36,7 @@ using Record = std::vector<std::pair<int, bool>>;
 //    A--->B
 //      e2
 std::unique_ptr<Flow> triangle() {
-  return preparedFlow(nodeNames(3), {{2, 0, 1.0}, {2, 1, 1.0}, {1, 0, 1.0}});
+  return preparedFlow(letters(3), {{2, 0, 1.0}, {2, 1, 1.0}, {1, 0, 1.0}});
 }
 
 TEST(CycleSpaceSolver, TriangleIsProjectedOntoTheConsistentFlow) {
@@ -114,7 +86,7 @@ TEST(CycleSpaceSolver, SolvedComponentGetsWeightsFromItsPotentials) {
 
 //   A --1--> B --2--> C <--0.5-- D     a tree: nothing to correct
 TEST(CycleSpaceSolver, TreeReproducesEveryFlowAlongItsEdges) {
-  auto flow = preparedFlow(nodeNames(4), {{1, 0, 1.0}, {2, 1, 2.0}, {2, 3, 0.5}});
+  auto flow = preparedFlow(letters(4), {{1, 0, 1.0}, {2, 1, 2.0}, {2, 3, 0.5}});
   ASSERT_TRUE(flow->chords[1].empty());
   solveQuietly(*flow, false);
 
@@ -132,23 +104,23 @@ TEST(CycleSpaceSolver, ConsistentFlowGivesBackItsPotentialsAndStaysUnchanged) {
   const std::vector<double> psi = {0, 1, 3, -2};
   const std::vector<std::pair<int, int>> pairs = {{1, 0}, {2, 1}, {2, 0}, {0, 3},
                                                   {3, 2}, {1, 3}, {1, 0}};
-  std::vector<TestEdge> edges;
+  std::vector<Arc> edges;
   for (auto [h, t] : pairs) edges.push_back({h, t, psi[h] - psi[t]});
-  auto flow = preparedFlow(nodeNames(4), edges);
+  auto flow = preparedFlow(letters(4), edges);
   const std::vector<double> before = flow->df_;
   solveQuietly(*flow, false);
 
   for (std::size_t e = 0; e < before.size(); ++e) EXPECT_NEAR(flow->df_[e], before[e], 1e-14);
   const double mean = 0.5;
   auto& phi = flow->componentPotential[1];
-  for (int k = 0; k < 4; ++k) EXPECT_NEAR(phi[nodeNames(4)[k]], psi[k] - mean, 1e-14);
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(phi[letters(4)[k]], psi[k] - mean, 1e-14);
 }
 
 //   A --> B      (triangle A, B, C with a chord)      D --> E   (a tree)
 //    \    |
 //     --> C
 TEST(CycleSpaceSolver, SolvingChangesOnlyTheFlowsOfTheSolvedComponentsCycles) {
-  auto flow = preparedFlow(nodeNames(5), {{1, 0, 1.0}, {4, 3, 7.0}, {2, 1, 2.0}, {2, 0, 0.5}});
+  auto flow = preparedFlow(letters(5), {{1, 0, 1.0}, {4, 3, 7.0}, {2, 1, 2.0}, {2, 0, 0.5}});
   ASSERT_EQ(flow->ncomp, 2);
   solveQuietly(*flow, false);
   EXPECT_EQ(flow->df_[1], 7.0) << "the edge of the tree component";
@@ -168,12 +140,12 @@ struct RandomShape {
   bool parallelOrOpposite;      // extra edges repeat existing node pairs
 };
 
-std::vector<TestEdge> randomFlow(const RandomShape& shape, std::mt19937& rng, int& nodes) {
+std::vector<Arc> randomFlow(const RandomShape& shape, std::mt19937& rng, int& nodes) {
   std::uniform_real_distribution<double> value(-3.0, 3.0);
-  std::vector<TestEdge> edges;
+  std::vector<Arc> edges;
   int first = 0;
   for (int size : shape.pieceSizes) {
-    std::vector<TestEdge> piece;
+    std::vector<Arc> piece;
     for (int k = 1; k < size; ++k) {
       const int other = first + std::uniform_int_distribution<int>(0, k - 1)(rng);
       const int self = first + k;
@@ -183,7 +155,7 @@ std::vector<TestEdge> randomFlow(const RandomShape& shape, std::mt19937& rng, in
     for (int x = 0; x < shape.extraEdges && size > 1; ++x) {
       int h, t;
       if (shape.parallelOrOpposite) {
-        const TestEdge& base = piece[rng() % piece.size()];
+        const Arc& base = piece[rng() % piece.size()];
         h = base.head;
         t = base.tail;
         if (rng() % 2) std::swap(h, t);
@@ -218,9 +190,9 @@ TEST(CycleSpaceSolver, PotentialsEqualThoseOfTheLaplacePathOnRandomFlows) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
       std::mt19937 rng(seed);
       int n = 0;
-      const std::vector<TestEdge> edges = randomFlow(shape, rng, n);
-      auto cycle = preparedFlow(nodeNames(n), edges);
-      auto laplace = preparedFlow(nodeNames(n), edges);
+      const std::vector<Arc> edges = randomFlow(shape, rng, n);
+      auto cycle = preparedFlow(letters(n), edges);
+      auto laplace = preparedFlow(letters(n), edges);
       solveQuietly(*cycle, false);
       solveQuietly(*laplace, true);
 

@@ -22,28 +22,6 @@ const char kCopTail[] = "\n# end of testing COP ---------------------------\n\n"
 const char kRankHead[] = "# testing rank reversality ------------ \n";
 const char kRankTail[] = "# end of testing rank reversality --------- \n\n";
 
-struct Arc {
-  int head;
-  int tail;
-  double flow;
-};
-
-std::unique_ptr<Flow> preparedFlow(int n, const std::vector<Arc>& arcs) {
-  std::vector<std::string> names;
-  for (int i = 0; i < n; ++i) names.push_back(std::string(1, static_cast<char>('A' + i)));
-  std::vector<int> heads, tails;
-  std::vector<double> flows;
-  for (const Arc& a : arcs) {
-    heads.push_back(a.head);
-    tails.push_back(a.tail);
-    flows.push_back(a.flow);
-  }
-  auto flow = std::make_unique<Flow>("F");
-  flow->loadEdges(names, heads, tails, flows);
-  flow->makeFlow();
-  return flow;
-}
-
 // A flow given only by its edges, flows as loaded and node potentials.
 std::unique_ptr<Flow> judgedFlow(const std::vector<Arc>& arcs,
                                  const std::map<int, double>& potential) {

@@ -21,42 +21,6 @@ namespace {
 // still catches any wrong sign, factor or pairing.
 constexpr double kTight = 1e-12;
 
-struct Arc {
-  int head;
-  int tail;
-  double flow;
-};
-
-std::vector<std::string> letters(int n) {
-  std::vector<std::string> names;
-  for (int i = 0; i < n; ++i) names.push_back(std::string(1, static_cast<char>('A' + i)));
-  return names;
-}
-
-std::unique_ptr<Flow> loadedFlow(const std::vector<std::string>& names,
-                                 const std::vector<Arc>& arcs,
-                                 const std::string& aggmethod = "undef") {
-  std::vector<int> heads, tails;
-  std::vector<double> flows;
-  for (const Arc& a : arcs) {
-    heads.push_back(a.head);
-    tails.push_back(a.tail);
-    flows.push_back(a.flow);
-  }
-  auto flow = std::make_unique<Flow>("F");
-  flow->loadEdges(names, heads, tails, flows);
-  flow->aggmethod = aggmethod;
-  return flow;
-}
-
-std::unique_ptr<Flow> preparedFlow(const std::vector<std::string>& names,
-                                   const std::vector<Arc>& arcs,
-                                   const std::string& aggmethod = "undef") {
-  auto flow = loadedFlow(names, arcs, aggmethod);
-  flow->makeFlow();
-  return flow;
-}
-
 std::unique_ptr<Flow> solvedFlow(const std::vector<std::string>& names,
                                  const std::vector<Arc>& arcs,
                                  const std::string& aggmethod = "undef") {

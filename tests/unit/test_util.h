@@ -2,6 +2,10 @@
 #pragma once
 
 #include <iostream>
+#include <memory>
+#include <vector>
+
+#include "graph/graph.h"
 #include <sstream>
 #include <string>
 
@@ -30,4 +34,46 @@ inline std::string exactly(const std::string& text) {
     re += ch;
   }
   return re + "$";
+}
+
+// A flow named "F" over the given nodes, loaded with the given edges.
+struct Arc {
+  int head;
+  int tail;
+  double flow;
+};
+
+inline std::vector<std::string> letters(int n) {
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) names.push_back(std::string(1, static_cast<char>('A' + i)));
+  return names;
+}
+
+inline std::unique_ptr<Flow> loadedFlow(const std::vector<std::string>& names,
+                                        const std::vector<Arc>& arcs,
+                                        const std::string& aggmethod = "undef") {
+  std::vector<int> heads, tails;
+  std::vector<double> flows;
+  for (const Arc& a : arcs) {
+    heads.push_back(a.head);
+    tails.push_back(a.tail);
+    flows.push_back(a.flow);
+  }
+  auto flow = std::make_unique<Flow>("F");
+  flow->loadEdges(names, heads, tails, flows);
+  flow->aggmethod = aggmethod;
+  return flow;
+}
+
+// The same, prepared for solving (makeFlow).
+inline std::unique_ptr<Flow> preparedFlow(const std::vector<std::string>& names,
+                                          const std::vector<Arc>& arcs,
+                                          const std::string& aggmethod = "undef") {
+  auto flow = loadedFlow(names, arcs, aggmethod);
+  flow->makeFlow();
+  return flow;
+}
+
+inline std::unique_ptr<Flow> preparedFlow(int n, const std::vector<Arc>& arcs) {
+  return preparedFlow(letters(n), arcs);
 }
