@@ -139,6 +139,16 @@ TEST(TableNameChecks, RefuseRepeatedSubjectsAndVariables) {
 
 // Rows 0 and 1 share the columns 0, 2 and 3 (column 1 is missing in row 1):
 // the differences are 4, 1 and 3.
+
+// The table's edge lists equal the expected ones (flows to the last ulps).
+void expectEdges(const Edges& got, const Edges& expected, const std::string& label) {
+  EXPECT_EQ(got.heads, expected.heads) << label;
+  EXPECT_EQ(got.tails, expected.tails) << label;
+  ASSERT_EQ(got.flows.size(), expected.flows.size()) << label;
+  for (std::size_t e = 0; e < got.flows.size(); ++e)
+    EXPECT_DOUBLE_EQ(got.flows[e], expected.flows[e]) << label;
+}
+
 TEST(TableComparisonEdges, RowsGiveOneEdgePerAggregationMethod) {
   struct Case {
     const char* aggmethod;
@@ -154,12 +164,7 @@ TEST(TableComparisonEdges, RowsGiveOneEdgePerAggregationMethod) {
     Table t = makeTable({"a", "b"}, {"w", "x", "y", "z"}, {{5, 7, 2, 4}, {1, kNaN, 1, 1}});
     t.setAggmethod(c.aggmethod);
     t.aggregateRowEdges(0, 1);
-    const Edges got = edgesOf(t);
-    EXPECT_EQ(got.heads, c.expected.heads) << c.aggmethod;
-    EXPECT_EQ(got.tails, c.expected.tails) << c.aggmethod;
-    ASSERT_EQ(got.flows.size(), c.expected.flows.size()) << c.aggmethod;
-    for (std::size_t e = 0; e < got.flows.size(); ++e)
-      EXPECT_DOUBLE_EQ(got.flows[e], c.expected.flows[e]) << c.aggmethod;
+    expectEdges(edgesOf(t), c.expected, c.aggmethod);
   }
 }
 
@@ -179,12 +184,7 @@ TEST(TableComparisonEdges, ColumnsGiveOneEdgePerAggregationMethod) {
                         {{1, 0, 2}, {3, 0, 1}, {kNaN, 0, 4}, {0.5, 0, 1}});
     t.setAggmethod(c.aggmethod);
     t.aggregateColumnEdges(2, 0);
-    const Edges got = edgesOf(t);
-    EXPECT_EQ(got.heads, c.expected.heads) << c.aggmethod;
-    EXPECT_EQ(got.tails, c.expected.tails) << c.aggmethod;
-    ASSERT_EQ(got.flows.size(), c.expected.flows.size()) << c.aggmethod;
-    for (std::size_t e = 0; e < got.flows.size(); ++e)
-      EXPECT_DOUBLE_EQ(got.flows[e], c.expected.flows[e]) << c.aggmethod;
+    expectEdges(edgesOf(t), c.expected, c.aggmethod);
   }
 }
 
