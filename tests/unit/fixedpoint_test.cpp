@@ -137,9 +137,6 @@ TEST(TableNameChecks, RefuseRepeatedSubjectsAndVariables) {
 // ---------------------------------------------------------------------------
 // Comparison edges.
 
-// Rows 0 and 1 share the columns 0, 2 and 3 (column 1 is missing in row 1):
-// the differences are 4, 1 and 3.
-
 // The table's edge lists equal the expected ones (flows to the last ulps).
 void expectEdges(const Edges& got, const Edges& expected, const std::string& label) {
   EXPECT_EQ(got.heads, expected.heads) << label;
@@ -149,6 +146,8 @@ void expectEdges(const Edges& got, const Edges& expected, const std::string& lab
     EXPECT_DOUBLE_EQ(got.flows[e], expected.flows[e]) << label;
 }
 
+// Rows 0 and 1 share the columns 0, 2 and 3 (column 1 is missing in row 1):
+// the differences are 4, 1 and 3.
 TEST(TableComparisonEdges, RowsGiveOneEdgePerAggregationMethod) {
   struct Case {
     const char* aggmethod;
