@@ -1,4 +1,5 @@
 // tabData: the two-pass loader of delimited tables and its input checks.
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -9,20 +10,35 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// Reads the file line by line, calling visit(physicalLine, line) for every
-// line that is not blank. One trailing carriage return is dropped first, so
-// files saved on Windows read like any other.
-template <typename Visit>
-void forEachLine(const std::string& filename, Visit visit) {
+// The whole text of a table file. A path that cannot be opened (a directory
+// included) ends the run with the loader's message.
+std::string readSource(const std::string& filename) {
   std::error_code ec;
   std::ifstream in;
-  if (!std::filesystem::is_directory(filename, ec)) in.open(filename);
+  if (!std::filesystem::is_directory(filename, ec)) in.open(filename, std::ios::binary);
   if (!in.is_open()) {
     std::cout << "\n - file: '" << filename << "' can't be opened!\n ... exiting!\n\n";
     stopRun();
   }
+  std::string text;
+  std::array<char, 1 << 16> chunk;
+  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
+    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+  return text;
+}
+
+// Calls visit(physicalLine, line) for every line of text that is not blank,
+// lines ending at '\n' as std::getline ends them. One trailing carriage
+// return is dropped first, so files saved on Windows read like any other.
+template <typename Visit>
+void forEachLine(const std::string& text, Visit visit) {
   std::string line;
-  for (int physical = 0; std::getline(in, line); ++physical) {
+  std::size_t pos = 0;
+  for (int physical = 0; pos < text.size(); ++physical) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    line.assign(text, pos, end - pos);
+    pos = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     visit(physical, line);
@@ -74,8 +90,9 @@ void tabData::checkDataSeparator(const std::string& header) {
 }
 
 void tabData::preloadData() {
+  source_ = readSource(filename);
   bool header = true;
-  forEachLine(filename, [&](int line, const std::string& text) {
+  forEachLine(source_, [&](int line, const std::string& text) {
     if (header) {
       header = false;
       checkDataSeparator(text);
@@ -140,7 +157,7 @@ void tabData::loadData() {
   bool header = true;
   std::size_t headerCells = 0;
   int row = 0;
-  forEachLine(filename, [&](int line, const std::string& text) {
+  forEachLine(source_, [&](int line, const std::string& text) {
     std::vector<std::string> cells = halvorekS(text).split(sep);
     if (header) {
       header = false;
@@ -178,6 +195,7 @@ void tabData::loadData() {
     }
     ++row;
   });
+  std::string().swap(source_);
 }
 
 void tabData::catchEmptyAndConstantLines() {

@@ -25,7 +25,7 @@ class tabData {
   virtual void fetchData();
   // First pass: names, annotation positions, sizes; then the name checks.
   virtual void preloadData();
-  // Second pass: cell values.
+  // Second pass: cell values, over the text that preloadData read.
   virtual void loadData();
   // Reports constant rows and columns; exits 0 after reporting empty ones.
   virtual void catchEmptyAndConstantLines();
@@ -55,6 +55,11 @@ class tabData {
   std::vector<double> varflownorm;
   std::vector<double> subweight;
   std::vector<double> varweight;
+
+ private:
+  // The file's text, read once by preloadData and walked again by loadData,
+  // which then releases it.
+  std::string source_;
 };
 
 // The pairwise comparison matrix. Its Flow base (named "Rmatrix", or "dir"
