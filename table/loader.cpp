@@ -15,6 +15,8 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 std::string readSource(const std::string& filename) {
   std::error_code ec;
   std::ifstream in;
+  // Unbuffered: the chunks below are read straight from the file.
+  in.rdbuf()->pubsetbuf(nullptr, 0);
   if (!std::filesystem::is_directory(filename, ec)) in.open(filename, std::ios::binary);
   if (!in.is_open()) {
     std::cout << "\n - file: '" << filename << "' can't be opened!\n ... exiting!\n\n";
