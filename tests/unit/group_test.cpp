@@ -57,6 +57,24 @@ std::vector<std::string> sortedLines(const std::string& text) {
 
 const char kConsistent[] = "T;a;b;c\na;1;2;4\nb;*;1;2\nc;*;*;1\n";
 
+// The calls the death tests make, with the report sent to standard error,
+// where EXPECT_EXIT reads it.
+void groupGMMToStderr(const fs::path& dir) {
+  STDOUT_TO_STDERR();
+  Rmatrix host;
+  host.solveGroupGMM(dir.string(), true);
+}
+void groupPMToStderr(const fs::path& dir) {
+  STDOUT_TO_STDERR();
+  Rmatrix host;
+  host.solveGroupPM(dir.string(), true);
+}
+void showDirToStderr(const fs::path& dir) {
+  STDOUT_TO_STDERR();
+  Rmatrix host;
+  host.showDir(dir);
+}
+
 }  // namespace
 
 // dir/
@@ -99,14 +117,7 @@ TEST_F(GroupDirTest, ShowDirRefusesMissingPathAndRegularFile) {
   for (const fs::path& p : {dir_ / "missing", dir_ / "m.csv"}) {
     const std::string expected =
         "\n - dir: '" + quoted(p) + "' does not exists!\n ... exiting!\n\n";
-    EXPECT_EXIT(
-        {
-          STDOUT_TO_STDERR();
-          Rmatrix host;
-          host.showDir(p);
-        },
-        ::testing::ExitedWithCode(0), Eq(expected))
-        << p;
+    EXPECT_EXIT(showDirToStderr(p), ::testing::ExitedWithCode(0), Eq(expected)) << p;
   }
 }
 
@@ -115,31 +126,13 @@ TEST_F(GroupDirTest, ShowDirRefusesEntryWhoseStatusCannotBeRead) {
   fs::create_symlink("loop", dir_ / "loop");
   const std::string expected =
       "\n - dir: '" + quoted(dir_) + "' can't be read!\n ... exiting!\n\n";
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        Rmatrix host;
-        host.showDir(dir_);
-      },
-      ::testing::ExitedWithCode(0), Eq(expected));
+  EXPECT_EXIT(showDirToStderr(dir_), ::testing::ExitedWithCode(0), Eq(expected));
 }
 
 TEST_F(GroupDirTest, GroupMethodsRefuseEmptyDirectory) {
   const std::string expected = "\nSomething went wrong. There are no files.\n\n";
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        Rmatrix host;
-        host.solveGroupGMM(dir_.string(), true);
-      },
-      ::testing::ExitedWithCode(0), Eq(expected));
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        Rmatrix host;
-        host.solveGroupPM(dir_.string(), true);
-      },
-      ::testing::ExitedWithCode(0), Eq(expected));
+  EXPECT_EXIT(groupGMMToStderr(dir_), ::testing::ExitedWithCode(0), Eq(expected));
+  EXPECT_EXIT(groupPMToStderr(dir_), ::testing::ExitedWithCode(0), Eq(expected));
 }
 
 // ".csv" alone is a hidden file without extension; "x.csv.bak" ends in
@@ -148,27 +141,16 @@ TEST_F(GroupDirTest, OnlyExactCsvExtensionMakesAMember) {
   write(".csv", kConsistent);
   write("x.csv.bak", kConsistent);
   write("y.Csv", kConsistent);
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        Rmatrix host;
-        host.solveGroupGMM(dir_.string(), true);
-      },
-      ::testing::ExitedWithCode(0),
-      Eq("\nSomething went wrong. There are no files.\n\n"));
+  EXPECT_EXIT(groupGMMToStderr(dir_), ::testing::ExitedWithCode(0),
+              Eq("\nSomething went wrong. There are no files.\n\n"));
 }
 
 // The entry type plays no part: a directory named d.csv is a member, and
 // the loader refuses it as a file it cannot open.
 TEST_F(GroupDirTest, DirectoryNamedLikeAMemberIsHandedToTheLoader) {
   fs::create_directory(dir_ / "d.csv");
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        Rmatrix host;
-        host.solveGroupPM(dir_.string(), true);
-      },
-      ::testing::ExitedWithCode(0), "d\\.csv' can't be opened!");
+  EXPECT_EXIT(groupPMToStderr(dir_), ::testing::ExitedWithCode(0),
+              "d\\.csv' can't be opened!");
 }
 
 TEST_F(GroupDirTest, GroupMethodsRefuseDirectoryThatCannotBeListed) {
@@ -177,13 +159,7 @@ TEST_F(GroupDirTest, GroupMethodsRefuseDirectoryThatCannotBeListed) {
   fs::permissions(dir_, fs::perms::none);
   const std::string expected =
       "\n - dir: '" + quoted(dir_) + "' can't be read!\n ... exiting!\n\n";
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        Rmatrix host;
-        host.solveGroupGMM(dir_.string(), true);
-      },
-      ::testing::ExitedWithCode(0), Eq(expected));
+  EXPECT_EXIT(groupGMMToStderr(dir_), ::testing::ExitedWithCode(0), Eq(expected));
 }
 
 // The command line always asks for the quiet member reports; the loud form
