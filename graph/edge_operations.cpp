@@ -34,31 +34,29 @@ void Edgelist::aggregate() {
   }
   if (aggmethod != "sum" && aggmethod != "average") return;  // "undef"
 
-  // Pair (a, b), a < b: flow on the edges b -> a minus flow on a -> b.
-  std::map<std::pair<int, int>, double> sum;
-  std::map<std::pair<int, int>, int> count;
+  // Pair (a, b), a < b: flow on the edges b -> a minus flow on a -> b, and
+  // the number of edges between a and b.
+  struct PairTotal {
+    double sum = 0.0;
+    int count = 0;
+  };
+  std::map<std::pair<int, int>, PairTotal> totals;
   for (std::size_t i = 0; i < Enum; ++i) {
     const int e = static_cast<int>(i);
     const int h = head(e);
     const int t = tail(e);
-    const double f = df_[i];
-    if (h < t) {
-      sum[{h, t}] += f;
-      ++count[{h, t}];
-    } else {
-      sum[{t, h}] -= f;
-      ++count[{t, h}];
-    }
+    PairTotal& total = h < t ? totals[{h, t}] : totals[{t, h}];
+    total.sum += h < t ? df_[i] : -df_[i];
+    ++total.count;
   }
   std::vector<int> heads;
   std::vector<int> tails;
   std::vector<double> flows;
-  for (const auto& [pair, s] : sum) {
+  for (const auto& [pair, total] : totals) {
     heads.push_back(pair.first);
     tails.push_back(pair.second);
-    flows.push_back(aggmethod == "sum"
-                        ? s
-                        : s / static_cast<double>(count[pair]));
+    flows.push_back(aggmethod == "sum" ? total.sum
+                                       : total.sum / static_cast<double>(total.count));
   }
   // An empty vector would make the reloads keep the old edges.
   idxin_.clear();
