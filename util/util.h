@@ -60,6 +60,8 @@ void remove_last_char(std::string& s, char& c);
 void remove_first_chars(std::string& s, std::string& set);
 void remove_last_chars(std::string& s, std::string& set);
 void remove_space(std::string& s);
+// Tabs, vertical tabs and newlines become blanks, every run of blanks one
+// blank, and no blank is left at either end; "\r" and "\f" stay as they are.
 void reduce_space(std::string& s);
 bool testCharInString(std::string s, char c);
 std::string& ltrim(std::string& s, const std::string& set);
