@@ -92,8 +92,10 @@ std::string sjoin(const C& c, char sep) {
 std::ostream& operator<<(std::ostream& os, const std::vector<std::string>& v);
 std::ostream& operator<<(std::ostream& os, const std::vector<double>& v);
 
-// "{" elements joined by sep "}", no line end.
+// "{" elements joined by sep "}", no line end; written straight to
+// std::cout, so that its current floating-point settings apply.
 void cprint(const std::vector<int>& v, const char* sep);
+void cprint(const std::vector<double>& v, const char* sep);
 
 template <typename K>
 void showMap(const std::map<K, double>& m, std::string title, int w1, int w2) {

@@ -316,7 +316,7 @@ TEST(TableDualStep, MirrorsThePrimalStepOnTheTransposedTable) {
   std::map<int, double> P = tt.primalStep();
   ASSERT_EQ(D.size(), 3u);
   for (int k = 0; k < 3; ++k) {
-    EXPECT_NEAR(D[k], P[k], 1e-14);
+    EXPECT_TRUE(closeTo(D[k], P[k]));
     EXPECT_EQ(t.varweight[k], D[k]);
   }
   for (int r = 0; r < 4; ++r)

@@ -181,9 +181,21 @@ TEST(VectorPrinters, PrintBracketsAndBraces) {
   CaptureStdout out;
   std::cout << std::vector<std::string>{};
   std::cout << std::vector<double>{1.5, 2};
-  cprint({}, ",");
-  cprint({1, 2}, ",");
-  EXPECT_EQ(out.str(), "[]\n[1.5,2]\n{}{1,2}");
+  cprint(std::vector<int>{}, ",");
+  cprint(std::vector<int>{1, 2}, ",");
+  cprint(std::vector<double>{0.5, 2}, "; ");
+  EXPECT_EQ(out.str(), "[]\n[1.5,2]\n{}{1,2}{0.5; 2}");
+}
+
+// cprint writes through std::cout itself, so a precision set on the stream
+// applies; the string-stream joins of the bracket printers keep six digits.
+TEST(VectorPrinters, BracesFollowTheStreamsPrecision) {
+  CaptureStdout out;
+  const std::streamsize old = std::cout.precision(3);
+  cprint(std::vector<double>{1.0 / 3, 2}, ",");
+  std::cout << std::vector<double>{1.0 / 3};
+  std::cout.precision(old);
+  EXPECT_EQ(out.str(), "{0.333,2}[0.333333]\n");
 }
 
 TEST(MapPrinters, RightAlignTitleAndKeys) {
