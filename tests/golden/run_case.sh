@@ -8,11 +8,12 @@
 # with the row's, and, when <topic>/<NAME>.err exists, its standard error
 # byte for byte with that file (otherwise standard error passes through).
 set -u
-bin=$1 table=$2 name=$3
+bin=$(readlink -f "$1") table=$(readlink -f "$2") name=$3
 dir=${table%.cases}
-row=$(awk -F '\t' -v name="$name" '$1 == name && !/^#/ { print; n++ } END { exit n != 1 }' "$table") ||
+fields=$(awk -F '\t' -v name="$name" '$1 == name && !/^#/ { print $2; print $3; n++ }
+                                     END { exit n != 1 }' "$table") ||
   { echo "no single row named $name in $table"; exit 1; }
-IFS=$'\t' read -r _ status args _ <<<"$row"
+{ IFS= read -r status; IFS= read -r args; } <<<"$fields"
 expected="$dir/$name.out"
 expected_err="$dir/$name.err"
 [ -f "$expected" ] || { echo "missing expected output $expected"; exit 1; }
