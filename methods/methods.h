@@ -3,12 +3,25 @@
 #pragma once
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "table/table.h"
 
-// Saaty's random index RI(m) for m = 3 .. 10.
+// Saaty's random index RI(m) for m = 3 .. 15.
 std::map<int, double> randomIndexTable();
 // Largest acceptable Perron root under Saaty's CR = 0.1 rule, m = 3 .. 15.
 std::map<int, double> saatyLambdaMaxTable();
 // Crawford's largest acceptable squared deviance s^2, n = 3 .. 15.
 std::map<int, double> crawfordLimitTable();
+
+// Refuses, naming the method, a matrix in which some pair i < j is missing on
+// both sides (the first such pair in row-major order): the eigenvector and
+// geometric mean methods need every pair compared. Defined in
+// methods/geometric_mean.cpp.
+void requireEveryPair(const Rmatrix& matrix, const std::string& method);
+
+// The names of the alternatives that no comparison reaches, so that the
+// matrix's flow gives them no edge, in row order. Defined in
+// methods/matrix_flow.cpp.
+std::vector<std::string> uncomparedAlternatives(const Rmatrix& matrix);

@@ -1,13 +1,16 @@
-// Shared helpers for the unit tests: capture of standard output.
+// Shared helpers for the unit tests: capture of standard output, refusal
+// checks and small flows.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "graph/graph.h"
-#include <sstream>
-#include <string>
 
 // Redirects std::cout into a string for the lifetime of the object.
 class CaptureStdout {
@@ -21,19 +24,38 @@ class CaptureStdout {
   std::streambuf* old_;
 };
 
-// Inside EXPECT_EXIT, routes std::cout to std::cerr so that the death-test
-// matcher sees what the refusal printed:
-//   EXPECT_EXIT({ STDOUT_TO_STDERR(); f(); }, ::testing::ExitedWithCode(0), "text");
-#define STDOUT_TO_STDERR() std::cout.rdbuf(std::cerr.rdbuf())
-
-// A regular expression (for EXPECT_EXIT) that matches exactly the given text.
-inline std::string exactly(const std::string& text) {
-  std::string re = "^";
-  for (char ch : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(ch) != std::string::npos) re += '\\';
-    re += ch;
+// Success when f() throws a Refusal with the given status whose text
+// satisfies match; the failure message shows what happened instead:
+//   EXPECT_TRUE(refuses([&] { f(); }, kStatusRefused, "text"));
+template <typename F, typename Match>
+::testing::AssertionResult refusesWhere(F f, int status, Match match,
+                                        const std::string& wanted) {
+  try {
+    f();
+  } catch (const Refusal& r) {
+    if (r.status() == status && match(std::string(r.what())))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "refused with status " << r.status() << " and text\n[" << r.what()
+           << "]\nexpected status " << status << " and " << wanted;
   }
-  return re + "$";
+  return ::testing::AssertionFailure() << "no refusal; expected " << wanted;
+}
+
+// The refusal's text is exactly text.
+template <typename F>
+::testing::AssertionResult refuses(F f, int status, const std::string& text) {
+  return refusesWhere(
+      f, status, [&](const std::string& got) { return got == text; },
+      "text\n[" + text + "]");
+}
+
+// The refusal's text contains part.
+template <typename F>
+::testing::AssertionResult refusesWith(F f, int status, const std::string& part) {
+  return refusesWhere(
+      f, status, [&](const std::string& got) { return got.find(part) != std::string::npos; },
+      "a text containing\n[" + part + "]");
 }
 
 // A flow named "F" over the given nodes, loaded with the given edges.
