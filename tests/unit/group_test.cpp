@@ -159,6 +159,41 @@ TEST_F(GroupDirTest, GroupMethodsRefuseDirectoryThatCannotBeListed) {
   EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused, expected));
 }
 
+// A refusal while reading or solving a member names the member on a line of
+// its own; what the run printed before stays on standard output.
+TEST_F(GroupDirTest, RefusalsInsideAMemberNameTheMember) {
+  write("a.csv", kConsistent);
+  write("b.csv", "B;a;b;c\na;1;2;*\nb;*;1;2\nc;*;*;1\n");  // a and c not compared
+  const std::string member = "  member: " + quoted(dir_ / "b.csv") + "\n";
+  CaptureStdout out;
+  EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused,
+                      member +
+                          "Input error! 'a' and 'c' are not compared: GMM needs every pair "
+                          "compared; -m PM accepts missing comparisons\n"));
+  EXPECT_NE(out.str().find("table:  T\n"), std::string::npos) << "the first member's header";
+  EXPECT_EQ(out.str().find("table:  B\n"), std::string::npos) << "refused before its header";
+
+  write("c.csv", "C;a;b;c\na;1;0;1\nb;*;1;1\nc;*;*;1\n");  // a zero entry
+  fs::remove(dir_ / "b.csv");
+  const std::string zero = "  member: " + quoted(dir_ / "c.csv") + "\n" +
+                           "Input error! The comparison of 'a' with 'b' should be a positive "
+                           "number, not 0\n";
+  EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused, zero));
+  EXPECT_TRUE(refuses([&] { groupPM(dir_); }, kStatusRefused, zero));
+}
+
+// A member with other alternatives names both files itself and gets no
+// member line.
+TEST_F(GroupDirTest, DifferentAlternativesNameBothFilesWithoutAMemberLine) {
+  write("a.csv", kConsistent);
+  write("b.csv", "B;a;b;d\na;1;2;4\nb;*;1;2\nd;*;*;1\n");
+  CaptureStdout out;
+  EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused,
+                      "\n  Input error! Group members should compare the same alternatives:\n  " +
+                          quoted(dir_ / "a.csv") + ": a,b,c\n  " + quoted(dir_ / "b.csv") +
+                          ": a,b,d\n\n"));
+}
+
 // The command line always asks for the quiet member reports; the loud form
 // prints every member's full GMM report before the consensus.
 TEST_F(GroupDirTest, LoudGroupGMMPrintsEachMembersWeightsAndDeviance) {
