@@ -57,7 +57,8 @@ void Rmatrix::solvePerron(bool test) {
             << std::endl;
   showMap(matrixWeight, "   Perron vector\n   -------------", 8, 8);
   std::cout << "\n";
-  if (hasCR) std::cout << "  CR = " << cr << "\n";
+  // An overflowing root (entries near the top of double's range) gives no CR.
+  if (hasCR && std::isfinite(cr)) std::cout << "  CR = " << cr << "\n";
   std::cout << "  lambda (Perron root) = " << lambda << std::endl;
   if (m <= 15 && n > 2) {
     std::map<int, double> lambdaMax = saatyLambdaMaxTable();

@@ -9,8 +9,10 @@
 #include "util/util.h"
 
 void requireEveryPair(const Rmatrix& matrix, const std::string& method) {
+  // A missing diagonal entry counts as an alternative not compared with
+  // itself: it would turn every weight into NaN as surely as a missing pair.
   for (int i = 0; i < matrix.nrows; ++i) {
-    for (int j = i + 1; j < matrix.ncols; ++j) {
+    for (int j = i; j < matrix.ncols; ++j) {
       if (!std::isnan(matrix.data[i][j]) || !std::isnan(matrix.data[j][i])) continue;
       refuse(kStatusRefused, "Input error! '" + matrix.subjects.at(i) + "' and '" +
                                  matrix.subjects.at(j) + "' are not compared: " + method +

@@ -16,9 +16,9 @@ std::map<int, double> saatyLambdaMaxTable();
 std::map<int, double> crawfordLimitTable();
 
 // Refuses, naming the method, a matrix in which some pair i < j is missing on
-// both sides (the first such pair in row-major order): the eigenvector and
-// geometric mean methods need every pair compared. Defined in
-// methods/geometric_mean.cpp.
+// both sides, or a diagonal entry is missing (the first such entry in
+// row-major order): the eigenvector and geometric mean methods need every
+// pair compared. Defined in methods/geometric_mean.cpp.
 void requireEveryPair(const Rmatrix& matrix, const std::string& method);
 
 // The names of the alternatives that no comparison reaches, so that the

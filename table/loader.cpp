@@ -14,7 +14,8 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The whole text of a table file. A path that cannot be opened (a directory
-// included) ends the run with the loader's message.
+// included) is refused with the loader's message. A UTF-8 byte-order mark at
+// the start is dropped.
 std::string readSource(const std::string& filename) {
   std::error_code ec;
   std::ifstream in;

@@ -66,7 +66,7 @@ bool testCharInString(std::string s, char c);
 std::string& ltrim(std::string& s, const std::string& set);
 std::string& rtrim(std::string& s, const std::string& set);
 std::string& trim(std::string& s, const std::string& set);
-// "2,5" or "2-5" -> (2, 5); any other form prints a usage hint and exits 0.
+// "2,5" or "2-5" -> (2, 5); any other form is refused with a usage hint.
 std::pair<double, double> string2range(std::string s);
 std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
                                       std::string key);

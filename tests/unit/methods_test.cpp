@@ -213,6 +213,23 @@ TEST(MatrixMethods, RefuseAPairComparedOnNeitherSideBeforeTheirHeader) {
   EXPECT_TRUE(r.matrixWeight.empty());
 }
 
+TEST(MatrixMethods, RefuseAMissingDiagonalEntryAsAnAlternativeNotComparedWithItself) {
+  const double nan = std::nan("");
+  Rmatrix r = matrixOf({{1, 2, 4}, {0.5, nan, 2}, {0.25, 0.5, 1}});
+  const std::string text =
+      "Input error! 's1' and 's1' are not compared: GMM needs every pair compared; -m PM "
+      "accepts missing comparisons\n";
+  EXPECT_TRUE(refuses([&] { r.solveGMM(false, true); }, kStatusRefused, text));
+}
+
+TEST(Eigenvector, APerronRootThatOverflowsPrintsNoConsistencyRatio) {
+  // Every entry 1e308: the row sums, and with them the root, overflow.
+  Rmatrix r = matrixOf(std::vector<std::vector<double>>(3, std::vector<double>(3, 1e308)));
+  CaptureStdout out;
+  r.solvePerron(false);
+  EXPECT_EQ(out.str().find("CR ="), std::string::npos) << out.str();
+}
+
 TEST(MatrixMethods, APairGivenOnOneSideIsCompared) {
   const double nan = std::nan("");
   Rmatrix r = matrixOf({{1, 2, nan}, {0.5, 1, 3}, {4, 1.0 / 3, 1}});
