@@ -15,10 +15,7 @@ const MethodRow kMethods[] = {
     {"gPM", true, [](Rmatrix& m, const std::string& dir, bool) { m.solveGroupPM(dir, true); }},
 };
 
-void refuseMethod() {
-  std::cout << " Method: -m [EVM|GMM|PM]" << std::endl;
-  stopRun();
-}
+[[noreturn]] void refuseMethod() { refuse(kStatusUsage, " Method: -m [EVM|GMM|PM]\n"); }
 
 }  // namespace
 
