@@ -87,9 +87,11 @@ bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
 
 void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
                            double& lambda) {
+  lambda = std::numeric_limits<double>::quiet_NaN();
+  vector.resize(0);
+  if (a.size() == 0) return;  // the solver does not take an empty matrix
   Eigen::EigenSolver<Eigen::MatrixXd> solver(a, true);
   const Eigen::VectorXd values = solver.eigenvalues().real();
-  lambda = std::numeric_limits<double>::quiet_NaN();
   Eigen::Index chosen = 0;
   for (Eigen::Index k = 0; k < values.size(); ++k) {
     if (k == 0 || values(k) > lambda) {
@@ -97,10 +99,7 @@ void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
       chosen = k;
     }
   }
-  if (values.size() > 0)
-    vector = solver.eigenvectors().col(chosen).real();
-  else
-    vector.resize(0);
+  vector = solver.eigenvectors().col(chosen).real();
 }
 
 void Rmatrix::solvePerron(bool test) {
