@@ -85,17 +85,21 @@ class TextFindings : public FindingsSink {
 
  private:
   void put(const char* text);
-  void putInt(long long v, int width = 0);    // as out << setw(width) << v
-  void putFixed(double v);                    // as std::to_string
-  void putGeneral(double v, int width = 0);   // as out << setw(width) << v
-  void pad(std::size_t length, int width);    // blanks before a number
-  void startItem(const char* firstText);    // firstText before the first, "," later
-  void drain();                             // buffer to out
-  void flush();                             // buffer to out, then out.flush()
+  void put(const char* text, std::size_t length);
+  void putInt(long long v, int width = 0);   // as out << setw(width) << v
+  void putFixed(double v);                   // as std::to_string
+  void putGeneral(double v, int width = 0);  // as out << setw(width) << v
+  void putPadded(const char* first, const char* last, int width);
+  template <typename Number>
+  void putStreamed(Number v, int width);     // through a copy of out's format
+  void startItem(const char* firstText);     // firstText before the first, "," later
+  void drain();                              // buffer to out
+  void flush();                              // buffer to out, then out.flush()
 
   std::ostream& out_;
-  std::string buffer_;
-  bool plainNumbers_;  // out formats doubles in the default way
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  bool plainNumbers_;  // out formats numbers in the default way
   int pass_ = 0;
   std::uint64_t count_ = 0;  // findings of the current pass
 };

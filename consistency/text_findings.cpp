@@ -1,6 +1,8 @@
 // TextFindings: the findings of the consistency tests in the words and
 // layout of the text report, written as they arrive.
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -23,11 +25,10 @@ int FindingsSink::passes(FindingsBlock) const { return 1; }
 
 TextFindings::TextFindings(std::ostream& out)
     : out_(out),
+      buffer_(kDrainAt + kNumberRoom),
       plainNumbers_(out.flags() == (std::ios_base::dec | std::ios_base::skipws) &&
                     out.precision() == 6 && out.fill() == ' ' &&
-                    out.getloc() == std::locale::classic()) {
-  buffer_.reserve(kDrainAt + kNumberRoom);
-}
+                    out.getloc() == std::locale::classic()) {}
 
 TextFindings::~TextFindings() { drain(); }
 
@@ -167,48 +168,71 @@ void TextFindings::flowCopViolation(FindingArc a, FindingArc b, double xdiff, do
   put("\n");
 }
 
-void TextFindings::put(const char* text) {
-  buffer_.append(text);
-  if (buffer_.size() >= kDrainAt) drain();
+void TextFindings::put(const char* text) { put(text, std::strlen(text)); }
+
+void TextFindings::put(const char* text, std::size_t length) {
+  if (length > buffer_.size() - used_) {
+    drain();
+    if (length > buffer_.size()) {
+      out_.write(text, static_cast<std::streamsize>(length));
+      return;
+    }
+  }
+  std::memcpy(buffer_.data() + used_, text, length);
+  used_ += length;
+  if (used_ >= kDrainAt) drain();
 }
 
+// Numbers are formatted straight into the buffer, which always has room for
+// one: it is drained as soon as it holds kDrainAt characters.
 void TextFindings::putInt(long long v, int width) {
   if (!plainNumbers_) {
-    std::ostringstream os;
-    os.copyfmt(out_);
-    os << std::setw(width) << v;
-    buffer_.append(os.str());
+    putStreamed(v, width);
     return;
   }
   char digits[32];
   const auto r = std::to_chars(digits, digits + sizeof digits, v);
-  pad(static_cast<std::size_t>(r.ptr - digits), width);
-  buffer_.append(digits, r.ptr);
+  putPadded(digits, r.ptr, width);
 }
 
 void TextFindings::putFixed(double v) {
-  char digits[kNumberRoom];
-  const auto r = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::fixed, 6);
-  buffer_.append(digits, r.ptr);
+  char* at = buffer_.data() + used_;
+  used_ = static_cast<std::size_t>(
+      std::to_chars(at, at + kNumberRoom, v, std::chars_format::fixed, 6).ptr - buffer_.data());
+  if (used_ >= kDrainAt) drain();
 }
 
 void TextFindings::putGeneral(double v, int width) {
   if (!plainNumbers_) {
-    std::ostringstream os;
-    os.copyfmt(out_);
-    os << std::setw(width) << v;
-    buffer_.append(os.str());
+    putStreamed(v, width);
     return;
   }
-  char digits[kNumberRoom];
+  char digits[32];  // six significant digits, sign, point and exponent
   const auto r = std::to_chars(digits, digits + sizeof digits, v, std::chars_format::general, 6);
-  pad(static_cast<std::size_t>(r.ptr - digits), width);
-  buffer_.append(digits, r.ptr);
+  putPadded(digits, r.ptr, width);
 }
 
-void TextFindings::pad(std::size_t length, int width) {
-  if (width > 0 && length < static_cast<std::size_t>(width))
-    buffer_.append(static_cast<std::size_t>(width) - length, ' ');
+void TextFindings::putPadded(const char* first, const char* last, int width) {
+  const std::size_t length = static_cast<std::size_t>(last - first);
+  static const char kBlanks[] = "                ";
+  for (std::size_t blanks = width > 0 && length < static_cast<std::size_t>(width)
+                                ? static_cast<std::size_t>(width) - length
+                                : 0;
+       blanks > 0;) {
+    const std::size_t piece = std::min(blanks, sizeof kBlanks - 1);
+    put(kBlanks, piece);
+    blanks -= piece;
+  }
+  put(first, length);
+}
+
+template <typename Number>
+void TextFindings::putStreamed(Number v, int width) {
+  std::ostringstream os;
+  os.copyfmt(out_);
+  os << std::setw(width) << v;
+  const std::string text = os.str();
+  put(text.data(), text.size());
 }
 
 void TextFindings::startItem(const char* firstText) {
@@ -216,9 +240,9 @@ void TextFindings::startItem(const char* firstText) {
 }
 
 void TextFindings::drain() {
-  if (buffer_.empty()) return;
-  out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  buffer_.clear();
+  if (used_ == 0) return;
+  out_.write(buffer_.data(), static_cast<std::streamsize>(used_));
+  used_ = 0;
 }
 
 void TextFindings::flush() {
