@@ -133,9 +133,10 @@ void runMatrixTests(const Rmatrix& m, FindingsSink& sink);
 // The same, printed on std::cout.
 void runMatrixTests(const Rmatrix& m);
 
-// Points (x[id], y[id]) with ids 0 .. x.size()-1 (y at least as long), indexed once so that every query lists
-// the ids of the points strictly left of and strictly above a given point,
-// ascending, in time proportional to their number plus log^2 of the size.
+// Points (x[id], y[id]) with ids 0 .. x.size()-1 (y at least as long),
+// indexed once so that every query lists the ids of the points strictly left
+// of and strictly above a given point, ascending, in time proportional to
+// their number (times its logarithm) plus log^2 of the size.
 // Points with a NaN coordinate are left out of every answer.
 class DominanceIndex {
  public:

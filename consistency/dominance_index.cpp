@@ -71,7 +71,8 @@ void DominanceIndex::query(double x0, double y0, std::vector<std::uint32_t>& ids
     ids.clear();
     for (std::size_t w = 0; w < marks_.size(); ++w)
       for (std::uint64_t bits = marks_[w]; bits != 0; bits &= bits - 1)
-        ids.push_back(static_cast<std::uint32_t>(w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))));
+        ids.push_back(static_cast<std::uint32_t>(w * 64) +
+                      static_cast<std::uint32_t>(__builtin_ctzll(bits)));
   } else {
     std::sort(ids.begin(), ids.end());
   }

@@ -81,8 +81,9 @@ TEST(MatrixTransitivity, AgreesWithTheTripleScanAcrossWordBoundaries) {
           if (m[b][c] >= 1 && m[a][b] >= 1 && m[a][c] < 1)
             triples << (triples.tellp() > 0 ? "," : "") << "(" << a << "," << b << "," << c
                     << ")";
-    const std::string body =
-        triples.str().empty() ? "     OK!\n" : "\n   -Intranzitive triples: [" + triples.str() + "]\n";
+    const std::string body = triples.str().empty()
+                                 ? "     OK!\n"
+                                 : "\n   -Intranzitive triples: [" + triples.str() + "]\n";
     CaptureStdout out;
     matrixOf(m).testTransitivity();
     EXPECT_EQ(out.str(), "# testing transitivity ---------------------------\n\n" + body +
