@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Benchmarks every method on generated inputs against a NumPy script doing
-# the same computation, and prints a Markdown table (wall time and peak
+# the same computation, and prints Markdown tables (wall time and peak
 # memory; growth = time over the previous size's; NumPy/pairwise = how many
-# times longer the NumPy script takes).
+# times longer the NumPy script takes): every method and size, then EVM beside
+# GMM and NumPy on the same files, then the tests (-t) on a mildly
+# inconsistent 300x300 matrix against the same runs without them.
 # Usage: bench/run.sh   (inputs are generated into bench/data/, not committed)
 set -eu
 cd "$(dirname "$0")/.."
@@ -25,6 +27,19 @@ measure() {
       END {printf "%.3f %.1f\n", ns / 1e9, kb / 1024}' "$tmp"
 }
 
+# measure_counted CMD... -> "seconds megabytes bytes cpu-seconds": as
+# measure, with the bytes written on standard output counted instead of kept,
+# and the user plus system time of the run.
+measure_counted() {
+  local start end bytes
+  start=$(date +%s%N)
+  bytes=$( { /usr/bin/time -v "$@" 2>"$tmp" || true; } | wc -c)
+  end=$(date +%s%N)
+  awk -v ns=$((end - start)) -v bytes="$bytes" -F': ' '/Maximum resident set size/ {kb = $2}
+      /User time|System time/ {cpu += $2}
+      END {printf "%.3f %.1f %s %.2f\n", ns / 1e9, kb / 1024, bytes, cpu}' "$tmp"
+}
+
 echo "| input | method | pairwise s | pairwise MiB | growth | NumPy s | NumPy MiB | NumPy/pairwise |"
 echo "|---|---|---|---|---|---|---|---|"
 declare -A last
@@ -44,4 +59,34 @@ done
 row "incomplete 1000 (5%)" PM bench/data/incomplete1000.csv
 for g in 1000 10000; do
   for m in gGMM gPM; do row "group $g x 9" $m bench/data/group$g; done
+done
+
+echo
+echo "EVM beside GMM and the NumPy eigen-decomposition on the same complete matrices"
+echo "(targets: EVM/GMM at most 1.5 at 1000, NumPy/EVM above 1 at every size)"
+echo
+echo "| n | EVM s | GMM s | EVM/GMM | NumPy EVM s | NumPy/EVM |"
+echo "|---|---|---|---|---|---|"
+for n in 10 100 300 1000; do
+  f=bench/data/complete$n.csv
+  read -r evm _ < <(measure "$bin" -f "$f" -m EVM)
+  read -r gmm _ < <(measure "$bin" -f "$f" -m GMM)
+  read -r np _ < <(measure /usr/bin/python3 bench/numpy_ref.py EVM "$f")
+  awk -v n="$n" -v e="$evm" -v g="$gmm" -v p="$np" \
+    'BEGIN {printf "| %s | %s | %s | %.2f | %s | %.1f |\n", n, e, g, (g > 0 ? e / g : 0), p, (e > 0 ? p / e : 0)}'
+done
+
+echo
+echo "The tests on a mildly inconsistent 300x300 matrix (entries within 25% of"
+echo "consistent ratios); output of -t counted, not kept"
+echo "(target: -t peak memory at most 3 times the run without -t)"
+echo
+echo "| method | s | MiB | -t s | -t CPU s | -t MiB | -t output MB | MB per CPU s | memory -t/plain |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for m in GMM EVM PM; do
+  f=bench/data/mild300.csv
+  read -r plain pmem < <(measure "$bin" -f "$f" -m "$m")
+  read -r tested tmem bytes cpu < <(measure_counted "$bin" -f "$f" -m "$m" -t)
+  awk -v m="$m" -v s="$plain" -v sm="$pmem" -v t="$tested" -v c="$cpu" -v tm="$tmem" -v b="$bytes" \
+    'BEGIN {printf "| %s | %s | %s | %s | %s | %s | %.0f | %.0f | %.2f |\n", m, s, sm, t, c, tm, b / 1e6, (c > 0 ? b / 1e6 / c : 0), (sm > 0 ? tm / sm : 0)}'
 done

@@ -16,7 +16,91 @@ constexpr double kAlonsoSlope = 1.7699;
 constexpr double kAlonsoIntercept = 4.3513;
 constexpr double kAlonsoAlphas[] = {0.02, 0.1, 0.5};
 
+// Square, non-empty, every entry finite and above 0.
+bool isStrictlyPositive(const Eigen::MatrixXd& a) {
+  if (a.rows() == 0 || a.rows() != a.cols()) return false;
+  for (Eigen::Index j = 0; j < a.cols(); ++j)
+    for (Eigen::Index i = 0; i < a.rows(); ++i)
+      if (!(a(i, j) > 0) || !std::isfinite(a(i, j))) return false;
+  return true;
+}
+
 }  // namespace
+
+// Power iteration from the uniform vector, x <- A x / 1'A x.
+//
+// Why it converges: a strictly positive matrix has, by Perron and Frobenius,
+// a simple real root lambda above the modulus of every other eigenvalue, and
+// the uniform start has a positive component along its positive eigenvector,
+// so the error shrinks by |lambda_2| / lambda per step. For a reciprocal
+// matrix the other eigenvalues sum to n - lambda <= 0 and are small: they all
+// vanish for a consistent matrix (one step suffices), and for a random
+// Saaty-scale matrix of order 1000 the ratio is about 0.03, so a dozen steps
+// of n^2 multiplications reach rounding level.
+//
+// When to stop: x stays positive, so the ratios r_i = (A x)_i / x_i are
+// defined, and min r_i <= lambda <= max r_i (Collatz and Wielandt). Their
+// spread bounds both the error of lambda and the residual:
+// |A x - lambda x|_1 <= (max r - min r) |x|_1. Each computed ratio is within
+// (n + 3) unit roundoffs of the exact one (n for a dot product of positive
+// terms, 1 for the division, 2 for the rounding of x itself), so a spread
+// within twice that is rounding noise;
+// iteration goes on while the spread still halves per step and stops at the
+// first step that gains less, or when the spread is 0. Below that floor no
+// further step can be told from noise.
+bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
+                            double& lambda) {
+  // A ratio |lambda_2| / lambda of 0.97 still reaches rounding level within
+  // this many steps; closer roots are left to the full decomposition.
+  constexpr int kMaxSteps = 1500;
+  const Eigen::Index n = a.rows();
+  if (!isStrictlyPositive(a)) return false;
+  const double unitRoundoff = std::numeric_limits<double>::epsilon() / 2;
+  const double noiseFloor = 2.0 * static_cast<double>(n + 3) * unitRoundoff;
+  Eigen::VectorXd x = Eigen::VectorXd::Constant(n, 1.0 / static_cast<double>(n));
+  Eigen::VectorXd y(n);
+  double previousSpread = std::numeric_limits<double>::infinity();
+  for (int step = 0; step < kMaxSteps; ++step) {
+    y.noalias() = a * x;
+    const double total = y.sum();
+    const double root = total / x.sum();
+    double low = y(0) / x(0), high = low;
+    for (Eigen::Index i = 1; i < n; ++i) {
+      const double r = y(i) / x(i);
+      low = std::min(low, r);
+      high = std::max(high, r);
+    }
+    if (!std::isfinite(total) || !(low > 0)) return false;  // overflow or underflow
+    const double spread = (high - low) / root;
+    const bool converged =
+        spread == 0 || (spread <= noiseFloor && spread > previousSpread / 2);
+    if (converged) {
+      lambda = root;  // 1'A x / 1'x of the converged x
+      vector = x / x.sum();
+      return true;
+    }
+    previousSpread = spread;
+    x = y / total;
+  }
+  return false;
+}
+
+void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
+                           double& lambda) {
+  lambda = std::numeric_limits<double>::quiet_NaN();
+  vector.resize(0);
+  if (a.size() == 0) return;  // the solver does not take an empty matrix
+  Eigen::EigenSolver<Eigen::MatrixXd> solver(a, true);
+  const Eigen::VectorXd values = solver.eigenvalues().real();
+  Eigen::Index chosen = 0;
+  for (Eigen::Index k = 0; k < values.size(); ++k) {
+    if (k == 0 || values(k) > lambda) {
+      lambda = values(k);
+      chosen = k;
+    }
+  }
+  vector = solver.eigenvectors().col(chosen).real();
+}
 
 void Rmatrix::solvePerron(bool test) {
   requireEveryPair(*this, "EVM");
@@ -26,19 +110,14 @@ void Rmatrix::solvePerron(bool test) {
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < m; ++j) eigenMatrix(i, j) = data[i][j];
 
-  Eigen::EigenSolver<Eigen::MatrixXd> solver(eigenMatrix, true);
-  const Eigen::VectorXd values = solver.eigenvalues().real();
-  double lambda = std::numeric_limits<double>::quiet_NaN();
-  Eigen::Index chosen = 0;
-  for (Eigen::Index k = 0; k < values.size(); ++k) {
-    if (k == 0 || values(k) > lambda) {
-      lambda = values(k);
-      chosen = k;
-    }
-  }
+  // Only the dominant pair is needed; the full decomposition stays for the
+  // matrices Perron and Frobenius say nothing about (zero or negative entries).
+  Eigen::VectorXd perron;
+  double lambda = 0;
+  if (!perronByPowerIteration(eigenMatrix, perron, lambda))
+    perronByDecomposition(eigenMatrix, perron, lambda);
   matrixWeight.clear();
-  if (values.size() > 0) {
-    const Eigen::VectorXd perron = solver.eigenvectors().col(chosen).real();
+  if (perron.size() > 0) {
     matrixWeight = eigenVector2map(perron);
     normalize_map_weight(matrixWeight);
   }
@@ -48,8 +127,8 @@ void Rmatrix::solvePerron(bool test) {
   const std::map<int, double> randomIndex = randomIndexTable();
   const auto ri = randomIndex.find(m);
   const bool hasCR = n > 2 && ri != randomIndex.end();
-  const double cr =
-      hasCR ? std::round(((lambda - md) / (md - 1)) / ri->second * 1000) / 1000 : 0.0;
+  double cr = hasCR ? std::round(((lambda - md) / (md - 1)) / ri->second * 1000) / 1000 : 0.0;
+  if (cr == 0) cr = 0;  // a root a rounding error below m rounds to -0
 
   std::cout << "\n  ------------------------- "
             << "\n       EIGENVALUE METHOD\n      table:  " << tabname

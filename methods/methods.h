@@ -27,3 +27,15 @@ void requireEveryPair(const Rmatrix& matrix, const std::string& method);
 // matrix's flow gives them no edge, in row order. Defined in
 // methods/matrix_flow.cpp.
 std::vector<std::string> uncomparedAlternatives(const Rmatrix& matrix);
+
+// Defined in methods/eigenvector.cpp.
+// The Perron root and vector (summing to 1) of a square, strictly positive
+// matrix by power iteration; false, with nothing written, for any other matrix
+// or when the iteration does not settle.
+bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
+                            double& lambda);
+// The largest real part among all eigenvalues (the first on ties) and the real
+// part of its unit eigenvector, from the full eigen-decomposition; NaN and an
+// empty vector for an empty matrix.
+void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
+                           double& lambda);

@@ -83,9 +83,11 @@ TEST(FlowCop, FindingsEqualThoseOfJudgingEveryPair) {
                            std::numeric_limits<double>::quiet_NaN(),
                            std::numeric_limits<double>::infinity()};
   std::uniform_int_distribution<int> pick(0, 7), node(0, 5);
-  for (int trial = 0; trial < 200; ++trial) {
+  // The last trials have hundreds of edges: answers both small and large
+  // against the edge count, and reports longer than the findings buffer.
+  for (int trial = 0; trial < 204; ++trial) {
     std::vector<Arc> arcs;
-    const int E = 1 + trial % 12;
+    const int E = trial < 200 ? 1 + trial % 12 : 100 * (trial - 198);
     for (int e = 0; e < E; ++e) arcs.push_back({node(rng), node(rng), values[pick(rng)]});
     std::map<int, double> potential;
     for (int k = 0; k < 6; ++k) potential[k] = values[pick(rng)] / 2;
