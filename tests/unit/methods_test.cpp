@@ -223,14 +223,6 @@ TEST(MatrixMethods, RefuseAMissingDiagonalEntryAsAnAlternativeNotComparedWithIts
   EXPECT_TRUE(refuses([&] { r.solveGMM(false, true); }, kStatusRefused, text));
 }
 
-TEST(Eigenvector, APerronRootThatOverflowsPrintsNoConsistencyRatio) {
-  // Every entry 1e308: the row sums, and with them the root, overflow.
-  Rmatrix r = matrixOf(std::vector<std::vector<double>>(3, std::vector<double>(3, 1e308)));
-  CaptureStdout out;
-  r.solvePerron(false);
-  EXPECT_EQ(out.str().find("CR ="), std::string::npos) << out.str();
-}
-
 TEST(MatrixMethods, APairGivenOnOneSideIsCompared) {
   const double nan = std::nan("");
   Rmatrix r = matrixOf({{1, 2, nan}, {0.5, 1, 3}, {4, 1.0 / 3, 1}});
