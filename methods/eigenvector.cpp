@@ -34,20 +34,20 @@ bool isStrictlyPositive(const Eigen::MatrixXd& a) {
 // the uniform start has a positive component along its positive eigenvector,
 // so the error shrinks by |lambda_2| / lambda per step. For a reciprocal
 // matrix the other eigenvalues sum to n - lambda <= 0 and are small: they all
-// vanish for a consistent matrix (one step suffices), and for a random
-// Saaty-scale matrix of order 1000 the ratio is about 0.03, so a dozen steps
-// of n^2 multiplications reach rounding level.
+// vanish for a consistent matrix (one step suffices), and for random
+// Saaty-scale matrices of orders 300 and 1000 the ratio is 0.11 and 0.06, so
+// 13 to 17 steps of n^2 multiplications each reach rounding level.
 //
 // When to stop: x stays positive, so the ratios r_i = (A x)_i / x_i are
 // defined, and min r_i <= lambda <= max r_i (Collatz and Wielandt). Their
 // spread bounds both the error of lambda and the residual:
-// |A x - lambda x|_1 <= (max r - min r) |x|_1. Each computed ratio is within
-// (n + 3) unit roundoffs of the exact one (n for a dot product of positive
-// terms, 1 for the division, 2 for the rounding of x itself), so a spread
-// within twice that is rounding noise;
-// iteration goes on while the spread still halves per step and stops at the
-// first step that gains less, or when the spread is 0. Below that floor no
-// further step can be told from noise.
+// |A x - lambda x|_1 <= (max r - min r) |x|_1. At the fixed point each
+// computed ratio is within (n + 3) unit roundoffs of lambda (n for a dot
+// product of positive terms, 1 for the division, 2 for the rounding of x
+// itself), so a spread within twice that is rounding noise that no further
+// step can be told from. Iteration goes on while the spread still halves per
+// step and stops at the first step below that floor that gains less, or when
+// the spread is 0.
 bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
                             double& lambda) {
   // A ratio |lambda_2| / lambda of 0.97 still reaches rounding level within
