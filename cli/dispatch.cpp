@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "methods/methods.h"
 
 char separatorOf(const cxxopts::ParseResult& result);
 
@@ -17,6 +18,13 @@ const MethodRow kMethods[] = {
 
 void refuseMethod() {
   std::cout << " Method: -m [EVM|GMM|PM]" << std::endl;
+  stopRun();
+}
+
+// A model is one matrix per criterion; a group method reads a panel.
+void refuseGroupHierarchy(const std::string& method) {
+  std::cout << "--hierarchy works with -m EVM, GMM or PM, not with the group method "
+            << method << std::endl;
   stopRun();
 }
 
@@ -38,7 +46,11 @@ int runPairwise(int argc, char** argv) {
   const bool test = options["test"].as<bool>();
 
   const MethodRow* row = findMethod(method);
-  if (row != nullptr && row->onDirectory) {
+  if (options["hierarchy"].as<bool>()) {
+    if (row == nullptr) refuseMethod();
+    if (row->onDirectory) refuseGroupHierarchy(method);
+    printHierarchy(solveHierarchy(file, sep, logit, method, test));
+  } else if (row != nullptr && row->onDirectory) {
     Rmatrix host;
     row->run(host, file, true);
   } else {

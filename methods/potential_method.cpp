@@ -4,8 +4,9 @@
 
 #include "methods/methods.h"
 
-void Rmatrix::solvePM(bool test) {
-  std::unique_ptr<Flow> flow = setFlow();
+void Rmatrix::solvePM(bool test) { solvePM(setFlow(), test); }
+
+std::unique_ptr<Flow> Rmatrix::solvePM(std::unique_ptr<Flow> flow, bool test) {
   if (pmBase <= 1) {
     std::cout << "Base should be > 1.\n";
     stopRun();
@@ -22,4 +23,5 @@ void Rmatrix::solvePM(bool test) {
     flow->testRankReversal();
     flow->testCOP();
   }
+  return flow;
 }
