@@ -38,6 +38,9 @@ LocalMethod localMethodOf(const std::string& method) {
 // Saaty's limit of an acceptable consistency ratio.
 constexpr double kSaatyCrLimit = 0.1;
 
+// Global priorities lie in [0, 1]; the ranking compares them in units of 1e-12.
+constexpr double kRankingGrid = 1e12;
+
 // Sends std::cout into a string for the lifetime of the object.
 class OutputKeeper {
  public:
@@ -366,9 +369,14 @@ void buildTree(HierarchyResult& result) {
   }
   result.ranking.resize(result.alternatives.size());
   for (std::size_t i = 0; i < result.ranking.size(); ++i) result.ranking[i] = static_cast<int>(i);
-  std::stable_sort(result.ranking.begin(), result.ranking.end(), [&](int a, int b) {
-    return result.priorities[a] > result.priorities[b];
-  });
+  // Priorities are ranked on a grid of 1e-12: equal priorities that an
+  // eigen-solver or a linear solve leaves a few ulps apart, far below the six
+  // printed digits, rank as ties, in order of first appearance.
+  std::vector<double> key(result.priorities.size());
+  for (std::size_t i = 0; i < key.size(); ++i)
+    key[i] = std::round(result.priorities[i] * kRankingGrid);
+  std::stable_sort(result.ranking.begin(), result.ranking.end(),
+                   [&](int a, int b) { return key[a] > key[b]; });
 }
 
 std::string verdictText(const HierarchyConsistency& c) {
