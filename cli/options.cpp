@@ -37,7 +37,7 @@ cxxopts::ParseResult parse(int argc, char** argv) {
         ("m, method", "Method: [EVM|GMM|PM|gGMM|gPM] - g for group",
          cxxopts::value<std::string>())
         ("l, logit", "Log data", cxxopts::value<bool>()->default_value("false"))
-        ("hierarchy", "Decision hierarchy: X is a criterion when X.csv lies beside FILE",
+        ("hierarchy", "Hierarchy: X.csv beside FILE makes X a criterion",
          cxxopts::value<bool>()->default_value("false"));
     options.add_options("Output")
         ("t, test", "Test reciprocity, transitivity and COP",
