@@ -152,10 +152,10 @@ class ModelWalk {
     }
     if (static_cast<int>(result_.matrices.size()) == kMaxHierarchyMatrices) {
       std::ostringstream text;
-      text << "Input error! " << fs::path(path)
-           << " would be one matrix too many: a model holds at most "
-           << kMaxHierarchyMatrices << " matrices\n";
-      refuseFile(result_.matrices[parent].file, text.str());
+      text << "Input error! The model holds more than " << kMaxHierarchyMatrices
+           << " matrices: this file, listed in " << fs::path(result_.matrices[parent].file)
+           << ", would be one too many\n";
+      refuseFile(path, text.str());
     }
     const int index = static_cast<int>(result_.matrices.size());
     byPath_[path] = index;
