@@ -218,8 +218,15 @@ class ModelWalk {
                            "needs a comparison\n");
     }
     if (flow.ncomp > 1) {
-      const std::string a = flow.vnames[*flow.components[1].begin()];
-      const std::string b = flow.vnames[*flow.components[2].begin()];
+      // The first alternative in row order, and the first one outside its
+      // component.
+      std::vector<int> component(flow.vnames.size(), 0);
+      for (const auto& [c, nodes] : flow.components)
+        for (int v : nodes) component[v] = c;
+      std::size_t other = 1;
+      while (component[other] == component[0]) ++other;
+      const std::string a = flow.vnames[0];
+      const std::string b = flow.vnames[other];
       refuseFile(path, "Input error! '" + a + "' and '" + b +
                            "' are not linked by any chain of comparisons: under "
                            "--hierarchy the comparisons of a matrix must connect "

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -318,4 +319,30 @@ TEST_F(HierarchyTest, ReportPrintsTreeThenRanking) {
             "\n  Ranking (global priority)\n  -------------------------\n"
             "     1. d  0.625\n"
             "     2. a  0.375\n\n");
+}
+
+// goal ─2/3─ c1 ─2/3─ c2 ... ─ c(n-1): a chain of n matrices of two
+// alternatives, the next criterion (2/3) and a leaf (1/3), the last one
+// compares two leaves.
+void writeChain(const fs::path& dir, int n) {
+  for (int k = 0; k < n; ++k) {
+    const std::string name = k == 0 ? "goal" : "c" + std::to_string(k);
+    const std::string next = k + 1 < n ? "c" + std::to_string(k + 1) : "end" + std::to_string(k);
+    const std::string leaf = "leaf" + std::to_string(k);
+    std::ofstream(dir / (name + ".csv")) << name << ";" << next << ";" << leaf << "\n"
+                                         << next << ";1;2\n"
+                                         << leaf << ";*;1\n";
+  }
+}
+
+TEST_F(HierarchyTest, ModelOfTheLargestSizeIsReadWithoutRecursion) {
+  writeChain(dir_, kMaxHierarchyMatrices);
+  const HierarchyResult r = solve("GMM");
+  ASSERT_EQ(r.matrices.size(), static_cast<std::size_t>(kMaxHierarchyMatrices));
+  int deepest = 0;
+  for (const HierarchyNode& node : r.nodes) deepest = std::max(deepest, node.depth);
+  EXPECT_EQ(deepest, kMaxHierarchyMatrices);  // end9999 below c9999
+  EXPECT_NEAR(priorityOf(r, "leaf0"), 1.0 / 3, kTol);
+  EXPECT_NEAR(priorityOf(r, "leaf1"), 2.0 / 9, kTol);
+  EXPECT_NEAR(std::accumulate(r.priorities.begin(), r.priorities.end(), 0.0), 1.0, kTol);
 }
