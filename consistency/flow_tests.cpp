@@ -54,7 +54,10 @@ std::vector<long long> dominatedCounts(const std::vector<double>& X,
   return count;
 }
 
-// Round to 15 decimals, halves away from zero.
+// Round to 15 decimals, halves away from zero: scaled by 10^15 the decimals
+// become the integer part, which std::round rounds, and the scale is undone.
+// A gain is a signed sum of logarithms of ratios; on a consistent cycle it
+// is zero but for roundings of a few 1e-16, and below 5e-16 it reads as 0.
 double round15(double g) { return std::round(g * 1e15) * 1e-15; }
 
 }  // namespace

@@ -6,17 +6,6 @@
 
 namespace {
 
-// "{" values joined by "," "}" written straight to std::cout, so that the
-// stream's current floating-point settings apply.
-void printValues(const std::vector<double>& values) {
-  std::cout << "{";
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) std::cout << ",";
-    std::cout << values[i];
-  }
-  std::cout << "}";
-}
-
 void printEdgeLines(const Edgelist& list, const std::vector<double>& values,
                     int indent) {
   std::cout << std::setw(indent) << "    idxin: ";
@@ -26,7 +15,7 @@ void printEdgeLines(const Edgelist& list, const std::vector<double>& values,
   cprint(list.idxout_, ",");
   std::cout << std::endl;
   std::cout << std::setw(indent) << "       df: ";
-  printValues(values);
+  cprint(values, ",");
   std::cout << std::endl;
 }
 

@@ -13,6 +13,11 @@ std::unique_ptr<Flow> Rmatrix::solvePM(std::unique_ptr<Flow> flow, bool test) {
   }
   flow->base = pmBase;
   flow->solve(true);
+  // Kept for a calling program, keyed by row like the other methods' weights:
+  // the weights replace matrixWeight, the potentials the potential member of
+  // the matrix's own Flow base. A row compared with no other has no entry.
+  matrixWeight = flow->weight;
+  potential = flow->potential;
   std::cout << "\n  ------------------------- "
             << "\n       POTENTIAL METHOD\n      table:  " << flow->getName()
             << "\n  -------------------------\n"

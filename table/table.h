@@ -8,10 +8,13 @@
 #pragma once
 
 #include <Eigen/Dense>
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graph/graph.h"
@@ -109,3 +112,26 @@ class Rmatrix : public tabData, public Flow {
   std::vector<double> matrixWeightVector;
   Eigen::MatrixXd eigenMatrix;
 };
+
+// The framed table display, shared by tabData::showSource and the
+// fixed-point table (defined in table/display.cpp).
+
+// A double as printf "%f" writes it (six decimals; nan, -nan, inf, -inf),
+// in a buffer of the formatter's own: a text lives until the next call.
+class FixedSix {
+ public:
+  std::string_view operator()(double x);
+
+ private:
+  // The widest double: a sign, 309 integer digits, the point, six decimals.
+  std::array<char, 328> buf_{};
+};
+
+// Writes "\n Table: " and name, a rule, the header row (name and
+// colLabels[j] for j < cols), a rule, for i < rows the row of rowLabels[i]
+// and the cells cell(i, j), and a closing rule; every field right-aligned in
+// width characters between " | " marks. Returns the rule (a blank, dashes
+// and a newline) for lines a caller adds below the frame.
+std::string showFramed(const std::string& name, const std::vector<std::string>& rowLabels,
+                       int rows, const std::vector<std::string>& colLabels, int cols,
+                       const std::function<std::string_view(int, int)>& cell, int width);

@@ -1,8 +1,8 @@
 // Free string functions: position parsing, character removal, trimming.
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <regex>
 
 #include "util/util.h"
 
@@ -65,10 +65,15 @@ void remove_space(std::string& s) {
 }
 
 void reduce_space(std::string& s) {
-  s = std::regex_replace(s, std::regex("[\t\v\n]", std::regex::ECMAScript), " ");
-  s = std::regex_replace(s, std::regex("[ ]+", std::regex::ECMAScript), " ");
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    if (c == '\t' || c == '\v' || c == '\n') c = ' ';
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;  // leading or repeated
+    out += c;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  s = std::move(out);
 }
 
 bool testCharInString(std::string s, char c) {

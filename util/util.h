@@ -60,6 +60,8 @@ void remove_last_char(std::string& s, char& c);
 void remove_first_chars(std::string& s, std::string& set);
 void remove_last_chars(std::string& s, std::string& set);
 void remove_space(std::string& s);
+// Tabs, vertical tabs and newlines become blanks, every run of blanks one
+// blank, and no blank is left at either end; "\r" and "\f" stay as they are.
 void reduce_space(std::string& s);
 bool testCharInString(std::string s, char c);
 std::string& ltrim(std::string& s, const std::string& set);
@@ -90,8 +92,10 @@ std::string sjoin(const C& c, char sep) {
 std::ostream& operator<<(std::ostream& os, const std::vector<std::string>& v);
 std::ostream& operator<<(std::ostream& os, const std::vector<double>& v);
 
-// "{" elements joined by sep "}", no line end.
+// "{" elements joined by sep "}", no line end; written straight to
+// std::cout, so that its current floating-point settings apply.
 void cprint(const std::vector<int>& v, const char* sep);
+void cprint(const std::vector<double>& v, const char* sep);
 
 template <typename K>
 void showMap(const std::map<K, double>& m, std::string title, int w1, int w2) {

@@ -199,7 +199,7 @@ TEST(FlowCycles, CorrectionSpreadsTheGainOverTheCycle) {
   EXPECT_DOUBLE_EQ(flow->df_[0], 1.0 - 0.5 / 3);
   EXPECT_DOUBLE_EQ(flow->df_[1], 2.0 - 0.5 / 3);
   EXPECT_DOUBLE_EQ(flow->df_[2], 2.5 + 0.5 / 3);
-  EXPECT_NEAR(flow->flowGainAlongCycle(0, 0), 0.0, 1e-15);
+  EXPECT_TRUE(closeTo(flow->flowGainAlongCycle(0, 0), 0.0));
   // the flows as loaded are not touched
   EXPECT_EQ(flow->df_source, (std::vector<double>{1.0, 2.0, 2.5}));
 }
@@ -261,9 +261,11 @@ TEST(FlowTransitivity, RefusesAFlowThatWasNotPrepared) {
         flow.testTransitivity();
       },
       ::testing::ExitedWithCode(0),
-      "^\n Run Flow::makeFlow\\(\\) first. After you may test  transitivity.\n\n$");
+      exactly("\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n"));
 }
 
+// The listing shows the edges made positive: B -> C with -2 becomes C -> B
+// with 2.
 TEST(FlowTransitivity, RefusesANegativeFlowAfterListingTheEdges) {
   auto flow = triangle(1.0, -2.0, 2.5);
   EXPECT_EXIT(
@@ -271,7 +273,14 @@ TEST(FlowTransitivity, RefusesANegativeFlowAfterListingTheEdges) {
         STDOUT_TO_STDERR();
         flow->testTransitivity();
       },
-      ::testing::ExitedWithCode(0), "^  Showing edgelist: \\(F\\): .*\nFlow MUST be >= 0.\n$");
+      ::testing::ExitedWithCode(0),
+      exactly("  Showing edgelist: (F): \n"
+              "    names: {A,B,C} (size: 3)\n"
+              "    idxin: {1,1,2} (size: 3)\n"
+              "   idxout: {0,2,0}\n"
+              "       df: {1,2,2.5}\n"
+              "\n"
+              "Flow MUST be >= 0.\n"));
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST(EdgelistChecksDeathTest, NameErrorPrintsNothingOnStandardOutput) {
         std::cout.rdbuf(std::cerr.rdbuf(nullptr));
         list.checkName();
       },
-      ::testing::ExitedWithCode(0), "^$");
+      ::testing::ExitedWithCode(0), exactly(""));
 }
 
 TEST(EdgelistChecksDeathTest, MissingNodesAreRefused) {

@@ -17,7 +17,6 @@
 #include "test_util.h"
 
 namespace fs = std::filesystem;
-using ::testing::Eq;
 
 namespace {
 
@@ -117,7 +116,7 @@ TEST_F(GroupDirTest, ShowDirRefusesMissingPathAndRegularFile) {
   for (const fs::path& p : {dir_ / "missing", dir_ / "m.csv"}) {
     const std::string expected =
         "\n - dir: '" + quoted(p) + "' does not exists!\n ... exiting!\n\n";
-    EXPECT_EXIT(showDirToStderr(p), ::testing::ExitedWithCode(0), Eq(expected)) << p;
+    EXPECT_EXIT(showDirToStderr(p), ::testing::ExitedWithCode(0), exactly(expected)) << p;
   }
 }
 
@@ -126,13 +125,13 @@ TEST_F(GroupDirTest, ShowDirRefusesEntryWhoseStatusCannotBeRead) {
   fs::create_symlink("loop", dir_ / "loop");
   const std::string expected =
       "\n - dir: '" + quoted(dir_) + "' can't be read!\n ... exiting!\n\n";
-  EXPECT_EXIT(showDirToStderr(dir_), ::testing::ExitedWithCode(0), Eq(expected));
+  EXPECT_EXIT(showDirToStderr(dir_), ::testing::ExitedWithCode(0), exactly(expected));
 }
 
 TEST_F(GroupDirTest, GroupMethodsRefuseEmptyDirectory) {
   const std::string expected = "\nSomething went wrong. There are no files.\n\n";
-  EXPECT_EXIT(groupGMMToStderr(dir_), ::testing::ExitedWithCode(0), Eq(expected));
-  EXPECT_EXIT(groupPMToStderr(dir_), ::testing::ExitedWithCode(0), Eq(expected));
+  EXPECT_EXIT(groupGMMToStderr(dir_), ::testing::ExitedWithCode(0), exactly(expected));
+  EXPECT_EXIT(groupPMToStderr(dir_), ::testing::ExitedWithCode(0), exactly(expected));
 }
 
 // ".csv" alone is a hidden file without extension; "x.csv.bak" ends in
@@ -142,7 +141,7 @@ TEST_F(GroupDirTest, OnlyExactCsvExtensionMakesAMember) {
   write("x.csv.bak", kConsistent);
   write("y.Csv", kConsistent);
   EXPECT_EXIT(groupGMMToStderr(dir_), ::testing::ExitedWithCode(0),
-              Eq("\nSomething went wrong. There are no files.\n\n"));
+              exactly("\nSomething went wrong. There are no files.\n\n"));
 }
 
 // The entry type plays no part: a directory named d.csv is a member, and
@@ -150,7 +149,8 @@ TEST_F(GroupDirTest, OnlyExactCsvExtensionMakesAMember) {
 TEST_F(GroupDirTest, DirectoryNamedLikeAMemberIsHandedToTheLoader) {
   fs::create_directory(dir_ / "d.csv");
   EXPECT_EXIT(groupPMToStderr(dir_), ::testing::ExitedWithCode(0),
-              "d\\.csv' can't be opened!");
+              exactly("\n - file: '" + (dir_ / "d.csv").string() +
+                      "' can't be opened!\n ... exiting!\n\n"));
 }
 
 TEST_F(GroupDirTest, GroupMethodsRefuseDirectoryThatCannotBeListed) {
@@ -159,7 +159,7 @@ TEST_F(GroupDirTest, GroupMethodsRefuseDirectoryThatCannotBeListed) {
   fs::permissions(dir_, fs::perms::none);
   const std::string expected =
       "\n - dir: '" + quoted(dir_) + "' can't be read!\n ... exiting!\n\n";
-  EXPECT_EXIT(groupGMMToStderr(dir_), ::testing::ExitedWithCode(0), Eq(expected));
+  EXPECT_EXIT(groupGMMToStderr(dir_), ::testing::ExitedWithCode(0), exactly(expected));
 }
 
 // The command line always asks for the quiet member reports; the loud form

@@ -1,4 +1,5 @@
-// Unit tests of the geometric mean and eigenvector methods and their tables.
+// Unit tests of the geometric mean, eigenvector and potential methods and
+// their tables.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -157,6 +158,39 @@ TEST(Eigenvector, ConsistentMatrixGivesOrderAsRootAndGeneratingWeights) {
   r.solvePerron(false);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.matrixWeight.at(i), w[i] / 10, kTol);
   EXPECT_NE(out.str().find("  lambda (Perron root) = 3\n"), std::string::npos);
+}
+
+// w = (4, 2, 1), M(i,j) = w_i / w_j: the potentials are ln w less their mean,
+// (ln 2, 0, -ln 2), and the weights e^potential / 3.5 = w / 7.
+TEST(PotentialMethod, KeepsWeightsInMatrixWeightAndPotentialsByRow) {
+  const double w[] = {4, 2, 1};
+  std::vector<std::vector<double>> m(3, std::vector<double>(3));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) m[i][j] = w[i] / w[j];
+  Rmatrix r = matrixOf(m);
+  r.matrixWeight = {{7, 1.0}};  // replaced as a whole
+  CaptureStdout out;
+  r.solvePM(false);
+  ASSERT_EQ(r.matrixWeight.size(), 3u);
+  ASSERT_EQ(r.potential.size(), 3u);
+  const double phi[] = {std::log(2.0), 0.0, -std::log(2.0)};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(r.matrixWeight.at(i), w[i] / 7, kTol) << "row " << i;
+    EXPECT_NEAR(r.potential.at(i), phi[i], kTol) << "row " << i;
+  }
+}
+
+// Rows 0 and 1 compare with each other, row 2 with no one: the flow has no
+// edge at node 2, which then gets neither weight nor potential.
+TEST(PotentialMethod, RowComparedWithNoOtherHasNoEntry) {
+  const double nan = std::nan("");
+  Rmatrix r = matrixOf({{1, 3, nan}, {1.0 / 3, 1, nan}, {nan, nan, 1}});
+  CaptureStdout out;
+  r.solvePM(false);
+  ASSERT_EQ(r.matrixWeight.size(), 2u);
+  EXPECT_NEAR(r.matrixWeight.at(0), 0.75, kTol);  // e^(ln3/2) / (e^(ln3/2) + e^(-ln3/2))
+  EXPECT_NEAR(r.matrixWeight.at(1), 0.25, kTol);
+  EXPECT_EQ(r.potential.count(2), 0u);
 }
 
 }  // namespace

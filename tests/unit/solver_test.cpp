@@ -139,7 +139,7 @@ TEST(LaplaceSolver, SolveWithoutTopologyStops) {
         STDOUT_TO_STDERR();
         flow.solve(true);
       },
-      ::testing::ExitedWithCode(0), "^No topology \\.\\.\\. \n$");
+      ::testing::ExitedWithCode(0), exactly("No topology ... \n"));
 }
 
 TEST(LaplaceSolver, FlowWithoutEdgesStopsWithLoadError) {
@@ -149,7 +149,7 @@ TEST(LaplaceSolver, FlowWithoutEdgesStopsWithLoadError) {
         STDOUT_TO_STDERR();
         flow->makeFlow();
       },
-      ::testing::ExitedWithCode(0), "^  Load error $");
+      ::testing::ExitedWithCode(0), exactly("  Load error "));
 }
 
 TEST(LaplaceSolver, FlowWithoutNameStopsInTestInput) {
@@ -160,7 +160,7 @@ TEST(LaplaceSolver, FlowWithoutNameStopsInTestInput) {
         STDOUT_TO_STDERR();
         flow->testInput();
       },
-      ::testing::ExitedWithCode(0), "^\nInput error!  name is nor settled.\n\n$");
+      ::testing::ExitedWithCode(0), exactly("\nInput error!  name is nor settled.\n\n"));
 }
 
 TEST(LaplaceSolver, PreparationMarksTheFlowMade) {
@@ -415,7 +415,7 @@ TEST(MatrixFlow, OneByOneMatrixStopsWithLoadError) {
         STDOUT_TO_STDERR();
         m.setFlow();
       },
-      ::testing::ExitedWithCode(0), "^  Load error $");
+      ::testing::ExitedWithCode(0), exactly("  Load error "));
 }
 
 TEST(PotentialMethod, BaseNotAboveOneIsRefusedBeforeTheReport) {
@@ -426,7 +426,7 @@ TEST(PotentialMethod, BaseNotAboveOneIsRefusedBeforeTheReport) {
         STDOUT_TO_STDERR();
         m.solvePM(false);
       },
-      ::testing::ExitedWithCode(0), "^Base should be > 1.\n$");
+      ::testing::ExitedWithCode(0), exactly("Base should be > 1.\n"));
 }
 
 // On a complete reciprocal matrix the potential method and the geometric mean

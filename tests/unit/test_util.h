@@ -1,13 +1,18 @@
-// Shared helpers for the unit tests: capture of standard output.
+// Shared helpers for the unit tests: capture of standard output, the exact
+// matcher for what a refusal prints, a closeness check for computed values,
+// and small flows.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "graph/graph.h"
-#include <sstream>
-#include <string>
 
 // Redirects std::cout into a string for the lifetime of the object.
 class CaptureStdout {
@@ -26,14 +31,29 @@ class CaptureStdout {
 //   EXPECT_EXIT({ STDOUT_TO_STDERR(); f(); }, ::testing::ExitedWithCode(0), "text");
 #define STDOUT_TO_STDERR() std::cout.rdbuf(std::cerr.rdbuf())
 
-// A regular expression (for EXPECT_EXIT) that matches exactly the given text.
-inline std::string exactly(const std::string& text) {
-  std::string re = "^";
-  for (char ch : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(ch) != std::string::npos) re += '\\';
-    re += ch;
-  }
-  return re + "$";
+// The matcher for EXPECT_EXIT that accepts exactly the given text, byte for
+// byte: no regular expression, so '.', '(' or '[' in a message need no care.
+inline ::testing::Matcher<const std::string&> exactly(const std::string& text) {
+  return ::testing::Eq(text);
+}
+
+// The tolerance for a value that a few floating-point operations compute from
+// exact inputs of magnitude below 4 and compare with its closed form. Each
+// operation rounds by at most half a unit in the last place, 2^-52 (2.2e-16)
+// or less at that magnitude, so a few of them stay below 1e-15, while any
+// real fault is orders of magnitude larger.
+constexpr double kFewRoundings = 1e-15;
+
+// EXPECT_TRUE(closeTo(actual, expected)): |actual - expected| <= kFewRoundings;
+// a failure names both values and their distance.
+inline ::testing::AssertionResult closeTo(double actual, double expected) {
+  const double distance = std::fabs(actual - expected);
+  if (distance <= kFewRoundings) return ::testing::AssertionSuccess();
+  std::ostringstream os;
+  os.precision(17);
+  os << actual << " is " << distance << " away from " << expected
+     << " (tolerance kFewRoundings = " << kFewRoundings << ")";
+  return ::testing::AssertionFailure() << os.str();
 }
 
 // A flow named "F" over the given nodes, loaded with the given edges.
