@@ -16,16 +16,12 @@ const MethodRow kMethods[] = {
     {"gPM", true, [](Rmatrix& m, const std::string& dir, bool) { m.solveGroupPM(dir, true); }},
 };
 
-void refuseMethod() {
-  std::cout << " Method: -m [EVM|GMM|PM]" << std::endl;
-  stopRun();
-}
+[[noreturn]] void refuseMethod() { refuse(kStatusUsage, " Method: -m [EVM|GMM|PM]\n"); }
 
 // A model is one matrix per criterion; a group method reads a panel.
-void refuseGroupHierarchy(const std::string& method) {
-  std::cout << "--hierarchy works with -m EVM, GMM or PM, not with the group method "
-            << method << std::endl;
-  stopRun();
+[[noreturn]] void refuseGroupHierarchy(const std::string& method) {
+  refuse(kStatusUsage, "--hierarchy works with -m EVM, GMM or PM, not with the group method " +
+                           method + "\n");
 }
 
 }  // namespace

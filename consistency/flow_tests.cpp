@@ -162,15 +162,12 @@ void Flow::makeCycleConsistent(int chord) {
 }
 
 void Flow::testTransitivity() {
-  if (!loaded["make"]) {
-    std::cout << "\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n";
-    stopRun();
-  }
-  if (flowHasNegativeValue()) {
-    showEdgelist(false, 10);
-    std::cout << "Flow MUST be >= 0.\n";
-    stopRun();
-  }
+  if (!loaded["make"])
+    refuse(kStatusRefused,
+           "\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n");
+  if (flowHasNegativeValue())
+    refuse(kStatusRefused,
+           printedBy([&] { showEdgelist(false, 10); }) + "Flow MUST be >= 0.\n");
   ensureBasicCycles();
   std::cout << "# testing flow transitivity --------------- " << std::endl;
   bool transitive = true;

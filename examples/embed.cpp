@@ -25,6 +25,11 @@ int main() {
   flow.printWeight("Weights", false, true, 8, 12);
 
   tabData scores("examples/scores.csv", ';');
-  scores.fetchData();
+  try {
+    scores.fetchData();
+  } catch (const Refusal& r) {  // bad input: the message and the tool's exit status
+    std::cerr << r.what();
+    return r.status();
+  }
   Table(scores).solveDuality();
 }

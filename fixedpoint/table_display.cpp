@@ -22,10 +22,7 @@ void annotationLine(const std::string& label, const std::vector<double>& values,
 }  // namespace
 
 void Table::showData(std::string kind, bool numeric, int width) {
-  if (kind != "col" && kind != "row") {
-    std::cout << "Something wrong in showData()\n";
-    stopRun();
-  }
+  if (kind != "col" && kind != "row") refuse(kStatusRefused, "Something wrong in showData()\n");
   const bool byRow = kind == "col";  // subjects as rows, variables as columns
   const std::vector<std::string>& rowLabels = byRow ? subjects : variables;
   const std::vector<std::string>& colLabels = byRow ? variables : subjects;

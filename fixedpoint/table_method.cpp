@@ -22,9 +22,10 @@ constexpr double kFixedPointTolerance = 1e-10;
 
 void refuseRepeated(const std::vector<std::string>& names, const char* what) {
   if (vector2set_converter(names).size() < names.size()) {
-    std::cout << "Input error! " << what << " names should be unique!\n";
-    std::cout << "  input: " << names;
-    stopRun();
+    std::ostringstream message;
+    message << "Input error! " << what << " names should be unique!\n"
+            << "  input: " << names;
+    refuse(kStatusRefused, message.str());
   }
 }
 

@@ -157,10 +157,8 @@ std::shared_ptr<Tree> treeOf(Flow& f, int k) {
 void Flow::setSpanningForest() {
   // Records still due describe the forest about to be replaced.
   ensureBasicCycles();
-  if (!flowFlags["topology"]) {
-    std::cout << "\n    Input Error! Flow topology is missing ...\n\n";
-    stopRun();
-  }
+  if (!flowFlags["topology"])
+    refuse(kStatusRefused, "\n    Input Error! Flow topology is missing ...\n\n");
   std::vector<int> remaining(Enum);
   for (std::size_t e = 0; e < remaining.size(); ++e)
     remaining[e] = static_cast<int>(e);

@@ -6,11 +6,10 @@
 
 void Flow::setTopology() {
   if (!flowFlags["edges"]) {
-    std::cout << "\n   Input Error! Edges are not loaded.\n";
+    std::string message = "\n   Input Error! Edges are not loaded.\n";
     if (flowFlags["join"])
-      std::cout
-          << "   May be you should reload edgelist after \"joinEdges()\".\n\n";
-    stopRun();
+      message += "   May be you should reload edgelist after \"joinEdges()\".\n\n";
+    refuse(kStatusRefused, message);
   }
   const std::size_t lists = static_cast<std::size_t>(Nnum) + 1;
   outNeighbors.assign(lists, {});

@@ -19,6 +19,7 @@ constexpr double kAlonsoAlphas[] = {0.02, 0.1, 0.5};
 }  // namespace
 
 void Rmatrix::solvePerron(bool test) {
+  requireEveryPair(*this, "EVM");
   const int n = nrows, m = ncols;
   eigenMatrix.resize(n, m);
   eigenMatrix.setZero();
@@ -43,9 +44,12 @@ void Rmatrix::solvePerron(bool test) {
   }
 
   const double md = static_cast<double>(m);
-  std::map<int, double> randomIndex = randomIndexTable();
+  // Above the table's last order no random index is known, and no CR.
+  const std::map<int, double> randomIndex = randomIndexTable();
+  const auto ri = randomIndex.find(m);
+  const bool hasCR = n > 2 && ri != randomIndex.end();
   const double cr =
-      std::round(((lambda - md) / (md - 1)) / randomIndex[m] * 1000) / 1000;
+      hasCR ? std::round(((lambda - md) / (md - 1)) / ri->second * 1000) / 1000 : 0.0;
 
   std::cout << "\n  ------------------------- "
             << "\n       EIGENVALUE METHOD\n      table:  " << tabname
@@ -53,7 +57,8 @@ void Rmatrix::solvePerron(bool test) {
             << std::endl;
   showMap(matrixWeight, "   Perron vector\n   -------------", 8, 8);
   std::cout << "\n";
-  if (n > 2) std::cout << "  CR = " << cr << "\n";
+  // An overflowing root (entries near the top of double's range) gives no CR.
+  if (hasCR && std::isfinite(cr)) std::cout << "  CR = " << cr << "\n";
   std::cout << "  lambda (Perron root) = " << lambda << std::endl;
   if (m <= 15 && n > 2) {
     std::map<int, double> lambdaMax = saatyLambdaMaxTable();

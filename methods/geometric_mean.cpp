@@ -8,7 +8,22 @@
 #include "methods/methods.h"
 #include "util/util.h"
 
+void requireEveryPair(const Rmatrix& matrix, const std::string& method) {
+  // A missing diagonal entry counts as an alternative not compared with
+  // itself: it would turn every weight into NaN as surely as a missing pair.
+  for (int i = 0; i < matrix.nrows; ++i) {
+    for (int j = i; j < matrix.ncols; ++j) {
+      if (!std::isnan(matrix.data[i][j]) || !std::isnan(matrix.data[j][i])) continue;
+      refuse(kStatusRefused, "Input error! '" + matrix.subjects.at(i) + "' and '" +
+                                 matrix.subjects.at(j) + "' are not compared: " + method +
+                                 " needs every pair compared; -m PM accepts missing "
+                                 "comparisons\n");
+    }
+  }
+}
+
 void Rmatrix::solveGMM(bool test, bool quiet) {
+  requireEveryPair(*this, "GMM");
   const int n = nrows, m = ncols;
   double sum = 0.0;
   for (int i = 0; i < n; ++i) {

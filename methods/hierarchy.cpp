@@ -59,10 +59,31 @@ class OutputKeeper {
   std::streambuf* old_;
 };
 
-// Ends the run with a refusal about one file of the model.
+// A path in the quoted form the messages write.
+std::string quoted(const std::string& path) {
+  std::ostringstream os;
+  os << fs::path(path);
+  return os.str();
+}
+
+// Refuses the model for a reason found in one of its files, naming the file
+// as a group member's refusal names it.
 [[noreturn]] void refuseFile(const std::string& file, const std::string& text) {
-  std::cout << "  member: " << fs::path(file) << "\n" << text;
-  stopRun();
+  refuse(kStatusRefused, "  member: " + quoted(file) + "\n" + text);
+}
+
+// Runs step, a part of reading, checking or solving one file of the model; a
+// refusal on the way is passed on with the file named. What the step printed
+// into kept before the refusal is printed first.
+template <typename Step>
+void forFile(const std::string& file, std::string* kept, Step step) {
+  try {
+    step();
+  } catch (const Refusal& r) {
+    if (kept != nullptr) std::cout << *kept;
+    throw Refusal(r.status(), "  member: " + quoted(file) + "\n" + r.what(),
+                  r.toStandardError());
+  }
 }
 
 // A name that may only be a leaf: looking it up as a file could leave the
@@ -167,56 +188,49 @@ class ModelWalk {
   void addMatrix(const std::string& path, const std::string& name) {
     PendingMatrix p;
     p.matrix = std::make_unique<Rmatrix>(path, sep_);
-    {
+    Rmatrix& matrix = *p.matrix;
+    forFile(path, &p.loadOutput, [&] {
       OutputKeeper keep(p.loadOutput);
-      p.matrix->fetchData();
-      p.matrix->setMatrix(logit_);
-    }
+      matrix.fetchData();
+      matrix.setMatrix(logit_);
+    });
     HierarchyMatrix m;
     m.file = path;
     m.name = name;
-    m.alternatives.assign(p.matrix->subjects.begin(),
-                          p.matrix->subjects.begin() + p.matrix->nrows);
+    m.alternatives.assign(matrix.subjects.begin(), matrix.subjects.begin() + matrix.nrows);
     m.childMatrix.assign(m.alternatives.size(), -1);
     if (method_ == LocalMethod::PM) {
-      {
+      requireEveryAlternativeCompared(matrix, path);
+      forFile(path, &p.flowOutput, [&] {
         OutputKeeper keep(p.flowOutput);
-        p.flow = p.matrix->setFlow();
-      }
+        p.flow = matrix.setFlow();
+      });
       requireOneComponent(*p.flow, path);
     } else {
-      requireEveryPair(*p.matrix, path);
+      forFile(path, nullptr, [&] {
+        requireEveryPair(matrix, method_ == LocalMethod::GMM ? "GMM" : "EVM");
+      });
     }
     result_.matrices.push_back(std::move(m));
     pending_.push_back(std::move(p));
   }
 
-  // EVM and GMM weigh a matrix only when every pair is compared.
-  void requireEveryPair(const Rmatrix& matrix, const std::string& path) const {
-    const int n = matrix.nrows;
-    for (int i = 0; i < n; ++i) {
-      for (int j = i + 1; j < n; ++j) {
-        if (std::isnan(matrix.data[i][j]) && std::isnan(matrix.data[j][i])) {
-          const char* method = method_ == LocalMethod::GMM ? "GMM" : "EVM";
-          refuseFile(path, "Input error! '" + matrix.subjects[i] + "' and '" +
-                               matrix.subjects[j] + "' are not compared: " + method +
-                               " needs every pair compared; -m PM accepts missing "
-                               "comparisons\n");
-        }
-      }
-    }
+  // The potential method gives an alternative without comparisons no weight,
+  // so the local weights of such a matrix would not add up.
+  static void requireEveryAlternativeCompared(const Rmatrix& matrix,
+                                              const std::string& path) {
+    std::vector<std::string> names = uncomparedAlternatives(matrix);
+    if (names.empty()) return;
+    std::string listed;
+    for (const std::string& name : names) listed += (listed.empty() ? "'" : ", '") + name + "'";
+    refuseFile(path, "Input error! Not compared with any other alternative: " + listed +
+                         ". Under --hierarchy PM needs every alternative of a "
+                         "matrix compared\n");
   }
 
   // The potential method weighs each component of a flow on its own, so local
   // weights that add up over a matrix need all its alternatives in one.
   static void requireOneComponent(Flow& flow, const std::string& path) {
-    if (!flow.isolated.empty()) {
-      std::vector<std::string> names;
-      for (int v : flow.isolated) names.push_back("'" + flow.vnames[v] + "'");
-      refuseFile(path, "Input error! Not compared: " + sjoin(names, ',') +
-                           ": under --hierarchy every alternative of a matrix "
-                           "needs a comparison\n");
-    }
     if (flow.ncomp > 1) {
       // The first alternative in row order, and the first one outside its
       // component.
@@ -228,9 +242,9 @@ class ModelWalk {
       const std::string a = flow.vnames[0];
       const std::string b = flow.vnames[other];
       refuseFile(path, "Input error! '" + a + "' and '" + b +
-                           "' are not linked by any chain of comparisons: under "
-                           "--hierarchy the comparisons of a matrix must connect "
-                           "all its alternatives\n");
+                           "' are not linked by any chain of comparisons. Under "
+                           "--hierarchy PM needs the comparisons of a matrix to "
+                           "link all its alternatives\n");
     }
   }
 
@@ -252,22 +266,26 @@ class ModelWalk {
   std::map<std::string, int> byPath_;  // file path -> matrix, -1 for a leaf
 };
 
-// EVM's verdict. With w the Perron vector scaled to sum 1, A w = lambda w
-// gives lambda = sum_i (A w)_i; CR is then rounded as the EVM report rounds it.
+// EVM's verdict, stated where the EVM report states a CR. With w the Perron
+// vector scaled to sum 1, A w = lambda w gives lambda = sum_i (A w)_i; CR is
+// rounded as the report rounds it.
 HierarchyConsistency perronVerdict(const Rmatrix& matrix,
                                    const std::vector<double>& weights) {
   HierarchyConsistency verdict;
   const int n = matrix.nrows;
-  std::map<int, double> randomIndex = randomIndexTable();
-  if (n <= 2 || randomIndex.count(n) == 0) return verdict;
+  const std::map<int, double> randomIndex = randomIndexTable();
+  const auto ri = randomIndex.find(n);
+  if (n <= 2 || ri == randomIndex.end()) return verdict;
   double lambda = 0.0;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) lambda += matrix.data[i][j] * weights[j];
   const double md = static_cast<double>(n);
+  const double cr = std::round(((lambda - md) / (md - 1)) / ri->second * 1000) / 1000;
+  if (!std::isfinite(cr)) return verdict;
   verdict.measure = "CR";
-  verdict.value = std::round(((lambda - md) / (md - 1)) / randomIndex[n] * 1000) / 1000;
+  verdict.value = cr;
   verdict.threshold = kSaatyCrLimit;
-  verdict.exceeded = verdict.value > kSaatyCrLimit;
+  verdict.exceeded = cr > kSaatyCrLimit;
   return verdict;
 }
 
@@ -409,7 +427,8 @@ HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit
 
   std::vector<PendingMatrix>& pending = walk.pending();
   for (std::size_t i = 0; i < result.matrices.size(); ++i)
-    reportMatrix(pending[i], result.matrices[i], local, test);
+    forFile(result.matrices[i].file, nullptr,
+            [&] { reportMatrix(pending[i], result.matrices[i], local, test); });
 
   // Global priorities: parents before children, each matrix's priority
   // handed down to its criteria; leaves are summed in buildTree.

@@ -9,7 +9,7 @@
 
 #include "table/table.h"
 
-// Saaty's random index RI(m) for m = 3 .. 10.
+// Saaty's random index RI(m) for m = 3 .. 15.
 std::map<int, double> randomIndexTable();
 // Largest acceptable Perron root at CR = 0.1, m = 3 .. 15: Alonso and Lamata's
 // line m + 0.1 * (1.7699 m - 4.3513), not Saaty's rule with the random index
@@ -17,6 +17,17 @@ std::map<int, double> randomIndexTable();
 std::map<int, double> saatyLambdaMaxTable();
 // Crawford's largest acceptable squared deviance s^2, n = 3 .. 15.
 std::map<int, double> crawfordLimitTable();
+
+// Refuses, naming the method, a matrix in which some pair i < j is missing on
+// both sides, or a diagonal entry is missing (the first such entry in
+// row-major order): the eigenvector and geometric mean methods need every
+// pair compared. Defined in methods/geometric_mean.cpp.
+void requireEveryPair(const Rmatrix& matrix, const std::string& method);
+
+// The names of the alternatives that no comparison reaches, so that the
+// matrix's flow gives them no edge, in row order. Defined in
+// methods/matrix_flow.cpp.
+std::vector<std::string> uncomparedAlternatives(const Rmatrix& matrix);
 
 // ---------------------------------------------------------------------------
 // Decision hierarchies (methods/hierarchy.cpp).

@@ -7,10 +7,7 @@
 void Rmatrix::solvePM(bool test) { solvePM(setFlow(), test); }
 
 std::unique_ptr<Flow> Rmatrix::solvePM(std::unique_ptr<Flow> flow, bool test) {
-  if (pmBase <= 1) {
-    std::cout << "Base should be > 1.\n";
-    stopRun();
-  }
+  if (pmBase <= 1) refuse(kStatusRefused, "Base should be > 1.\n");
   flow->base = pmBase;
   flow->solve(true);
   // Kept for a calling program, keyed by row like the other methods' weights:
@@ -24,6 +21,14 @@ std::unique_ptr<Flow> Rmatrix::solvePM(std::unique_ptr<Flow> flow, bool test) {
             << std::endl;
   flow->printPotential("  Potential\n  ---------", false, true, 9, 11);
   flow->printWeight("  Weight\n  ------", false, true, 8, 12);
+  // Alternatives without an edge are in no component and in neither report.
+  const std::vector<std::string> uncompared = uncomparedAlternatives(*this);
+  if (!uncompared.empty()) {
+    std::cout << "  not compared: ";
+    for (std::size_t i = 0; i < uncompared.size(); ++i)
+      std::cout << (i > 0 ? ", " : "") << uncompared[i];
+    std::cout << "\n";
+  }
   if (test) {
     flow->testRankReversal();
     flow->testCOP();

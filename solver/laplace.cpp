@@ -18,21 +18,12 @@ void Flow::makeFlow() {
 }
 
 void Flow::testInput() {
-  if (getName().empty()) {
-    std::cout << "\nInput error!  name is nor settled.\n\n";
-    stopRun();
-  }
-  if (Nnum == 0 || Enum == 0) {
-    std::cout << "  Load error ";
-    stopRun();
-  }
+  if (getName().empty()) refuse(kStatusRefused, "\nInput error!  name is nor settled.\n\n");
+  if (Nnum == 0 || Enum == 0) refuse(kStatusRefused, "  Load error ");
 }
 
 void Flow::solve(bool useLaplace) {
-  if (!flowFlags["topology"]) {
-    std::cout << "No topology ... \n";
-    stopRun();
-  }
+  if (!flowFlags["topology"]) refuse(kStatusRefused, "No topology ... \n");
   for (int c = 1; c <= ncomp; ++c) {
     const std::set<int>& nodes = components[c];
     if (nodes.size() == 1) {

@@ -4,7 +4,7 @@
 //
 // Conventions: rows and columns are indexed from 0; a missing cell ("*") is
 // NaN; n = nrows, m = ncols; subjects name the alternatives. Every input error
-// prints its message on standard output and ends the run with status 0.
+// throws a Refusal (util/util.h) with its message and status 1.
 #pragma once
 
 #include <Eigen/Dense>
@@ -30,7 +30,7 @@ class tabData {
   virtual void preloadData();
   // Second pass: cell values, over the text that preloadData read.
   virtual void loadData();
-  // Reports constant rows and columns; exits 0 after reporting empty ones.
+  // Reports constant rows and columns; refuses empty ones.
   virtual void catchEmptyAndConstantLines();
   // Refuses a header that looks separated by the other common separator.
   virtual void checkDataSeparator(const std::string& header);
@@ -73,8 +73,16 @@ class Rmatrix : public tabData, public Flow {
   Rmatrix(std::string filename, char sep);
 
   // Completes missing entries by reciprocity; with logit takes natural
-  // logarithms strictly above the diagonal. Refuses a non-square table.
+  // logarithms strictly above the diagonal. Refuses, before completing, a
+  // table that is not square, rows that do not name the alternatives in the
+  // order of the columns, and a given entry that is not a positive number.
   void setMatrix(bool logit);
+  // Row i names the alternative of column i (blanks and tabs around the
+  // names ignored); refuses the first row that does not.
+  void requireSameOrder() const;
+  // Every given entry (diagonal included) is finite and above 0; refuses the
+  // first that is not, in row-major order. A missing entry ("*") is not given.
+  void requirePositiveEntries() const;
   // Diagonal entries that are not 1 and pairs that are not reciprocal.
   void testRMatrix() const;
 

@@ -110,9 +110,7 @@ std::pair<double, double> string2range(std::string s) {
       // falls through to the usage hint
     }
   }
-  std::cout << "  invalid range: " << s << "\n";
-  std::cout << "      should be: 2,5 or 2-5\n";
-  stopRun();
+  refuse(kStatusRefused, "  invalid range: " + s + "\n      should be: 2,5 or 2-5\n");
 }
 
 std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
@@ -123,8 +121,11 @@ std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
   return values;
 }
 
-void stopRun() {
-  std::cout.flush();
-  std::cerr.flush();
-  std::exit(0);
+Refusal::Refusal(int status, const std::string& message, bool toStandardError)
+    : std::runtime_error(message), status_(status), toStandardError_(toStandardError) {}
+
+void refuse(int status, const std::string& message) { throw Refusal(status, message); }
+
+void refuseOnStandardError(int status, const std::string& message) {
+  throw Refusal(status, message, true);
 }

@@ -123,11 +123,11 @@ TEST(TableInitVarflownorm, PrintsTheValueAndAddsItToEveryColumn) {
 
 TEST(TableNameChecks, RefuseRepeatedSubjectsAndVariables) {
   Table t = makeTable({"a", "b", "a"}, {"x", "y"}, {{1, 2}, {3, 4}, {5, 6}});
-  EXPECT_EXIT({ STDOUT_TO_STDERR(); t.testSubjects(); }, ::testing::ExitedWithCode(0),
-              exactly("Input error! Subject names should be unique!\n  input: [a,b,a]\n"));
+  EXPECT_TRUE(refuses([&] { t.testSubjects(); }, kStatusRefused,
+                      "Input error! Subject names should be unique!\n  input: [a,b,a]\n"));
   Table u = makeTable({"a", "b"}, {"x", "x"}, {{1, 2}, {3, 4}});
-  EXPECT_EXIT({ STDOUT_TO_STDERR(); u.testVariables(); }, ::testing::ExitedWithCode(0),
-              exactly("Input error! Variable names should be unique!\n  input: [x,x]\n"));
+  EXPECT_TRUE(refuses([&] { u.testVariables(); }, kStatusRefused,
+                      "Input error! Variable names should be unique!\n  input: [x,x]\n"));
   CaptureStdout quiet;
   u.testSubjects();
   t.testVariables();
@@ -466,8 +466,10 @@ TEST(TableShowData, WithoutWeightsEndsAfterTheFlownormLine) {
 
 TEST(TableShowData, RefusesAnyOtherKind) {
   Table t = displayTable();
-  EXPECT_EXIT({ STDOUT_TO_STDERR(); t.showData("cols", false, 4); },
-              ::testing::ExitedWithCode(0), exactly("Something wrong in showData()\n"));
+  CaptureStdout nothing;
+  EXPECT_TRUE(refuses([&] { t.showData("cols", false, 4); }, kStatusRefused,
+                      "Something wrong in showData()\n"));
+  EXPECT_EQ(nothing.str(), "");
 }
 
 }  // namespace

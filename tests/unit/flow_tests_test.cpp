@@ -255,32 +255,24 @@ TEST(FlowTransitivity, DirectedCycleIsNotTransitive) {
 
 TEST(FlowTransitivity, RefusesAFlowThatWasNotPrepared) {
   Flow flow("F");
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        flow.testTransitivity();
-      },
-      ::testing::ExitedWithCode(0),
-      exactly("\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n"));
+  EXPECT_TRUE(refuses([&] { flow.testTransitivity(); }, kStatusRefused,
+                      "\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n"));
 }
 
-// The listing shows the edges made positive: B -> C with -2 becomes C -> B
-// with 2.
+// The listing turns the negative edge around (C -> B with 2) before the
+// refusal; both are the refusal's text, nothing goes to standard output.
 TEST(FlowTransitivity, RefusesANegativeFlowAfterListingTheEdges) {
   auto flow = triangle(1.0, -2.0, 2.5);
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        flow->testTransitivity();
-      },
-      ::testing::ExitedWithCode(0),
-      exactly("  Showing edgelist: (F): \n"
-              "    names: {A,B,C} (size: 3)\n"
-              "    idxin: {1,1,2} (size: 3)\n"
-              "   idxout: {0,2,0}\n"
-              "       df: {1,2,2.5}\n"
-              "\n"
-              "Flow MUST be >= 0.\n"));
+  CaptureStdout nothing;
+  EXPECT_TRUE(refuses([&] { flow->testTransitivity(); }, kStatusRefused,
+                      "  Showing edgelist: (F): \n"
+                      "    names: {A,B,C} (size: 3)\n"
+                      "    idxin: {1,1,2} (size: 3)\n"
+                      "   idxout: {0,2,0}\n"
+                      "       df: {1,2,2.5}\n"
+                      "\n"
+                      "Flow MUST be >= 0.\n"));
+  EXPECT_EQ(nothing.str(), "");
 }
 
 }  // namespace

@@ -346,3 +346,106 @@ TEST_F(HierarchyTest, ModelOfTheLargestSizeIsReadWithoutRecursion) {
   EXPECT_NEAR(priorityOf(r, "leaf1"), 2.0 / 9, kTol);
   EXPECT_NEAR(std::accumulate(r.priorities.begin(), r.priorities.end(), 0.0), 1.0, kTol);
 }
+
+// The text and status of the refusal that solving the model throws (empty
+// and 0 when it throws none), and what the run printed before it.
+struct Refused {
+  std::string text;
+  int status = 0;
+  std::string printed;
+};
+
+Refused refusalOf(const std::string& goal, const std::string& method) {
+  CaptureStdout capture;
+  Refused refused;
+  try {
+    solveHierarchy(goal, ';', false, method, false);
+  } catch (const Refusal& r) {
+    refused.text = r.what();
+    refused.status = r.status();
+  }
+  refused.printed = capture.str();
+  return refused;
+}
+
+TEST_F(HierarchyTest, ModelOneMatrixTooLargeIsRefusedNamingTheFile) {
+  writeChain(dir_, kMaxHierarchyMatrices + 1);
+  const Refused r = refusalOf(goal(), "GMM");
+  EXPECT_EQ(r.status, kStatusRefused);
+  EXPECT_EQ(r.text, "  member: \"" + (dir_ / "c10000.csv").string() +
+                        "\"\nInput error! The model holds more than 10000 matrices: this "
+                        "file, listed in \"" +
+                        (dir_ / "c9999.csv").string() + "\", would be one too many\n");
+}
+
+// Each refusal of a model names its file the way a group member's refusal
+// does and is thrown before anything of the reports is printed.
+TEST_F(HierarchyTest, RefusalsNameTheirFileBeforeAnyReport) {
+  struct Case {
+    const char* what;  // the refusal it catches
+    std::vector<std::pair<const char*, const char*>> files;
+    const char* method;
+    const char* file;  // the file named
+    const char* text;  // the refusal's own text
+  };
+  const Case cases[] = {
+      {"a criterion that lists the goal's own file",
+       {{"goal.csv", "Top;A;z\nA;1;2\nz;*;1\n"}, {"A.csv", "A;goal;x\ngoal;1;2\nx;*;1\n"}},
+       "EVM", "A.csv", "Input error! 'goal' lies below itself: Top > A > goal\n"},
+      {"a criterion below itself, further down",
+       {{"goal.csv", "Top;A;z\nA;1;2\nz;*;1\n"},
+        {"A.csv", "A;B;x\nB;1;2\nx;*;1\n"},
+        {"B.csv", "B;C;A\nC;1;2\nA;*;1\n"},
+        {"C.csv", "C;x;y\nx;1;2\ny;*;1\n"}},
+       "PM", "B.csv", "Input error! 'A' lies below itself: Top > A > B > A\n"},
+      {"a loader refusal in a criterion",
+       {{"goal.csv", "Top;A;z\nA;1;2\nz;*;1\n"}, {"A.csv", "A;x;x\nx;1;2\nx;*;1\n"}},
+       "GMM", "A.csv", "Input error! Variable names should be unique!\n  input: [x,x]\n"},
+      {"a matrix refusal in the goal",
+       {{"goal.csv", "Top;A;z\nA;1;-2\nz;*;1\n"}},
+       "GMM", "goal.csv",
+       "Input error! The comparison of 'A' with 'z' should be a positive number, not -2\n"},
+      {"EVM on an incomplete matrix",
+       {{"goal.csv", "Top;A;z;y\nA;1;2;*\nz;*;1;2\ny;*;*;1\n"}},
+       "EVM", "goal.csv",
+       "Input error! 'A' and 'y' are not compared: EVM needs every pair compared; -m PM "
+       "accepts missing comparisons\n"},
+      {"PM on an alternative compared with nobody",
+       {{"goal.csv", "Top;A;z;y;w\nA;1;2;*;*\nz;*;1;*;*\ny;*;*;1;*\nw;*;*;*;1\n"}},
+       "PM", "goal.csv",
+       "Input error! Not compared with any other alternative: 'y', 'w'. Under --hierarchy "
+       "PM needs every alternative of a matrix compared\n"},
+      {"PM on two components",
+       {{"goal.csv", "Top;A;z;y;w\nA;1;*;*;2\nz;*;1;3;*\ny;*;*;1;*\nw;*;*;*;1\n"}},
+       "PM", "goal.csv",
+       "Input error! 'A' and 'z' are not linked by any chain of comparisons. Under "
+       "--hierarchy PM needs the comparisons of a matrix to link all its alternatives\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    for (const auto& [name, text] : c.files) write(name, text);
+    const Refused r = refusalOf(goal(), c.method);
+    EXPECT_EQ(r.status, kStatusRefused) << c.what;
+    EXPECT_EQ(r.text, "  member: \"" + (dir_ / c.file).string() + "\"\n" + c.text) << c.what;
+    EXPECT_EQ(r.printed, "") << c.what;
+  }
+}
+
+// What loading a file printed belongs to its report: it is printed where the
+// report begins, or right before the refusal that loading ends in.
+TEST_F(HierarchyTest, WhatLoadingPrintedComesWithItsFile) {
+  write("goal.csv", "Top;A;z\nA;1;2\nz;*;1\n");
+  write("A.csv", "A;x;y\nx;1;1\ny;1;1\n");
+  std::string report;
+  solve("GMM", &report);
+  EXPECT_LT(report.find("table:  Top"), report.find(" Warning! Constant row: 0\n"));
+  EXPECT_LT(report.find(" Warning! Constant row: 0\n"), report.find(" Table: A\n"));
+
+  write("A.csv", "A;x;y\nx;1;1\ny;1;0\n");
+  const Refused r = refusalOf(goal(), "GMM");
+  EXPECT_EQ(r.printed, " Warning! Constant row: 0\n Warning! Constant column: 0\n");
+  EXPECT_EQ(r.text, "  member: \"" + (dir_ / "A.csv").string() +
+                        "\"\nInput error! The comparison of 'y' with 'y' should be a "
+                        "positive number, not 0\n");
+}

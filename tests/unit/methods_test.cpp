@@ -34,8 +34,8 @@ TEST(ReferenceTables, CoverTheirOrdersOnly) {
   const std::map<int, double> lambda = saatyLambdaMaxTable();
   const std::map<int, double> crawford = crawfordLimitTable();
   EXPECT_EQ(ri.begin()->first, 3);
-  EXPECT_EQ(ri.rbegin()->first, 10);
-  EXPECT_EQ(ri.size(), 8u);
+  EXPECT_EQ(ri.rbegin()->first, 15);
+  EXPECT_EQ(ri.size(), 13u);
   EXPECT_EQ(lambda.begin()->first, 3);
   EXPECT_EQ(lambda.rbegin()->first, 15);
   EXPECT_EQ(lambda.size(), 13u);
@@ -160,37 +160,84 @@ TEST(Eigenvector, ConsistentMatrixGivesOrderAsRootAndGeneratingWeights) {
   EXPECT_NE(out.str().find("  lambda (Perron root) = 3\n"), std::string::npos);
 }
 
-// w = (4, 2, 1), M(i,j) = w_i / w_j: the potentials are ln w less their mean,
-// (ln 2, 0, -ln 2), and the weights e^potential / 3.5 = w / 7.
-TEST(PotentialMethod, KeepsWeightsInMatrixWeightAndPotentialsByRow) {
-  const double w[] = {4, 2, 1};
-  std::vector<std::vector<double>> m(3, std::vector<double>(3));
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) m[i][j] = w[i] / w[j];
-  Rmatrix r = matrixOf(m);
-  r.matrixWeight = {{7, 1.0}};  // replaced as a whole
-  CaptureStdout out;
-  r.solvePM(false);
-  ASSERT_EQ(r.matrixWeight.size(), 3u);
-  ASSERT_EQ(r.potential.size(), 3u);
-  const double phi[] = {std::log(2.0), 0.0, -std::log(2.0)};
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_NEAR(r.matrixWeight.at(i), w[i] / 7, kTol) << "row " << i;
-    EXPECT_NEAR(r.potential.at(i), phi[i], kTol) << "row " << i;
+// Order n with M(i, i+1 mod n) = 2, its reciprocal 1/2, and 1 elsewhere:
+// every row sums to n + 0.5, so the Perron root is n + 0.5 with equal
+// weights, and CR = (0.5 / (n - 1)) / RI(n).
+std::vector<std::vector<double>> circulant(int n) {
+  std::vector<std::vector<double>> m(n, std::vector<double>(n, 1.0));
+  for (int i = 0; i < n; ++i) {
+    m[i][(i + 1) % n] = 2;
+    m[(i + 1) % n][i] = 0.5;
+  }
+  return m;
+}
+
+TEST(Eigenvector, ConsistencyRatioUsesTheRandomIndexUpToOrderFifteen) {
+  struct Case {
+    int n;
+    const char* crLine;  // nullptr: no random index, no CR line
+  };
+  const Case cases[] = {
+      {10, "  CR = 0.037\n"},  // 0.5/9/1.49 = 0.037286
+      {11, "  CR = 0.033\n"},  // 0.5/10/1.51 = 0.033113
+      {12, "  CR = 0.031\n"},  // 0.5/11/1.48 = 0.030713, the table's one dip
+      {15, "  CR = 0.022\n"},  // 0.5/14/1.59 = 0.022462
+      {16, nullptr},
+  };
+  for (const Case& c : cases) {
+    Rmatrix r = matrixOf(circulant(c.n));
+    CaptureStdout out;
+    r.solvePerron(false);
+    const std::string text = out.str();
+    if (c.crLine != nullptr)
+      EXPECT_NE(text.find(c.crLine), std::string::npos) << "n=" << c.n << "\n" << text;
+    else
+      EXPECT_EQ(text.find("CR ="), std::string::npos) << "n=" << c.n << "\n" << text;
+    EXPECT_NE(text.find("  lambda (Perron root) = " + std::to_string(c.n) + ".5\n"),
+              std::string::npos)
+        << text;
+    for (int i = 0; i < c.n; ++i) EXPECT_NEAR(r.matrixWeight.at(i), 1.0 / c.n, kTol);
   }
 }
 
-// Rows 0 and 1 compare with each other, row 2 with no one: the flow has no
-// edge at node 2, which then gets neither weight nor potential.
-TEST(PotentialMethod, RowComparedWithNoOtherHasNoEntry) {
+TEST(MatrixMethods, RefuseAPairComparedOnNeitherSideBeforeTheirHeader) {
   const double nan = std::nan("");
-  Rmatrix r = matrixOf({{1, 3, nan}, {1.0 / 3, 1, nan}, {nan, nan, 1}});
+  // (0,2) is missing on both sides; (1,3) too, but later in row-major order.
+  Rmatrix r = matrixOf({{1, 2, nan, 4}, {0.5, 1, 3, nan}, {nan, 1.0 / 3, 1, 2}, {0.25, nan, 0.5, 1}});
+  const std::string pair = "Input error! 's0' and 's2' are not compared: ";
+  const std::string tail = " needs every pair compared; -m PM accepts missing comparisons\n";
   CaptureStdout out;
-  r.solvePM(false);
-  ASSERT_EQ(r.matrixWeight.size(), 2u);
-  EXPECT_NEAR(r.matrixWeight.at(0), 0.75, kTol);  // e^(ln3/2) / (e^(ln3/2) + e^(-ln3/2))
-  EXPECT_NEAR(r.matrixWeight.at(1), 0.25, kTol);
-  EXPECT_EQ(r.potential.count(2), 0u);
+  EXPECT_TRUE(refuses([&] { r.solvePerron(false); }, kStatusRefused, pair + "EVM" + tail));
+  EXPECT_TRUE(refuses([&] { r.solveGMM(false, false); }, kStatusRefused, pair + "GMM" + tail));
+  EXPECT_TRUE(refuses([&] { r.solveGMM(false, true); }, kStatusRefused, pair + "GMM" + tail));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_TRUE(r.matrixWeight.empty());
+}
+
+TEST(MatrixMethods, RefuseAMissingDiagonalEntryAsAnAlternativeNotComparedWithItself) {
+  const double nan = std::nan("");
+  Rmatrix r = matrixOf({{1, 2, 4}, {0.5, nan, 2}, {0.25, 0.5, 1}});
+  const std::string text =
+      "Input error! 's1' and 's1' are not compared: GMM needs every pair compared; -m PM "
+      "accepts missing comparisons\n";
+  EXPECT_TRUE(refuses([&] { r.solveGMM(false, true); }, kStatusRefused, text));
+}
+
+TEST(Eigenvector, APerronRootThatOverflowsPrintsNoConsistencyRatio) {
+  // Every entry 1e308: the row sums, and with them the root, overflow.
+  Rmatrix r = matrixOf(std::vector<std::vector<double>>(3, std::vector<double>(3, 1e308)));
+  CaptureStdout out;
+  r.solvePerron(false);
+  EXPECT_EQ(out.str().find("CR ="), std::string::npos) << out.str();
+}
+
+TEST(MatrixMethods, APairGivenOnOneSideIsCompared) {
+  const double nan = std::nan("");
+  Rmatrix r = matrixOf({{1, 2, nan}, {0.5, 1, 3}, {4, 1.0 / 3, 1}});
+  CaptureStdout out;
+  r.solveGMM(false, true);
+  r.solvePerron(false);
+  EXPECT_EQ(r.matrixWeight.size(), 3u);
 }
 
 }  // namespace

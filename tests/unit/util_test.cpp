@@ -153,13 +153,8 @@ TEST(HalvorekForms, ParsesKeyValuePairsArcsAndParentheses) {
 TEST(StringToRange, ReadsTwoNumbersAroundOneSeparator) {
   EXPECT_EQ(string2range("2,5"), (std::pair<double, double>{2, 5}));
   EXPECT_EQ(string2range("2-5"), (std::pair<double, double>{2, 5}));
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        string2range("2,5,6");
-      },
-      ::testing::ExitedWithCode(0),
-      exactly("  invalid range: 2,5,6\n      should be: 2,5 or 2-5\n"));
+  EXPECT_TRUE(refuses([] { string2range("2,5,6"); }, kStatusRefused,
+                      "  invalid range: 2,5,6\n      should be: 2,5 or 2-5\n"));
 }
 
 TEST(KeyValues, ReturnsAllValuesOfAKeyInOrder) {
