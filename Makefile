@@ -23,6 +23,7 @@ demo: build
 	./build/pairwise -f examples/missing4.csv -m PM
 	./build/pairwise -f examples/windows.csv -m EVM
 	./build/pairwise -f examples/panel -m gGMM
+	./build/pairwise -f examples/hierarchy/goal.csv -m GMM --hierarchy
 
 test: setup
 	$(CONFIGURE) -DPAIRWISE_WERROR=ON >/dev/null

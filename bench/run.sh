@@ -12,6 +12,7 @@ bash scripts/setup.sh python3 python3-numpy time libbenchmark-dev >/dev/null
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target pairwise >/dev/null
 /usr/bin/python3 bench/gen.py bench/data
+/usr/bin/python3 bench/gen_hierarchy.py bench/data
 bin=$PWD/build/pairwise
 tmp=$(mktemp)
 trap 'rm -f "$tmp"' EXIT
@@ -59,6 +60,17 @@ done
 row "incomplete 1000 (5%)" PM bench/data/incomplete1000.csv
 for g in 1000 10000; do
   for m in gGMM gPM; do row "group $g x 9" $m bench/data/group$g; done
+done
+# Decision hierarchies: 1,000 criteria of 10 alternatives each, under one
+# 1000x1000 goal matrix (flat) or under 10 criteria of 100 sub-criteria (deep).
+hrow() {  # input-label method goal-file
+  read -r ours mem < <(measure "$bin" -f "$3" -m "$2" --hierarchy)
+  read -r theirs tmem < <(measure /usr/bin/python3 bench/numpy_hierarchy.py "$2" "$3")
+  ratio=$(awk -v a="$theirs" -v b="$ours" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
+  echo "| $1 | $2 --hierarchy | $ours | $mem | - | $theirs | $tmem | $ratio |"
+}
+for k in flat deep; do
+  for m in EVM GMM PM; do hrow "hierarchy 1000 x 10 ($k)" $m bench/data/hierarchy_$k/goal.csv; done
 done
 
 echo

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "methods/methods.h"
 
 char separatorOf(const cxxopts::ParseResult& result);
 
@@ -16,6 +17,12 @@ const MethodRow kMethods[] = {
 };
 
 [[noreturn]] void refuseMethod() { refuse(kStatusUsage, " Method: -m [EVM|GMM|PM]\n"); }
+
+// A model is one matrix per criterion; a group method reads a panel.
+[[noreturn]] void refuseGroupHierarchy(const std::string& method) {
+  refuse(kStatusUsage, "--hierarchy works with -m EVM, GMM or PM, not with the group method " +
+                           method + "\n");
+}
 
 }  // namespace
 
@@ -35,7 +42,11 @@ int runPairwise(int argc, char** argv) {
   const bool test = options["test"].as<bool>();
 
   const MethodRow* row = findMethod(method);
-  if (row != nullptr && row->onDirectory) {
+  if (options["hierarchy"].as<bool>()) {
+    if (row == nullptr) refuseMethod();
+    if (row->onDirectory) refuseGroupHierarchy(method);
+    printHierarchy(solveHierarchy(file, sep, logit, method, test));
+  } else if (row != nullptr && row->onDirectory) {
     Rmatrix host;
     row->run(host, file, true);
   } else {

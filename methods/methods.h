@@ -2,6 +2,7 @@
 // group methods) and the fixed tables their reports compare against.
 #pragma once
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,3 +40,74 @@ bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
 // empty vector for an empty matrix.
 void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
                            double& lambda);
+
+// ---------------------------------------------------------------------------
+// Decision hierarchies (methods/hierarchy.cpp).
+//
+// A model is one directory. The goal file's alternatives are the top
+// criteria; an alternative X of any matrix of the model is a criterion when
+// the directory holds a regular file named exactly X.csv, whose matrix
+// compares X's children, and a leaf (an alternative of the decision)
+// otherwise. A name holding '/' or NUL, and the names "." and "..", are always
+// leaves. A name is one node wherever it is listed: a criterion reached by
+// several paths is read and solved once, and a leaf listed under several
+// criteria is one alternative.
+
+// A matrix's consistency verdict as its method's report states it: EVM's CR
+// against 0.1, GMM's s^2 against Crawford's limit, PM's inconsistency angle
+// against the 10% critical angle.
+struct HierarchyConsistency {
+  std::string measure;  // "CR", "s^2" or "inc"; empty when the report states none
+  double value = 0.0;
+  // The limit the value is judged against; NaN when there is none.
+  double threshold = std::numeric_limits<double>::quiet_NaN();
+  bool exceeded = false;
+};
+
+// One matrix of a model.
+struct HierarchyMatrix {
+  std::string file;                       // its path
+  std::string name;                       // the criterion (the goal: its table name)
+  std::vector<std::string> alternatives;  // its rows, in order
+  std::vector<int> childMatrix;           // per alternative: its matrix, -1 for a leaf
+  std::vector<double> localWeights;       // per alternative; they sum to 1
+  HierarchyConsistency consistency;
+  // Sum over every path from the goal of the product of the local weights.
+  double globalPriority = 0.0;
+};
+
+// One line of the hierarchy tree: the goal, or an alternative of its parent's
+// matrix. A criterion reached again lists its children at its first line only.
+struct HierarchyNode {
+  std::string name;
+  int depth = 0;
+  int matrix = -1;        // index into HierarchyResult::matrices; -1 for a leaf
+  bool repeated = false;  // a criterion whose children are listed above
+  double localWeight = 1.0;
+  // The parent's global priority times the local weight: the part of the
+  // goal that reaches the node through this line.
+  double globalWeight = 1.0;
+  std::vector<int> children;  // indices into HierarchyResult::nodes
+};
+
+struct HierarchyResult {
+  std::string method;                     // "EVM", "GMM" or "PM"
+  std::vector<HierarchyMatrix> matrices;  // the goal, then depth first in listing order
+  std::vector<HierarchyNode> nodes;       // the tree depth first; nodes[0] is the goal
+  std::vector<std::string> alternatives;  // the leaves in order of first appearance
+  std::vector<double> priorities;         // their global priorities; they sum to 1
+  std::vector<int> ranking;  // indices into alternatives, highest first, ties in order
+};
+
+// Most matrices one model may hold.
+constexpr int kMaxHierarchyMatrices = 10000;
+
+// Reads the model whose goal matrix is goalFile, each file once and with
+// separator sep (and the logarithm step when logit is set), checks it whole,
+// then prints every matrix's report of method ("EVM", "GMM" or "PM"; with its
+// tests when test is set) in report order and returns the combined result.
+HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit,
+                               const std::string& method, bool test);
+// The hierarchy tree with local and global weights and verdicts, then the
+// alternatives ranked by global priority.
+void printHierarchy(const HierarchyResult& result);

@@ -4,8 +4,9 @@
 
 #include "methods/methods.h"
 
-void Rmatrix::solvePM(bool test) {
-  std::unique_ptr<Flow> flow = setFlow();
+void Rmatrix::solvePM(bool test) { solvePM(setFlow(), test); }
+
+std::unique_ptr<Flow> Rmatrix::solvePM(std::unique_ptr<Flow> flow, bool test) {
   if (pmBase <= 1) refuse(kStatusRefused, "Base should be > 1.\n");
   flow->base = pmBase;
   flow->solve(true);
@@ -32,4 +33,5 @@ void Rmatrix::solvePM(bool test) {
     flow->testRankReversal();
     flow->testCOP();
   }
+  return flow;
 }

@@ -98,6 +98,8 @@ class Rmatrix : public tabData, public Flow {
 
   // Defined in methods/potential_method.cpp.
   void solvePM(bool test);
+  // The potential method on a flow that setFlow built; returns it solved.
+  std::unique_ptr<Flow> solvePM(std::unique_ptr<Flow> flow, bool test);
 
   // Defined in methods/group.cpp.
   void solveGroupGMM(std::string dir, bool quiet);
