@@ -7,7 +7,7 @@ PREFIX ?= /usr/local
 JOBS ?= 2
 CONFIGURE = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: all setup build demo check test test-sanitize install package bench fuzz clean
+.PHONY: all setup build demo check test test-sanitize install package bench fuzz fuzz-afl clean
 
 all: build
 
@@ -46,7 +46,13 @@ package: build
 bench:
 	bash bench/run.sh
 
+# In-process libFuzzer harnesses, FUZZ_SECONDS each; fails on a finding.
+FUZZ_SECONDS ?= 60
 fuzz:
+	bash fuzz/libfuzzer.sh $(FUZZ_SECONDS)
+
+# The whole program under AFL++, one target per method.
+fuzz-afl:
 	bash fuzz/run.sh
 
 clean:
