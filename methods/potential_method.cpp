@@ -5,7 +5,7 @@
 #include "methods/methods.h"
 
 void Rmatrix::solvePM(bool test) {
-  std::unique_ptr<Flow> flow = setFlow();
+  std::shared_ptr<Flow> flow = setFlow();
   if (pmBase <= 1) refuse(kStatusRefused, "Base should be > 1.\n");
   flow->base = pmBase;
   flow->solve(true);
@@ -14,6 +14,7 @@ void Rmatrix::solvePM(bool test) {
   // the matrix's own Flow base. A row compared with no other has no entry.
   matrixWeight = flow->weight;
   potential = flow->potential;
+  solvedFlow = flow;  // components, potentials and angles for the other views
   std::cout << "\n  ------------------------- "
             << "\n       POTENTIAL METHOD\n      table:  " << flow->getName()
             << "\n  -------------------------\n"
