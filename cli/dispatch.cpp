@@ -3,6 +3,7 @@
 
 #include "cli/cli.h"
 #include "methods/methods.h"
+#include "output/output.h"
 
 char separatorOf(const cxxopts::ParseResult& result);
 
@@ -32,10 +33,63 @@ const MethodRow* findMethod(const std::string& method) {
   return nullptr;
 }
 
+namespace {
+
+// Runs the method of a matrix or a group, the text report on std::cout.
+void runMethod(const MethodRow* row, Rmatrix& matrix, const std::string& file, char sep,
+               bool logit, bool test, bool textTests) {
+  if (row != nullptr && row->onDirectory) {
+    row->run(matrix, file, true);
+    return;
+  }
+  matrix = Rmatrix(file, sep);
+  matrix.fetchData();
+  matrix.setMatrix(logit);
+  matrix.showSource(10);
+  if (test && textTests) matrix.testRMatrix();
+  if (row == nullptr) refuseMethod();
+  row->run(matrix, file, test && textTests);
+}
+
+// Keeps std::cout silent while it lives: a stream in a failed state skips
+// every insertion before formatting it.
+struct SilencedStandardOutput {
+  SilencedStandardOutput() { std::cout.setstate(std::ios::badbit); }
+  ~SilencedStandardOutput() { std::cout.clear(); }
+};
+
+}  // namespace
+
 int runPairwise(int argc, char** argv) {
   cxxopts::ParseResult options = parse(argc, argv);
   const std::string file = options["file"].as<std::string>();
   const char sep = separatorOf(options);
+  OutputFormat format = OutputFormat::Text;
+  parseOutputFormat(options["format"].as<std::string>(), format);
+  if (format != OutputFormat::Text) {
+    // The document alone on standard output: a refusal goes to standard error.
+    try {
+      if (!options.count("method")) refuseMethod();
+      const RunDescription run{options["method"].as<std::string>(), file,
+                               options["test"].as<bool>()};
+      const MethodRow* row = findMethod(run.method);
+      Rmatrix matrix;
+      {
+        SilencedStandardOutput silence;
+        runMethod(row, matrix, file, sep, options["logit"].as<bool>(), run.test, false);
+      }
+      std::ostream document(std::cout.rdbuf());
+      if (format == OutputFormat::Json)
+        writeJson(document, matrix, run);
+      else
+        writeCsv(document, matrix, run);
+      document.flush();
+    } catch (const Refusal& r) {
+      throw Refusal(r.status(), r.what(), true);
+    }
+    return 0;
+  }
+
   if (!options.count("method")) refuseMethod();
   const std::string method = options["method"].as<std::string>();
   const bool logit = options["logit"].as<bool>();

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "output/output.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ cxxopts::ParseResult parse(int argc, char** argv) {
          cxxopts::value<bool>()->default_value("false"));
     options.add_options("Output")
         ("t, test", "Test reciprocity, transitivity and COP",
-         cxxopts::value<bool>()->default_value("false"));
+         cxxopts::value<bool>()->default_value("false"))
+        ("format", "Output: [text|json|csv]",
+         cxxopts::value<std::string>()->default_value("text"), "FORMAT");
 
     cxxopts::ParseResult result = options.parse(count, argv);
     // Help and version are answers, not refusals: they end the run with
@@ -58,6 +61,9 @@ cxxopts::ParseResult parse(int argc, char** argv) {
     // Reads the separator once here so that a bad value is reported as a
     // parse error like every other.
     (void)separatorOf(result);
+    OutputFormat format = OutputFormat::Text;
+    if (!parseOutputFormat(result["format"].as<std::string>(), format))
+      refuse(kStatusUsage, " Format: --format [text|json|csv]\n");
     return result;
   } catch (const cxxopts::exceptions::exception& e) {
     refuse(kStatusUsage, "error parsing options: " + std::string(e.what()) + "\n");

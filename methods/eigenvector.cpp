@@ -129,6 +129,14 @@ void Rmatrix::solvePerron(bool test) {
   const bool hasCR = n > 2 && ri != randomIndex.end();
   double cr = hasCR ? std::round(((lambda - md) / (md - 1)) / ri->second * 1000) / 1000 : 0.0;
   if (cr == 0) cr = 0;  // a root a rounding error below m rounds to -0
+  perronRoot = lambda;
+  // An overflowing root (entries near the top of double's range) gives no CR.
+  consistencyRatio = hasCR && std::isfinite(cr) ? cr : std::numeric_limits<double>::quiet_NaN();
+  saatyLambdaMax = std::numeric_limits<double>::quiet_NaN();
+  if (m <= 15 && n > 2) saatyLambdaMax = saatyLambdaMaxTable()[m];
+  alonsoLambdaMax.clear();
+  for (double alpha : kAlonsoAlphas)
+    alonsoLambdaMax.emplace_back(alpha, md + alpha * (kAlonsoSlope * md - kAlonsoIntercept));
 
   std::cout << "\n  ------------------------- "
             << "\n       EIGENVALUE METHOD\n      table:  " << tabname
@@ -136,16 +144,13 @@ void Rmatrix::solvePerron(bool test) {
             << std::endl;
   showMap(matrixWeight, "   Perron vector\n   -------------", 8, 8);
   std::cout << "\n";
-  // An overflowing root (entries near the top of double's range) gives no CR.
-  if (hasCR && std::isfinite(cr)) std::cout << "  CR = " << cr << "\n";
-  std::cout << "  lambda (Perron root) = " << lambda << std::endl;
-  if (m <= 15 && n > 2) {
-    std::map<int, double> lambdaMax = saatyLambdaMaxTable();
-    std::cout << "  max lambda (Saaty cr=0.1) = " << lambdaMax[m] << std::endl;
-  }
-  for (double alpha : kAlonsoAlphas)
-    std::cout << "  max lambda (Alonso, Lamata alpha=" << alpha << ") = "
-              << md + alpha * (kAlonsoSlope * md - kAlonsoIntercept) << std::endl;
+  if (!std::isnan(consistencyRatio)) std::cout << "  CR = " << consistencyRatio << "\n";
+  std::cout << "  lambda (Perron root) = " << perronRoot << std::endl;
+  if (!std::isnan(saatyLambdaMax))
+    std::cout << "  max lambda (Saaty cr=0.1) = " << saatyLambdaMax << std::endl;
+  for (const auto& [alpha, bound] : alonsoLambdaMax)
+    std::cout << "  max lambda (Alonso, Lamata alpha=" << alpha << ") = " << bound
+              << std::endl;
   std::cout << std::endl;
 
   if (test) runMatrixTests(*this);

@@ -47,12 +47,12 @@ void Rmatrix::solveGMM(bool test, bool quiet) {
     showMap(matrixWeight, "    weights (GMM)\n    -------------", 8, 25);
     if (n > 2) {
       std::map<int, double> limit = crawfordLimitTable();
-      const double s2 = calculateCrawfordSsquared();
-      const double maxS2 = limit[n];
-      std::cout << "       s^2 = " << s2
-                << (maxS2 > s2 ? " (deviance OK)" : " (too big deviance)")
+      crawfordS2 = calculateCrawfordSsquared();
+      crawfordMaxS2 = limit[n];
+      std::cout << "       s^2 = " << crawfordS2
+                << (crawfordMaxS2 > crawfordS2 ? " (deviance OK)" : " (too big deviance)")
                 << std::endl;
-      std::cout << "   max s^2 = " << maxS2 << " (Crawford)\n" << std::endl;
+      std::cout << "   max s^2 = " << crawfordMaxS2 << " (Crawford)\n" << std::endl;
     }
   }
   if (test) runMatrixTests(*this);

@@ -149,6 +149,13 @@ void Rmatrix::solveGroupGMM(std::string dir, bool quiet) {
   for (std::size_t i = 0; i < names.size(); ++i)
     consensus[names[i]] = std::pow(mantissa[i], root) *
                           std::exp2(static_cast<double>(exponent[i]) * root);
+  // Kept in row order for the other views.
+  subjects = names;
+  groupMembers.clear();
+  for (const fs::path& file : files) groupMembers.push_back(file.string());
+  matrixWeight.clear();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    matrixWeight[static_cast<int>(i)] = consensus[names[i]];
   showMap(consensus, "\n  Group consensus", 5, 8);
 }
 
@@ -183,6 +190,10 @@ void Rmatrix::solveGroupPM(std::string dir, bool /*quiet*/) {
   group->flowname = groupName;
   group->setName(groupName);
   group->solve_laplace(1);
+  // Kept for the other views, the names in the members' row order.
+  groupMembers.clear();
+  for (const fs::path& file : files) groupMembers.push_back(file.string());
+  solvedFlow = group;
   group->printPotential("", true, false, 22, 12);
 }
 

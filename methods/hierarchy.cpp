@@ -335,7 +335,7 @@ void reportMatrix(PendingMatrix& p, HierarchyMatrix& m, LocalMethod method, bool
       break;
     case LocalMethod::PM: {
       std::cout << p.flowOutput;
-      std::unique_ptr<Flow> flow = matrix.solvePM(std::move(p.flow), test);
+      std::shared_ptr<Flow> flow = matrix.solvePM(std::move(p.flow), test);
       m.localWeights.assign(n, 0.0);
       for (std::size_t i = 0; i < n; ++i) m.localWeights[i] = flow->weightByName[m.alternatives[i]];
       m.consistency = potentialVerdict(*flow);

@@ -6,7 +6,7 @@
 
 void Rmatrix::solvePM(bool test) { solvePM(setFlow(), test); }
 
-std::unique_ptr<Flow> Rmatrix::solvePM(std::unique_ptr<Flow> flow, bool test) {
+std::shared_ptr<Flow> Rmatrix::solvePM(std::shared_ptr<Flow> flow, bool test) {
   if (pmBase <= 1) refuse(kStatusRefused, "Base should be > 1.\n");
   flow->base = pmBase;
   flow->solve(true);
@@ -15,6 +15,7 @@ std::unique_ptr<Flow> Rmatrix::solvePM(std::unique_ptr<Flow> flow, bool test) {
   // the matrix's own Flow base. A row compared with no other has no entry.
   matrixWeight = flow->weight;
   potential = flow->potential;
+  solvedFlow = flow;  // components, potentials and angles for the other views
   std::cout << "\n  ------------------------- "
             << "\n       POTENTIAL METHOD\n      table:  " << flow->getName()
             << "\n  -------------------------\n"

@@ -69,17 +69,27 @@ void Rmatrix::requirePositiveEntries() const {
   }
 }
 
-void Rmatrix::testRMatrix() const {
+void Rmatrix::findReciprocityFaults(const std::function<void(int, int)>& found) const {
   const int n = nrows, m = ncols;
   if (n < 2) return;
   for (int i = 0; i < n; ++i) {
     for (int j = i; j < m; ++j) {
       if (j == i) {
-        if (!(data[i][i] == 1)) std::cout << "  Diagonal entries should be ones (1)." << std::endl;
+        if (!(data[i][i] == 1)) found(i, i);
       } else if (!(data[j][i] * data[i][j] == 1)) {
-        std::cout << "  Matrix is not reciproque:" << std::endl;
-        std::cout << "   -check indices: (" << i << "," << j << ")" << std::endl;
+        found(i, j);
       }
     }
   }
+}
+
+void Rmatrix::testRMatrix() const {
+  findReciprocityFaults([](int i, int j) {
+    if (i == j) {
+      std::cout << "  Diagonal entries should be ones (1)." << std::endl;
+    } else {
+      std::cout << "  Matrix is not reciproque:" << std::endl;
+      std::cout << "   -check indices: (" << i << "," << j << ")" << std::endl;
+    }
+  });
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -85,6 +86,9 @@ class Rmatrix : public tabData, public Flow {
   void requirePositiveEntries() const;
   // Diagonal entries that are not 1 and pairs that are not reciprocal.
   void testRMatrix() const;
+  // Calls found(i, i) for each diagonal entry that is not 1 and found(i, j),
+  // i < j, for each pair that is not reciprocal, in row-major order.
+  void findReciprocityFaults(const std::function<void(int, int)>& found) const;
 
   // Defined in methods/eigenvector.cpp.
   void solvePerron(bool test);
@@ -99,7 +103,7 @@ class Rmatrix : public tabData, public Flow {
   // Defined in methods/potential_method.cpp.
   void solvePM(bool test);
   // The potential method on a flow that setFlow built; returns it solved.
-  std::unique_ptr<Flow> solvePM(std::unique_ptr<Flow> flow, bool test);
+  std::shared_ptr<Flow> solvePM(std::shared_ptr<Flow> flow, bool test);
 
   // Defined in methods/group.cpp.
   void solveGroupGMM(std::string dir, bool quiet);
@@ -119,6 +123,17 @@ class Rmatrix : public tabData, public Flow {
   std::map<int, double> matrixWeight;
   std::vector<double> matrixWeightVector;
   Eigen::MatrixXd eigenMatrix;
+
+  // What the last method found besides the weights, kept for every report;
+  // NaN where the method gives no such number or its report prints none.
+  double perronRoot = std::numeric_limits<double>::quiet_NaN();
+  double consistencyRatio = std::numeric_limits<double>::quiet_NaN();
+  double saatyLambdaMax = std::numeric_limits<double>::quiet_NaN();
+  std::vector<std::pair<double, double>> alonsoLambdaMax;  // (alpha, bound)
+  double crawfordS2 = std::numeric_limits<double>::quiet_NaN();
+  double crawfordMaxS2 = std::numeric_limits<double>::quiet_NaN();
+  std::shared_ptr<Flow> solvedFlow;       // the potential methods' solved flow
+  std::vector<std::string> groupMembers;  // member paths in the order read
 };
 
 // The framed table display, shared by tabData::showSource and the

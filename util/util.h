@@ -173,10 +173,16 @@ class Refusal : public std::runtime_error {
 template <typename F>
 std::string printedBy(F f) {
   std::ostringstream text;
+  // A silenced std::cout (failed state) writes here all the same.
   struct Restore {
     std::streambuf* old;
-    ~Restore() { std::cout.rdbuf(old); }
-  } restore{std::cout.rdbuf(text.rdbuf())};
+    std::ios::iostate state;
+    ~Restore() {
+      std::cout.rdbuf(old);
+      std::cout.clear(state);
+    }
+  } restore{std::cout.rdbuf(text.rdbuf()), std::cout.rdstate()};
+  std::cout.clear();
   f();
   return text.str();
 }

@@ -248,7 +248,7 @@ TEST_F(GroupDirTest, LargePanelConsensusDoesNotUnderflow) {
   EXPECT_EQ(text.substr(text.size() - consensus.size()), consensus);
 }
 
-TEST_F(GroupDirTest, HostMatrixIsLeftUnchanged) {
+TEST_F(GroupDirTest, HostKeepsTheGroupResultsAndNothingElse) {
   write("p.csv", kConsistent);
   Rmatrix host;
   {
@@ -256,9 +256,13 @@ TEST_F(GroupDirTest, HostMatrixIsLeftUnchanged) {
     host.solveGroupGMM(dir_.string(), true);
     host.solveGroupPM(dir_.string(), true);
   }
-  EXPECT_TRUE(host.matrixWeight.empty());
+  // The consensus by row, the alternatives, the members and the group flow
+  // are kept for the other views; the host's own flow is not touched.
+  EXPECT_EQ(host.matrixWeight.size(), host.subjects.size());
+  EXPECT_FALSE(host.subjects.empty());
+  EXPECT_EQ(host.groupMembers.size(), 1u);
+  EXPECT_NE(host.solvedFlow, nullptr);
   EXPECT_TRUE(host.matrixWeightVector.empty());
-  EXPECT_TRUE(host.subjects.empty());
   EXPECT_EQ(host.getName(), "dir");
   EXPECT_EQ(host.getEnum(), 0u);
 }
