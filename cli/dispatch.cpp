@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "methods/methods.h"
 
 char separatorOf(const cxxopts::ParseResult& result);
 
@@ -35,7 +36,11 @@ int runPairwise(int argc, char** argv) {
   const bool test = options["test"].as<bool>();
 
   const MethodRow* row = findMethod(method);
-  if (row != nullptr && row->onDirectory) {
+  if (options["pairs"].as<bool>()) {
+    if (method != "PM")
+      refuse(kStatusUsage, " --pairs: a list of comparisons is read by -m PM only\n");
+    solvePairsPM(file, sep, test);
+  } else if (row != nullptr && row->onDirectory) {
     Rmatrix host;
     row->run(host, file, true);
   } else {

@@ -34,7 +34,9 @@ cxxopts::ParseResult parse(int argc, char** argv) {
         ("sep", "Matrix separator", cxxopts::value<Separator>()->default_value(";"))
         ("m, method", "Method: [EVM|GMM|PM|gGMM|gPM] - g for group",
          cxxopts::value<std::string>())
-        ("l, logit", "Log data", cxxopts::value<bool>()->default_value("false"));
+        ("l, logit", "Log data", cxxopts::value<bool>()->default_value("false"))
+        ("pairs", "File is a list of comparisons A;B;ratio (-m PM)",
+         cxxopts::value<bool>()->default_value("false"));
     options.add_options("Output")
         ("t, test", "Test reciprocity, transitivity and COP",
          cxxopts::value<bool>()->default_value("false"));

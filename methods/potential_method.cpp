@@ -14,14 +14,18 @@ void Rmatrix::solvePM(bool test) {
   // the matrix's own Flow base. A row compared with no other has no entry.
   matrixWeight = flow->weight;
   potential = flow->potential;
+  printPotentialMethod(*flow, uncomparedAlternatives(*this), test);
+}
+
+void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared,
+                          bool test) {
   std::cout << "\n  ------------------------- "
-            << "\n       POTENTIAL METHOD\n      table:  " << flow->getName()
+            << "\n       POTENTIAL METHOD\n      table:  " << flow.getName()
             << "\n  -------------------------\n"
             << std::endl;
-  flow->printPotential("  Potential\n  ---------", false, true, 9, 11);
-  flow->printWeight("  Weight\n  ------", false, true, 8, 12);
+  flow.printPotential("  Potential\n  ---------", false, true, 9, 11);
+  flow.printWeight("  Weight\n  ------", false, true, 8, 12);
   // Alternatives without an edge are in no component and in neither report.
-  const std::vector<std::string> uncompared = uncomparedAlternatives(*this);
   if (!uncompared.empty()) {
     std::cout << "  not compared: ";
     for (std::size_t i = 0; i < uncompared.size(); ++i)
@@ -29,7 +33,7 @@ void Rmatrix::solvePM(bool test) {
     std::cout << "\n";
   }
   if (test) {
-    flow->testRankReversal();
-    flow->testCOP();
+    flow.testRankReversal();
+    flow.testCOP();
   }
 }
