@@ -102,3 +102,30 @@ for m in GMM EVM PM; do
   awk -v m="$m" -v s="$plain" -v sm="$pmem" -v t="$tested" -v c="$cpu" -v tm="$tmem" -v b="$bytes" \
     'BEGIN {printf "| %s | %s | %s | %s | %s | %s | %.0f | %.0f | %.2f |\n", m, s, sm, t, c, tm, b / 1e6, (c > 0 ? b / 1e6 / c : 0), (sm > 0 ? tm / sm : 0)}'
 done
+
+echo
+echo "The potential method on comparison lists (--pairs) beside the SciPy script"
+echo "(sparse Laplacian, Jacobi-preconditioned CG) on the same file; max |diff|"
+echo "is the largest difference between the two solutions' potentials, relative"
+echo "to the largest potential (targets: 100,000 / 1,000,000 in at most 10 s and"
+echo "2 GB, ahead of SciPy, potentials equal to 1e-8; 10,000 / 100,000 with -t"
+echo "within a minute)"
+echo
+cmake -S . -B build -DPAIRWISE_BENCH=ON >/dev/null
+cmake --build build -j2 --target pairs_potentials >/dev/null
+echo "| alternatives | comparisons | args | pairwise s | pairwise MiB | SciPy s | SciPy MiB | SciPy/pairwise | max rel diff |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for size in "100000 1000000" "10000 100000 -t"; do
+  set -- $size
+  f=bench/data/pairs$1_$2.csv
+  [ -f "$f" ] || /usr/bin/python3 bench/gen_pairs.py "$f" "$1" "$2"
+  read -r ours mem < <(measure "$bin" -f "$f" -m PM --pairs ${3:-})
+  read -r theirs tmem < <(measure /usr/bin/python3 bench/scipy_pairs.py "$f" "$f.scipy")
+  build/bench/pairs_potentials "$f" "$f.ours"
+  diff=$(awk 'NR == FNR {p[$1] = $2; next}
+              {d = $2 - p[$1]; if (d < 0) d = -d; if (d > m) m = d;
+               a = $2 < 0 ? -$2 : $2; if (a > s) s = a}
+              END {printf "%.2e", (s > 0 ? m / s : m)}' "$f.scipy" "$f.ours")
+  ratio=$(awk -v a="$theirs" -v b="$ours" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
+  echo "| $1 | $2 | ${3:--} | $ours | $mem | $theirs | $tmem | $ratio | $diff |"
+done
