@@ -77,17 +77,16 @@ echo
 echo "EVM beside GMM and the NumPy eigen-decomposition on the same complete matrices"
 echo "(targets: EVM/GMM at most 1.5 at 1000, NumPy/EVM above 1 at every size)"
 echo
-echo "| n | EVM s | GMM s | EVM/GMM | NumPy EVM s | NumPy/EVM |"
-echo "|---|---|---|---|---|---|"
+echo "| n | EVM s | GMM s | EVM/GMM | EVM CPU s | GMM CPU s | CPU EVM/GMM | NumPy EVM s | NumPy/EVM |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for n in 10 100 300 1000; do
   f=bench/data/complete$n.csv
-  read -r evm _ < <(measure "$bin" -f "$f" -m EVM)
-  read -r gmm _ < <(measure "$bin" -f "$f" -m GMM)
+  read -r evm _ _ evmcpu < <(measure_counted "$bin" -f "$f" -m EVM)
+  read -r gmm _ _ gmmcpu < <(measure_counted "$bin" -f "$f" -m GMM)
   read -r np _ < <(measure /usr/bin/python3 bench/numpy_ref.py EVM "$f")
-  awk -v n="$n" -v e="$evm" -v g="$gmm" -v p="$np" \
-    'BEGIN {printf "| %s | %s | %s | %.2f | %s | %.1f |\n", n, e, g, (g > 0 ? e / g : 0), p, (e > 0 ? p / e : 0)}'
+  awk -v n="$n" -v e="$evm" -v g="$gmm" -v ec="$evmcpu" -v gc="$gmmcpu" -v p="$np" \
+    'BEGIN {printf "| %s | %s | %s | %.2f | %s | %s | %.2f | %s | %.1f |\n", n, e, g, (g > 0 ? e / g : 0), ec, gc, (gc > 0 ? ec / gc : 0), p, (e > 0 ? p / e : 0)}'
 done
-
 echo
 echo "The tests on a mildly inconsistent 300x300 matrix (entries within 25% of"
 echo "consistent ratios); output of -t counted, not kept"
