@@ -266,37 +266,26 @@ class ModelWalk {
   std::map<std::string, int> byPath_;  // file path -> matrix, -1 for a leaf
 };
 
-// EVM's verdict, stated where the EVM report states a CR. With w the Perron
-// vector scaled to sum 1, A w = lambda w gives lambda = sum_i (A w)_i; CR is
-// rounded as the report rounds it.
-HierarchyConsistency perronVerdict(const Rmatrix& matrix,
-                                   const std::vector<double>& weights) {
+// The verdicts read what each method kept of its report: EVM's CR (NaN where
+// the report states none), GMM's s^2 and Crawford's limit (NaN below three
+// alternatives), PM's angle of its single component.
+HierarchyConsistency perronVerdict(const Rmatrix& matrix) {
   HierarchyConsistency verdict;
-  const int n = matrix.nrows;
-  const std::map<int, double> randomIndex = randomIndexTable();
-  const auto ri = randomIndex.find(n);
-  if (n <= 2 || ri == randomIndex.end()) return verdict;
-  double lambda = 0.0;
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) lambda += matrix.data[i][j] * weights[j];
-  const double md = static_cast<double>(n);
-  const double cr = std::round(((lambda - md) / (md - 1)) / ri->second * 1000) / 1000;
-  if (!std::isfinite(cr)) return verdict;
+  if (std::isnan(matrix.consistencyRatio)) return verdict;
   verdict.measure = "CR";
-  verdict.value = cr;
+  verdict.value = matrix.consistencyRatio;
   verdict.threshold = kSaatyCrLimit;
-  verdict.exceeded = cr > kSaatyCrLimit;
+  verdict.exceeded = verdict.value > kSaatyCrLimit;
   return verdict;
 }
 
-HierarchyConsistency geometricVerdict(Rmatrix& matrix) {
+HierarchyConsistency geometricVerdict(const Rmatrix& matrix) {
   HierarchyConsistency verdict;
-  const int n = matrix.nrows;
-  if (n <= 2) return verdict;
-  std::map<int, double> limit = crawfordLimitTable();
+  if (std::isnan(matrix.crawfordMaxS2)) return verdict;
   verdict.measure = "s^2";
-  verdict.value = matrix.calculateCrawfordSsquared();
-  verdict.threshold = limit[n];
+  verdict.value = matrix.crawfordS2;
+  verdict.threshold = matrix.crawfordMaxS2;
+  // As the report judges it: too big unless the limit lies above.
   verdict.exceeded = !(verdict.threshold > verdict.value);
   return verdict;
 }
@@ -326,7 +315,7 @@ void reportMatrix(PendingMatrix& p, HierarchyMatrix& m, LocalMethod method, bool
       matrix.solvePerron(test);
       m.localWeights.assign(n, 0.0);
       for (std::size_t i = 0; i < n; ++i) m.localWeights[i] = matrix.matrixWeight[static_cast<int>(i)];
-      m.consistency = perronVerdict(matrix, m.localWeights);
+      m.consistency = perronVerdict(matrix);
       break;
     case LocalMethod::GMM:
       matrix.solveGMM(test, false);
