@@ -77,17 +77,16 @@ echo
 echo "EVM beside GMM and the NumPy eigen-decomposition on the same complete matrices"
 echo "(targets: EVM/GMM at most 1.5 at 1000, NumPy/EVM above 1 at every size)"
 echo
-echo "| n | EVM s | GMM s | EVM/GMM | NumPy EVM s | NumPy/EVM |"
-echo "|---|---|---|---|---|---|"
+echo "| n | EVM s | GMM s | EVM/GMM | EVM CPU s | GMM CPU s | CPU EVM/GMM | NumPy EVM s | NumPy/EVM |"
+echo "|---|---|---|---|---|---|---|---|---|"
 for n in 10 100 300 1000; do
   f=bench/data/complete$n.csv
-  read -r evm _ < <(measure "$bin" -f "$f" -m EVM)
-  read -r gmm _ < <(measure "$bin" -f "$f" -m GMM)
+  read -r evm _ _ evmcpu < <(measure_counted "$bin" -f "$f" -m EVM)
+  read -r gmm _ _ gmmcpu < <(measure_counted "$bin" -f "$f" -m GMM)
   read -r np _ < <(measure /usr/bin/python3 bench/numpy_ref.py EVM "$f")
-  awk -v n="$n" -v e="$evm" -v g="$gmm" -v p="$np" \
-    'BEGIN {printf "| %s | %s | %s | %.2f | %s | %.1f |\n", n, e, g, (g > 0 ? e / g : 0), p, (e > 0 ? p / e : 0)}'
+  awk -v n="$n" -v e="$evm" -v g="$gmm" -v ec="$evmcpu" -v gc="$gmmcpu" -v p="$np" \
+    'BEGIN {printf "| %s | %s | %s | %.2f | %s | %s | %.2f | %s | %.1f |\n", n, e, g, (g > 0 ? e / g : 0), ec, gc, (gc > 0 ? ec / gc : 0), p, (e > 0 ? p / e : 0)}'
 done
-
 echo
 echo "The tests on a mildly inconsistent 300x300 matrix (entries within 25% of"
 echo "consistent ratios); output of -t counted, not kept"
@@ -101,4 +100,31 @@ for m in GMM EVM PM; do
   read -r tested tmem bytes cpu < <(measure_counted "$bin" -f "$f" -m "$m" -t)
   awk -v m="$m" -v s="$plain" -v sm="$pmem" -v t="$tested" -v c="$cpu" -v tm="$tmem" -v b="$bytes" \
     'BEGIN {printf "| %s | %s | %s | %s | %s | %s | %.0f | %.0f | %.2f |\n", m, s, sm, t, c, tm, b / 1e6, (c > 0 ? b / 1e6 / c : 0), (sm > 0 ? tm / sm : 0)}'
+done
+
+echo
+echo "The potential method on comparison lists (--pairs) beside the SciPy script"
+echo "(sparse Laplacian, Jacobi-preconditioned CG) on the same file; max |diff|"
+echo "is the largest difference between the two solutions' potentials, relative"
+echo "to the largest potential (targets: 100,000 / 1,000,000 in at most 10 s and"
+echo "2 GB, ahead of SciPy, potentials equal to 1e-8; 10,000 / 100,000 with -t"
+echo "within a minute)"
+echo
+cmake -S . -B build -DPAIRWISE_BENCH=ON >/dev/null
+cmake --build build -j2 --target pairs_potentials >/dev/null
+echo "| alternatives | comparisons | args | pairwise s | pairwise MiB | SciPy s | SciPy MiB | SciPy/pairwise | max rel diff |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for size in "100000 1000000" "10000 100000 -t"; do
+  set -- $size
+  f=bench/data/pairs$1_$2.csv
+  [ -f "$f" ] || /usr/bin/python3 bench/gen_pairs.py "$f" "$1" "$2"
+  read -r ours mem < <(measure "$bin" -f "$f" -m PM --pairs ${3:-})
+  read -r theirs tmem < <(measure /usr/bin/python3 bench/scipy_pairs.py "$f" "$f.scipy")
+  build/bench/pairs_potentials "$f" "$f.ours"
+  diff=$(awk 'NR == FNR {p[$1] = $2; next}
+              {d = $2 - p[$1]; if (d < 0) d = -d; if (d > m) m = d;
+               a = $2 < 0 ? -$2 : $2; if (a > s) s = a}
+              END {printf "%.2e", (s > 0 ? m / s : m)}' "$f.scipy" "$f.ours")
+  ratio=$(awk -v a="$theirs" -v b="$ours" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
+  echo "| $1 | $2 | ${3:--} | $ours | $mem | $theirs | $tmem | $ratio | $diff |"
 done

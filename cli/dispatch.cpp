@@ -100,6 +100,10 @@ int runPairwise(int argc, char** argv) {
     if (row == nullptr) refuseMethod();
     if (row->onDirectory) refuseGroupHierarchy(method);
     printHierarchy(solveHierarchy(file, sep, logit, method, test));
+  } else if (options["pairs"].as<bool>()) {
+    if (method != "PM")
+      refuse(kStatusUsage, " --pairs: a list of comparisons is read by -m PM only\n");
+    solvePairsPM(file, sep, test);
   } else if (row != nullptr && row->onDirectory) {
     Rmatrix host;
     row->run(host, file, true);

@@ -37,6 +37,8 @@ cxxopts::ParseResult parse(int argc, char** argv) {
          cxxopts::value<std::string>())
         ("l, logit", "Log data", cxxopts::value<bool>()->default_value("false"))
         ("hierarchy", "Hierarchy: X.csv beside FILE makes X a criterion",
+         cxxopts::value<bool>()->default_value("false"))
+        ("pairs", "File is a list of comparisons A;B;ratio (-m PM)",
          cxxopts::value<bool>()->default_value("false"));
     options.add_options("Output")
         ("t, test", "Test reciprocity, transitivity and COP",

@@ -111,3 +111,24 @@ HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit
 // The hierarchy tree with local and global weights and verdicts, then the
 // alternatives ranked by global priority.
 void printHierarchy(const HierarchyResult& result);
+
+// Defined in methods/potential_method.cpp.
+// The potential method's report on a solved flow: header, potentials,
+// weights, the uncompared alternatives' line when there are any, and with
+// test the rank-reversal and COP tests.
+void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared,
+                          bool test);
+
+// Defined in methods/pairs.cpp.
+// A comparison list: every non-blank line "A<sep>B<sep>r" (r in the cell
+// grammar, positive) says A is preferred to B by r and gives one edge into
+// the preferred alternative with flow |ln r| (r = 1: from B into A, flow 0).
+// Alternatives are numbered by first appearance; a first line whose third
+// cell is not a number is a header. The flow, named after the file name
+// without folder and extension, is prepared (makeFlow). Refuses, with status
+// 1 and 1-based line numbers, a line without three cells, an empty name, a
+// ratio that is not a positive number, a self-comparison and a file without
+// a comparison.
+std::unique_ptr<Flow> readPairs(const std::string& path, char sep);
+// The potential method's report for the comparison list at path.
+void solvePairsPM(const std::string& path, char sep, bool test);

@@ -16,14 +16,19 @@ std::shared_ptr<Flow> Rmatrix::solvePM(std::shared_ptr<Flow> flow, bool test) {
   matrixWeight = flow->weight;
   potential = flow->potential;
   solvedFlow = flow;  // components, potentials and angles for the other views
+  printPotentialMethod(*flow, uncomparedAlternatives(*this), test);
+  return flow;
+}
+
+void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared,
+                          bool test) {
   std::cout << "\n  ------------------------- "
-            << "\n       POTENTIAL METHOD\n      table:  " << flow->getName()
+            << "\n       POTENTIAL METHOD\n      table:  " << flow.getName()
             << "\n  -------------------------\n"
             << std::endl;
-  flow->printPotential("  Potential\n  ---------", false, true, 9, 11);
-  flow->printWeight("  Weight\n  ------", false, true, 8, 12);
+  flow.printPotential("  Potential\n  ---------", false, true, 9, 11);
+  flow.printWeight("  Weight\n  ------", false, true, 8, 12);
   // Alternatives without an edge are in no component and in neither report.
-  const std::vector<std::string> uncompared = uncomparedAlternatives(*this);
   if (!uncompared.empty()) {
     std::cout << "  not compared: ";
     for (std::size_t i = 0; i < uncompared.size(); ++i)
@@ -31,8 +36,7 @@ std::shared_ptr<Flow> Rmatrix::solvePM(std::shared_ptr<Flow> flow, bool test) {
     std::cout << "\n";
   }
   if (test) {
-    flow->testRankReversal();
-    flow->testCOP();
+    flow.testRankReversal();
+    flow.testCOP();
   }
-  return flow;
 }

@@ -44,9 +44,14 @@ void Flow::solve(bool useLaplace) {
 
 void Flow::solve_laplace(int c) {
   const std::set<int> nodes = components[c];
-  makeFlowDiffEigen(c);
-  makeLaplaceMatrix(c);
-  Eigen::VectorXd x = solveLaplaceEq();
+  Eigen::VectorXd x;
+  if (nodes.size() > sparseLaplaceThreshold()) {
+    x = solveSparseLaplace(*this, c);
+  } else {
+    makeFlowDiffEigen(c);
+    makeLaplaceMatrix(c);
+    x = solveLaplaceEq();
+  }
   // The i-th solution entry belongs to the i-th node in ascending order.
   std::map<std::string, double> byName;
   auto node = nodes.begin();

@@ -110,6 +110,12 @@ void refuseRepeatedNames(const std::vector<std::string>& names, const char* what
 
 }  // namespace
 
+std::string readTableText(const std::string& filename) { return readSource(filename); }
+
+double readNumberCell(const std::string& cell, int physicalLine, std::size_t position) {
+  return cellNumber(cell, false, physicalLine, position);
+}
+
 tabData::tabData(std::string filename_, char sep_)
     : filename(std::move(filename_)), sep(sep_) {}
 

@@ -20,6 +20,14 @@
 
 #include "graph/graph.h"
 
+// The loader's reading of a file and of one numeric cell, for readers of
+// other formats (table/loader.cpp). readTableText refuses a path that cannot
+// be opened and drops a UTF-8 byte-order mark; readNumberCell reads a cell
+// as the tables' cells are read ("*" is not a number here) and refuses
+// anything else with the loader's text, physicalLine and position 0-based.
+std::string readTableText(const std::string& filename);
+double readNumberCell(const std::string& cell, int physicalLine, std::size_t position);
+
 class tabData {
  public:
   tabData(std::string filename, char sep);
