@@ -15,16 +15,28 @@ namespace {
 const char* const kMethods[] = {"EVM", "GMM", "PM"};
 const char* const kFiles[] = {"goal.csv", "A.csv", "B.csv"};
 
-std::string& modelDirectory() {
-  static std::string dir = [] {
-    char pattern[] = "/tmp/pairwise-fuzz-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-      std::perror("mkdtemp");
-      std::abort();
+// The model's directory; a plain array, so that it outlives the handler
+// that removes the directory at exit.
+char gDirectory[64];
+
+void removeModel() {
+  for (const char* file : kFiles) std::remove((std::string(gDirectory) + "/" + file).c_str());
+  rmdir(gDirectory);
+}
+
+std::string modelDirectory() {
+  if (gDirectory[0] == '\0') {
+    // tmpfs where there is one: the model is rewritten for every input
+    for (const char* base : {"/dev/shm", "/tmp"}) {
+      std::snprintf(gDirectory, sizeof gDirectory, "%s/pairwise-fuzz-XXXXXX", base);
+      if (mkdtemp(gDirectory) == nullptr) continue;
+      std::atexit(removeModel);
+      return gDirectory;
     }
-    return std::string(pattern);
-  }();
-  return dir;
+    std::perror("mkdtemp");
+    std::abort();
+  }
+  return gDirectory;
 }
 
 // Writes the parts; a criterion without a part has no file.
