@@ -48,20 +48,29 @@ bool isStrictlyPositive(const Eigen::MatrixXd& a) {
 // step can be told from. Iteration goes on while the spread still halves per
 // step and stops at the first step below that floor that gains less, or when
 // the spread is 0.
+//
+// With a shift s > 0 the iteration runs on A + s I: the same vectors, roots
+// moved by s, still strictly positive. Shifted by an estimate of lambda, a
+// root near -lambda (a matrix dominated by one large pair M(i,j), M(j,i), as
+// when entries lie 1e60 apart) moves near 0 and no longer stalls the
+// iteration. Every component comes out with a small relative error, however
+// small it is against the largest, which a decomposition cannot give.
 bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
-                            double& lambda) {
+                            double& lambda, double shift) {
   // A ratio |lambda_2| / lambda of 0.97 still reaches rounding level within
   // this many steps; closer roots are left to the full decomposition.
   constexpr int kMaxSteps = 1500;
   const Eigen::Index n = a.rows();
   if (!isStrictlyPositive(a)) return false;
   const double unitRoundoff = std::numeric_limits<double>::epsilon() / 2;
-  const double noiseFloor = 2.0 * static_cast<double>(n + 3) * unitRoundoff;
+  // One more rounding per ratio where the shift is added.
+  const double noiseFloor = 2.0 * static_cast<double>(n + (shift > 0 ? 4 : 3)) * unitRoundoff;
   Eigen::VectorXd x = Eigen::VectorXd::Constant(n, 1.0 / static_cast<double>(n));
   Eigen::VectorXd y(n);
   double previousSpread = std::numeric_limits<double>::infinity();
   for (int step = 0; step < kMaxSteps; ++step) {
     y.noalias() = a * x;
+    if (shift > 0) y += shift * x;
     const double total = y.sum();
     const double root = total / x.sum();
     double low = y(0) / x(0), high = low;
@@ -75,7 +84,8 @@ bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
     const bool converged =
         spread == 0 || (spread <= noiseFloor && spread > previousSpread / 2);
     if (converged) {
-      lambda = root;  // 1'A x / 1'x of the converged x
+      // 1'A x / 1'x of the converged x
+      lambda = shift > 0 ? (a * x).sum() / x.sum() : root;
       vector = x / x.sum();
       return true;
     }
@@ -164,8 +174,18 @@ void Rmatrix::solvePerron(bool test) {
   // matrices Perron and Frobenius say nothing about (zero or negative entries).
   Eigen::VectorXd perron;
   double lambda = 0;
-  if (!perronByPowerIteration(eigenMatrix, perron, lambda))
+  if (!perronByPowerIteration(eigenMatrix, perron, lambda)) {
     perronByDecomposition(eigenMatrix, perron, lambda);
+    // The decomposition's vector is exact only up to rounding errors of its
+    // largest component; the iteration shifted by its root refines it.
+    Eigen::VectorXd refined;
+    double root = 0;
+    if (std::isfinite(lambda) && lambda > 0 &&
+        perronByPowerIteration(eigenMatrix, refined, root, lambda)) {
+      perron = refined;
+      lambda = root;
+    }
+  }
   matrixWeight.clear();
   if (perron.size() > 0) {
     matrixWeight = eigenVector2map(perron);

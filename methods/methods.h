@@ -31,10 +31,10 @@ std::vector<std::string> uncomparedAlternatives(const Rmatrix& matrix);
 
 // Defined in methods/eigenvector.cpp.
 // The Perron root and vector (summing to 1) of a square, strictly positive
-// matrix by power iteration; false, with nothing written, for any other matrix
-// or when the iteration does not settle.
+// matrix by power iteration on A + shift I (shift 0 or positive); false, with
+// nothing written, for any other matrix or when the iteration does not settle.
 bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
-                            double& lambda);
+                            double& lambda, double shift = 0);
 // The largest real part among all eigenvalues (the first on ties) and the real
 // part of its unit eigenvector, from the full eigen-decomposition of the
 // matrix balanced by a diagonal similarity; NaN and an empty vector for an

@@ -153,6 +153,20 @@ TEST(PerronPair, RootARoundingErrorBelowOrderStillPrintsCrZero) {
   EXPECT_NE(out.str().find("\n  CR = 0\n"), std::string::npos) << out.str();
 }
 
+TEST(PerronPair, ShiftByTheRootLetsAPairDominatedMatrixSettle) {
+  // Roots 1 + 1e20 and 1 - 1e20: unshifted, the error barely shrinks per
+  // step; shifted by 1e20 the second root moves to 1. The Perron vector is
+  // (1e20, 1), its small component as accurate as its large one.
+  Matrix a(2, 2);
+  a << 1, 1e40, 1, 1;
+  Eigen::VectorXd v;
+  double root = 0;
+  EXPECT_FALSE(perronByPowerIteration(a, v, root));
+  ASSERT_TRUE(perronByPowerIteration(a, v, root, 1e20));
+  EXPECT_TRUE(closeTo(root / (1e20 + 1), 1)) << root;
+  EXPECT_TRUE(closeTo(v(1) / v(0) * 1e20, 1)) << v(1) / v(0);
+}
+
 TEST(PerronPair, DecompositionOfEmptyMatrixGivesNaNAndNoVector) {
   Eigen::VectorXd v(3);
   double root = 0;
