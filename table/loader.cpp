@@ -99,15 +99,6 @@ std::string cellText(const std::string& cell) {
   return trim(text, kCellBlanks) == "*" ? text : cell;
 }
 
-void refuseRepeatedNames(const std::vector<std::string>& names, const char* what) {
-  if (vector2set_converter(names).size() < names.size()) {
-    std::ostringstream message;
-    message << "Input error! " << what << " names should be unique!\n"
-            << "  input: " << names;
-    refuse(kStatusRefused, message.str());
-  }
-}
-
 }  // namespace
 
 std::string readTableText(const std::string& filename) { return readSource(filename); }
