@@ -434,10 +434,7 @@ HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit
 }
 
 void printHierarchy(const HierarchyResult& result) {
-  std::cout << "\n  ------------------------- "
-            << "\n       HIERARCHY (" << result.method << ")\n      goal:  "
-            << result.matrices[0].name << "\n  -------------------------\n"
-            << std::endl;
+  printMethodBanner("HIERARCHY (" + result.method + ")", "goal", result.matrices[0].name);
   std::size_t width = 4;  // "node"
   for (const HierarchyNode& node : result.nodes)
     width = std::max(width, 2 * static_cast<std::size_t>(node.depth) + node.name.size());

@@ -18,6 +18,12 @@ std::map<int, double> saatyLambdaMaxTable();
 // Crawford's largest acceptable squared deviance s^2, n = 3 .. 15.
 std::map<int, double> crawfordLimitTable();
 
+// Opens a method's report: a framed block with the title ("EIGENVALUE
+// METHOD") and a labelled name ("table:  Cars"), then an empty line.
+// Defined in methods/banner.cpp.
+void printMethodBanner(const std::string& title, const std::string& label,
+                       const std::string& name);
+
 // Refuses, naming the method, a matrix in which some pair i < j is missing on
 // both sides, or a diagonal entry is missing (the first such entry in
 // row-major order): the eigenvector and geometric mean methods need every
