@@ -136,5 +136,6 @@ void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared
 // ratio that is not a positive number, a self-comparison and a file without
 // a comparison.
 std::unique_ptr<Flow> readPairs(const std::string& path, char sep);
-// The potential method's report for the comparison list at path.
-void solvePairsPM(const std::string& path, char sep, bool test);
+// The potential method's report for the comparison list at path; returns the
+// solved flow (potentials, weights, components and angles) for other views.
+std::unique_ptr<Flow> solvePairsPM(const std::string& path, char sep, bool test);

@@ -222,6 +222,8 @@ void tabData::catchEmptyAndConstantLines() {
   // part of the refusal's text, otherwise they are warnings on the report.
   std::ostringstream findings;
   bool empty = false;
+  constantRows.clear();
+  constantColumns.clear();
   for (int r = 0; r < nrows; ++r) {
     const std::vector<std::string>& cells = textdata[r];
     if (std::all_of(cells.begin(), cells.end(),
@@ -231,6 +233,7 @@ void tabData::catchEmptyAndConstantLines() {
         empty = true;
       } else {
         findings << " Warning! Constant row: " << r << "\n";
+        constantRows.push_back(r);
       }
     }
   }
@@ -244,6 +247,7 @@ void tabData::catchEmptyAndConstantLines() {
       empty = true;
     } else {
       findings << " Warning! Constant column: " << c << "\n";
+      constantColumns.push_back(c);
     }
   }
   if (empty) refuse(kStatusRefused, findings.str() + "\n  exiting ... \n");
