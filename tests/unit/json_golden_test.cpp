@@ -59,7 +59,8 @@ std::string textReport(const JsonCase& c) {
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return out;
   char chunk[4096];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, got);
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+    out.append(chunk, got);
   pclose(pipe);
   return out;
 }
@@ -103,11 +104,10 @@ TEST(JsonGolden, EveryDocumentsWeightIsTheTextReportsPrintedWeight) {
     const Json doc = Json::parse(in);  // throws, failing the test, on a malformed document
     const std::string report = textReport(c);
     ASSERT_NE(report.find("  call: "), std::string::npos) << report;
-    std::size_t row = 0;
     for (const auto& [name, weight] : doc.at("weights").items()) {
       // A weight's row index is its name's position among the alternatives.
       const auto& names = doc.at("alternatives");
-      row = static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+      const std::size_t row = static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
       ASSERT_TRUE(weight.is_number()) << name;
       EXPECT_TRUE(reportPrints(report, name, row, printed(weight.get<double>())))
           << name << " = " << printed(weight.get<double>()) << " not in\n" << report;
