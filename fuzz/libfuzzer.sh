@@ -6,14 +6,14 @@
 # a leak, a time-out (over a second for one input), an uncaught exception or a
 # broken property.
 # Usage: fuzz/libfuzzer.sh [seconds per harness] [harness ...]
-# Harnesses: loader evm gmm pm (default: all). The working corpora and the
-# findings go to fuzz/findings/libfuzzer/<harness>/.
+# Harnesses: loader evm gmm pm pairs hierarchy json (default: all). The
+# working corpora and the findings go to fuzz/findings/libfuzzer/<harness>/.
 set -u
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(loader evm gmm pm)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(loader evm gmm pm pairs hierarchy json)
 
 bash scripts/setup.sh clang libclang-rt-14-dev >/dev/null || exit 1
 cmake -S . -B build-libfuzzer -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
@@ -28,13 +28,18 @@ status=0
 for h in "${harnesses[@]}"; do
   work=fuzz/findings/libfuzzer/$h
   mkdir -p "$work/corpus" "$work/artifacts"
-  # Seeds: every committed table under each of the common separators (the
-  # first byte of an input is its separator).
-  for f in fuzz/corpus/*.csv; do
-    for sep in ';' ',' $'\t'; do
-      printf '%s' "$sep" | cat - "$f" >"$work/corpus/seed-$(basename "$f" .csv)-$(printf '%02x' "'$sep")"
+  if [ -d "fuzz/corpus/$h" ]; then
+    # Seeds of their own: raw inputs in the harness's layout.
+    cp fuzz/corpus/"$h"/* "$work/corpus/"
+  else
+    # Seeds: every committed table under each of the common separators (the
+    # first byte of an input is its separator).
+    for f in fuzz/corpus/*.csv; do
+      for sep in ';' ',' $'\t'; do
+        printf '%s' "$sep" | cat - "$f" >"$work/corpus/seed-$(basename "$f" .csv)-$(printf '%02x' "'$sep")"
+      done
     done
-  done
+  fi
   before=$(find "$work/artifacts" -type f | wc -l)
   "build-libfuzzer/fuzz/fuzz_$h" "$work/corpus" -max_total_time="$seconds" -max_len=4096 \
     -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/artifacts/" \

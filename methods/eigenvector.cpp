@@ -85,12 +85,61 @@ bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
   return false;
 }
 
+namespace {
+
+// Diagonal similarity D^-1 A D that brings each row's and column's
+// off-diagonal sums within a factor of two of each other (Parlett and
+// Reinsch's balancing). The eigenvalues are those of A, and an eigenvector y
+// of the balanced matrix is D^-1 times A's, so D y is A's. Scales are powers
+// of two: balancing itself rounds nothing, and a matrix already in balance
+// keeps D = I. Without it, a matrix with entries far apart (1e60 beside 1e-1)
+// loses its Perron pair to rounding errors of the size of its largest entry.
+Eigen::VectorXd balance(Eigen::MatrixXd& a) {
+  const Eigen::Index n = a.rows();
+  Eigen::VectorXd scale = Eigen::VectorXd::Ones(n);
+  bool settled = false;
+  while (!settled) {
+    settled = true;
+    for (Eigen::Index i = 0; i < n; ++i) {
+      double column = 0, row = 0;
+      for (Eigen::Index j = 0; j < n; ++j) {
+        if (j == i) continue;
+        column += std::fabs(a(j, i));
+        row += std::fabs(a(i, j));
+      }
+      if (column == 0 || row == 0 || !std::isfinite(column + row)) continue;
+      const double before = column + row;
+      double f = 1;
+      while (column < row / 2) {
+        f *= 2;
+        column *= 4;
+      }
+      while (column > row * 2) {
+        f /= 2;
+        column /= 4;
+      }
+      // Scaling row i by 1/f and column i by f; taken only when it pays.
+      if ((column + row) / f < 0.95 * before) {
+        settled = false;
+        scale(i) *= f;
+        a.row(i) /= f;
+        a.col(i) *= f;
+      }
+    }
+  }
+  return scale;
+}
+
+}  // namespace
+
 void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
                            double& lambda) {
   lambda = std::numeric_limits<double>::quiet_NaN();
   vector.resize(0);
   if (a.size() == 0) return;  // the solver does not take an empty matrix
-  Eigen::EigenSolver<Eigen::MatrixXd> solver(a, true);
+  Eigen::MatrixXd balanced = a;
+  const Eigen::VectorXd scale = balance(balanced);
+  Eigen::EigenSolver<Eigen::MatrixXd> solver(balanced, true);
   const Eigen::VectorXd values = solver.eigenvalues().real();
   Eigen::Index chosen = 0;
   for (Eigen::Index k = 0; k < values.size(); ++k) {
@@ -99,7 +148,8 @@ void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
       chosen = k;
     }
   }
-  vector = solver.eigenvectors().col(chosen).real();
+  vector = scale.cwiseProduct(solver.eigenvectors().col(chosen).real());
+  if (vector.norm() > 0) vector.normalize();
 }
 
 void Rmatrix::solvePerron(bool test) {

@@ -42,8 +42,9 @@ std::vector<std::string> uncomparedAlternatives(const Rmatrix& matrix);
 bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
                             double& lambda);
 // The largest real part among all eigenvalues (the first on ties) and the real
-// part of its unit eigenvector, from the full eigen-decomposition; NaN and an
-// empty vector for an empty matrix.
+// part of its unit eigenvector, from the full eigen-decomposition of the
+// matrix balanced by a diagonal similarity; NaN and an empty vector for an
+// empty matrix.
 void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
                            double& lambda);
 

@@ -44,6 +44,13 @@ std::vector<std::string> componentNames(Flow& flow, int c) {
   return names;
 }
 
+// The text of j. Names and paths are bytes as the files hold them; a byte
+// sequence that is not UTF-8 is written as U+FFFD, so the document stays
+// valid JSON whatever the input's encoding.
+std::string textOf(const Json& j) {
+  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 Json numberOrNull(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
 
 Json componentsOf(Flow& flow) {
@@ -115,13 +122,13 @@ class JsonFindings : public FindingsSink {
   void openList(const char* key) {
     if (!first_) out_ << ',';
     first_ = false;
-    out_ << Json(key).dump() << ":[";
+    out_ << textOf(Json(key)) << ":[";
     firstItem_ = true;
   }
   void item(const Json& j) {
     if (!firstItem_) out_ << ',';
     firstItem_ = false;
-    out_ << j.dump();
+    out_ << textOf(j);
   }
   void intransitiveTriple(int a, int b, int c) override {
     item(Json{{"a", name(a)}, {"b", name(b)}, {"c", name(c)}});
@@ -184,7 +191,7 @@ Json weightsByName(const std::vector<std::string>& names, const std::map<int, do
 // streams through the sink as the findings come.
 template <typename Tests>
 void writeDocument(std::ostream& out, const Json& doc, bool withTests, Tests tests) {
-  std::string head = doc.dump();
+  std::string head = textOf(doc);
   if (!withTests) {
     out << head << '\n';
     return;
@@ -311,5 +318,5 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result,
   Json ranking = Json::array();
   for (int i : result.ranking) ranking.push_back(result.alternatives[static_cast<std::size_t>(i)]);
   doc["ranking"] = std::move(ranking);
-  out << doc.dump() << '\n';
+  out << textOf(doc) << '\n';
 }

@@ -1,0 +1,74 @@
+// The comparison-list reader and the potential method, as `--pairs -m PM -t`
+// runs them. The first byte is the separator, the rest the list. Accepted
+// lists must give potentials that solve the least-squares problem (at every
+// alternative the residuals of its comparisons cancel) and per component
+// weights that are positive and sum to 1.
+#include <algorithm>
+
+#include "fuzz/libfuzzer/harness.h"
+#include "graph/graph.h"
+#include "methods/methods.h"
+
+namespace {
+
+// The normal equations of min sum_e (p[head] - p[tail] - flow_e)^2: at every
+// node the residuals of the edges into it and out of it cancel. The
+// tolerance scales with the sizes that the solve rounds.
+void requireLeastSquares(Flow& flow) {
+  const int edges = static_cast<int>(flow.getEnum());
+  std::map<int, double> balance, scale;
+  double largest = 0;
+  for (const auto& [node, p] : flow.potential) largest = std::max(largest, std::fabs(p));
+  for (int e = 0; e < edges; ++e) {
+    const int h = flow.head(e), t = flow.tail(e);
+    const auto ph = flow.potential.find(h), pt = flow.potential.find(t);
+    if (ph == flow.potential.end() || pt == flow.potential.end())
+      fuzzing::finding("an edge's end has no potential");
+    const double r = flow.getdf()[e] - (ph->second - pt->second);
+    balance[h] += r;
+    balance[t] -= r;
+    scale[h] += std::fabs(flow.getdf()[e]) + largest;
+    scale[t] += std::fabs(flow.getdf()[e]) + largest;
+  }
+  for (const auto& [node, b] : balance)
+    if (!(std::fabs(b) <= 1e-9 * (1 + scale[node])))
+      fuzzing::finding("residuals do not cancel at node " + std::to_string(node) + ": " +
+                       std::to_string(b));
+}
+
+void requireComponentDistributions(const Flow& flow) {
+  for (const auto& [component, weights] : flow.componentWeight) {
+    double sum = 0;
+    for (const auto& [name, w] : weights) {
+      if (!(w > 0) || !std::isfinite(w))
+        fuzzing::finding("weight of " + name + " not positive: " + std::to_string(w));
+      sum += w;
+    }
+    if (!(std::fabs(sum - 1) <= 1e-12))
+      fuzzing::finding("weights of component " + std::to_string(component) +
+                       " do not sum to 1");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::silenceReports();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzzing::TableInput in = fuzzing::tableInput(data, size);
+  if (!in.ok) return -1;
+  try {
+    std::unique_ptr<Flow> flow = readPairs(in.path, in.sep);
+    flow->base = 2.718281828459045;
+    flow->solve(true);
+    printPotentialMethod(*flow, {}, true);
+    requireLeastSquares(*flow);
+    requireComponentDistributions(*flow);
+  } catch (const Refusal& refusal) {
+    if (refusal.status() != kStatusRefused) fuzzing::finding("refusal with a usage status");
+  }
+  return 0;
+}
