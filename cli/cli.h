@@ -11,12 +11,15 @@
 // parse errors with status 2.
 cxxopts::ParseResult parse(int argc, char** argv);
 
-// One row of the dispatch table: a method string, whether it runs on a
-// directory (group methods) or on a loaded matrix, and what it runs.
+// One row of the dispatch table: a method string and what it runs. A
+// single-matrix method runs on the matrix the driver has loaded, displayed
+// and (with -t) tested, with the test flag; a group method reads the members
+// of a directory into the host that keeps its results. Each row sets the one
+// function of its kind and leaves the other null.
 struct MethodRow {
   const char* method;
-  bool onDirectory;
-  void (*run)(Rmatrix& host, const std::string& path, bool test);
+  void (*onMatrix)(Rmatrix& matrix, bool test);
+  void (*onDirectory)(Rmatrix& host, const std::string& directory);
 };
 
 // The rows, and the row for a method string (nullptr when there is none).

@@ -20,15 +20,6 @@ constexpr int kStepLimit = 50;
 // point: weights sum to 1, so this is far below any printed digit.
 constexpr double kFixedPointTolerance = 1e-10;
 
-void refuseRepeated(const std::vector<std::string>& names, const char* what) {
-  if (vector2set_converter(names).size() < names.size()) {
-    std::ostringstream message;
-    message << "Input error! " << what << " names should be unique!\n"
-            << "  input: " << names;
-    refuse(kStatusRefused, message.str());
-  }
-}
-
 // Rescales one line of cells (a column for the primal step, a row for the
 // dual step) into [0, norm]-sized differences: working = norm * cell / span,
 // with span = max(0, largest) - smallest over the present cells. Lines with
@@ -164,9 +155,9 @@ void Table::loadTable() {
   }
 }
 
-void Table::testSubjects() { refuseRepeated(subjects, "Subject"); }
+void Table::testSubjects() { refuseRepeatedNames(subjects, "Subject"); }
 
-void Table::testVariables() { refuseRepeated(variables, "Variable"); }
+void Table::testVariables() { refuseRepeatedNames(variables, "Variable"); }
 
 void Table::initWeights() {
   varweight.resize(static_cast<std::size_t>(ncols), 0.0);

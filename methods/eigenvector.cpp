@@ -208,10 +208,7 @@ void Rmatrix::solvePerron(bool test) {
   for (double alpha : kAlonsoAlphas)
     alonsoLambdaMax.emplace_back(alpha, md + alpha * (kAlonsoSlope * md - kAlonsoIntercept));
 
-  std::cout << "\n  ------------------------- "
-            << "\n       EIGENVALUE METHOD\n      table:  " << tabname
-            << "\n  -------------------------\n"
-            << std::endl;
+  printMethodBanner("EIGENVALUE METHOD", "table", tabname);
   showMap(matrixWeight, "   Perron vector\n   -------------", 8, 8);
   std::cout << "\n";
   if (!std::isnan(consistencyRatio)) std::cout << "  CR = " << consistencyRatio << "\n";

@@ -39,10 +39,7 @@ void Rmatrix::solveGMM(bool test, bool quiet) {
     matrixWeightVector[j] = matrixWeight[j];
   }
 
-  std::cout << "\n  ------------------------- "
-            << "\n       GMM METHOD\n      table:  " << tabname
-            << "\n  -------------------------\n"
-            << std::endl;
+  printMethodBanner("GMM METHOD", "table", tabname);
   if (!quiet) {
     showMap(matrixWeight, "    weights (GMM)\n    -------------", 8, 25);
     if (n > 2) {

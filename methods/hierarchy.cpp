@@ -41,13 +41,18 @@ constexpr double kSaatyCrLimit = 0.1;
 // Global priorities lie in [0, 1]; the ranking compares them in units of 1e-12.
 constexpr double kRankingGrid = 1e12;
 
-// Sends std::cout into a string for the lifetime of the object.
+// Sends std::cout into a string for the lifetime of the object. A silenced
+// std::cout (failed state) stays silenced: swapping its buffer would clear
+// the state, so the state is put back both ways.
 class OutputKeeper {
  public:
   explicit OutputKeeper(std::string& into)
-      : into_(into), old_(std::cout.rdbuf(buffer_.rdbuf())) {}
+      : into_(into), state_(std::cout.rdstate()), old_(std::cout.rdbuf(buffer_.rdbuf())) {
+    std::cout.setstate(state_);
+  }
   ~OutputKeeper() {
     std::cout.rdbuf(old_);
+    std::cout.setstate(state_);
     into_ += buffer_.str();
   }
   OutputKeeper(const OutputKeeper&) = delete;
@@ -56,6 +61,7 @@ class OutputKeeper {
  private:
   std::string& into_;
   std::ostringstream buffer_;
+  std::ios::iostate state_;
   std::streambuf* old_;
 };
 
@@ -434,10 +440,7 @@ HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit
 }
 
 void printHierarchy(const HierarchyResult& result) {
-  std::cout << "\n  ------------------------- "
-            << "\n       HIERARCHY (" << result.method << ")\n      goal:  "
-            << result.matrices[0].name << "\n  -------------------------\n"
-            << std::endl;
+  printMethodBanner("HIERARCHY (" + result.method + ")", "goal", result.matrices[0].name);
   std::size_t width = 4;  // "node"
   for (const HierarchyNode& node : result.nodes)
     width = std::max(width, 2 * static_cast<std::size_t>(node.depth) + node.name.size());

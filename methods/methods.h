@@ -18,6 +18,12 @@ std::map<int, double> saatyLambdaMaxTable();
 // Crawford's largest acceptable squared deviance s^2, n = 3 .. 15.
 std::map<int, double> crawfordLimitTable();
 
+// Opens a method's report: a framed block with the title ("EIGENVALUE
+// METHOD") and a labelled name ("table:  Cars"), then an empty line.
+// Defined in methods/banner.cpp.
+void printMethodBanner(const std::string& title, const std::string& label,
+                       const std::string& name);
+
 // Refuses, naming the method, a matrix in which some pair i < j is missing on
 // both sides, or a diagonal entry is missing (the first such entry in
 // row-major order): the eigenvector and geometric mean methods need every
@@ -131,5 +137,6 @@ void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared
 // ratio that is not a positive number, a self-comparison and a file without
 // a comparison.
 std::unique_ptr<Flow> readPairs(const std::string& path, char sep);
-// The potential method's report for the comparison list at path.
-void solvePairsPM(const std::string& path, char sep, bool test);
+// The potential method's report for the comparison list at path; returns the
+// solved flow (potentials, weights, components and angles) for other views.
+std::unique_ptr<Flow> solvePairsPM(const std::string& path, char sep, bool test);

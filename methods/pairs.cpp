@@ -92,9 +92,10 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep) {
   return flow;
 }
 
-void solvePairsPM(const std::string& path, char sep, bool test) {
+std::unique_ptr<Flow> solvePairsPM(const std::string& path, char sep, bool test) {
   std::unique_ptr<Flow> flow = readPairs(path, sep);
   flow->base = 2.718281828459045;
   flow->solve(true);
   printPotentialMethod(*flow, {}, test);
+  return flow;
 }

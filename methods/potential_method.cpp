@@ -22,10 +22,7 @@ std::shared_ptr<Flow> Rmatrix::solvePM(std::shared_ptr<Flow> flow, bool test) {
 
 void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared,
                           bool test) {
-  std::cout << "\n  ------------------------- "
-            << "\n       POTENTIAL METHOD\n      table:  " << flow.getName()
-            << "\n  -------------------------\n"
-            << std::endl;
+  printMethodBanner("POTENTIAL METHOD", "table", flow.getName());
   flow.printPotential("  Potential\n  ---------", false, true, 9, 11);
   flow.printWeight("  Weight\n  ------", false, true, 8, 12);
   // Alternatives without an edge are in no component and in neither report.

@@ -31,33 +31,50 @@ std::string csvNumber(double x) {
 }  // namespace
 
 bool parseOutputFormat(const std::string& word, OutputFormat& format) {
-  if (word == "text") format = OutputFormat::Text;
-  else if (word == "json") format = OutputFormat::Json;
-  else if (word == "csv") format = OutputFormat::Csv;
-  else return false;
-  return true;
+  static const struct {
+    const char* word;
+    OutputFormat format;
+  } kFormats[] = {{"text", OutputFormat::Text}, {"json", OutputFormat::Json},
+                  {"csv", OutputFormat::Csv}};
+  for (const auto& row : kFormats)
+    if (word == row.word) {
+      format = row.format;
+      return true;
+    }
+  return false;
 }
 
 void writeCsv(std::ostream& out, const Rmatrix& m, const RunDescription& run) {
   const bool potential = run.method == "PM" || run.method == "gPM";
-  out << (potential ? "alternative,weight,component\r\n" : "alternative,weight\r\n");
   if (potential && m.solvedFlow) {
-    // Rows by vertex index: the matrix's row order, or the group flow's.
-    const Flow& flow = *m.solvedFlow;
-    std::map<int, int> componentOf;
-    for (const auto& [c, weights] : flow.componentWeight)
-      for (const auto& entry : weights) componentOf[flow.vertexIdx.at(entry.first)] = c;
-    for (const auto& [index, w] : flow.weight) {
-      const auto name = flow.vertexName.find(index);
-      if (name == flow.vertexName.end()) continue;
-      const auto c = componentOf.find(index);
-      out << csvField(name->second) << ',' << csvNumber(w) << ','
-          << (c == componentOf.end() ? std::string() : std::to_string(c->second)) << "\r\n";
-    }
+    writePairsCsv(out, *m.solvedFlow);
     return;
   }
+  out << (potential ? "alternative,weight,component\r\n" : "alternative,weight\r\n");
   for (const auto& [row, w] : m.matrixWeight) {
     if (row < 0 || static_cast<std::size_t>(row) >= m.subjects.size()) continue;
     out << csvField(m.subjects[static_cast<std::size_t>(row)]) << ',' << csvNumber(w) << "\r\n";
   }
+}
+
+void writePairsCsv(std::ostream& out, const Flow& flow) {
+  out << "alternative,weight,component\r\n";
+  // Rows by vertex index: the matrix's row order, the group flow's or the
+  // list's order of first appearance.
+  std::map<int, int> componentOf;
+  for (const auto& [c, weights] : flow.componentWeight)
+    for (const auto& entry : weights) componentOf[flow.vertexIdx.at(entry.first)] = c;
+  for (const auto& [index, w] : flow.weight) {
+    const auto name = flow.vertexName.find(index);
+    if (name == flow.vertexName.end()) continue;
+    const auto c = componentOf.find(index);
+    out << csvField(name->second) << ',' << csvNumber(w) << ','
+        << (c == componentOf.end() ? std::string() : std::to_string(c->second)) << "\r\n";
+  }
+}
+
+void writeHierarchyCsv(std::ostream& out, const HierarchyResult& result) {
+  out << "alternative,weight\r\n";
+  for (std::size_t i = 0; i < result.alternatives.size(); ++i)
+    out << csvField(result.alternatives[i]) << ',' << csvNumber(result.priorities[i]) << "\r\n";
 }

@@ -177,6 +177,69 @@ class JsonFindings : public FindingsSink {
   const std::vector<std::string>* names_ = nullptr;
 };
 
+// The weights of the alternatives that have one, by name in row order.
+Json weightsByName(const std::vector<std::string>& names, const std::map<int, double>& weights) {
+  Json w = Json::object();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto it = weights.find(static_cast<int>(i));
+    if (it != weights.end()) w[names[i]] = numberOrNull(it->second);
+  }
+  return w;
+}
+
+// Writes doc; with withTests its last key is "tests", whose lists tests
+// streams through the sink as the findings come.
+template <typename Tests>
+void writeDocument(std::ostream& out, const Json& doc, bool withTests, Tests tests) {
+  std::string head = textOf(doc);
+  if (!withTests) {
+    out << head << '\n';
+    return;
+  }
+  // The head without its closing brace, then the findings as they come.
+  head.pop_back();
+  out << head << (doc.empty() ? "" : ",") << "\"tests\":{";
+  JsonFindings sink(out, true);
+  tests(sink);
+  out << "}}\n";
+}
+
+// A criterion's verdict under the keys of the single-matrix documents, with
+// the limit it is judged against and whether it passes; empty where the text
+// report states no verdict, without the limit where there is none.
+Json verdictOf(const HierarchyConsistency& c) {
+  Json out = Json::object();
+  if (c.measure.empty()) return out;
+  const char* value = c.measure == "CR" ? "CR" : c.measure == "s^2" ? "s2" : "inconsistency_deg";
+  const char* limit = c.measure == "CR"    ? "CR_max"
+                      : c.measure == "s^2" ? "s2_max"
+                                           : "max_inconsistency_deg_10pct";
+  out[value] = numberOrNull(c.value);
+  if (std::isnan(c.threshold)) return out;
+  out[limit] = numberOrNull(c.threshold);
+  out["acceptable"] = !c.exceeded;
+  return out;
+}
+
+// Node i of the tree with its subtree; a criterion reached again carries
+// "listed_above" and no children, as its line in the text report.
+Json hierarchyNode(const HierarchyResult& result, int i) {
+  const HierarchyNode& node = result.nodes[static_cast<std::size_t>(i)];
+  Json j = Json::object();
+  j["name"] = node.name;
+  const bool criterion = node.matrix >= 0;
+  if (criterion) j["file"] = result.matrices[static_cast<std::size_t>(node.matrix)].file;
+  j["local_weight"] = numberOrNull(node.localWeight);
+  j["global_weight"] = numberOrNull(node.globalWeight);
+  if (!criterion) return j;
+  j["consistency"] = verdictOf(result.matrices[static_cast<std::size_t>(node.matrix)].consistency);
+  if (node.repeated) j["listed_above"] = true;
+  Json children = Json::array();
+  for (int child : node.children) children.push_back(hierarchyNode(result, child));
+  j["children"] = std::move(children);
+  return j;
+}
+
 }  // namespace
 
 void writeJson(std::ostream& out, Rmatrix& m, const RunDescription& run) {
@@ -186,14 +249,8 @@ void writeJson(std::ostream& out, Rmatrix& m, const RunDescription& run) {
   doc["table"] = run.method[0] == 'g' ? std::string() : m.tabname;
   doc["file"] = run.path;
   doc["alternatives"] = names;
-  const std::map<int, double>& weights =
-      run.method == "gPM" && m.solvedFlow ? m.solvedFlow->weight : m.matrixWeight;
-  Json w = Json::object();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const auto it = weights.find(static_cast<int>(i));
-    if (it != weights.end()) w[names[i]] = numberOrNull(it->second);
-  }
-  doc["weights"] = std::move(w);
+  doc["weights"] = weightsByName(
+      names, run.method == "gPM" && m.solvedFlow ? m.solvedFlow->weight : m.matrixWeight);
   if (!isPotentialMethod(run.method) && run.method[0] != 'g')
     doc["consistency"] = consistencyOf(m, run.method);
   if (isPotentialMethod(run.method) && m.solvedFlow) {
@@ -205,30 +262,61 @@ void writeJson(std::ostream& out, Rmatrix& m, const RunDescription& run) {
   }
   if (!m.groupMembers.empty()) doc["members"] = m.groupMembers;
 
-  std::string head = textOf(doc);
-  if (!run.test || run.method[0] == 'g') {
-    out << head << '\n';
-    return;
-  }
-  // The head without its closing brace, then the findings as they come.
-  head.pop_back();
-  out << head << (doc.empty() ? "" : ",") << "\"tests\":{";
-  JsonFindings sink(out, true);
-  sink.openList("diagonal");
-  m.findReciprocityFaults([&](int i, int j) {
-    if (i == j) sink.item(Json{{"alternative", m.subjects.at(i)}});
+  writeDocument(out, doc, run.test && run.method[0] != 'g', [&](JsonFindings& sink) {
+    sink.openList("constant_lines");
+    for (int r : m.constantRows) sink.item(Json{{"row", m.subjects.at(r)}});
+    for (int c : m.constantColumns) sink.item(Json{{"column", m.variables.at(c)}});
+    out << ']';
+    sink.openList("diagonal");
+    m.findReciprocityFaults([&](int i, int j) {
+      if (i == j) sink.item(Json{{"alternative", m.subjects.at(i)}});
+    });
+    out << ']';
+    sink.openList("reciprocity");
+    m.findReciprocityFaults([&](int i, int j) {
+      if (i != j) sink.item(Json{{"row", m.subjects.at(i)}, {"column", m.subjects.at(j)}});
+    });
+    out << ']';
+    if (run.method == "PM" && m.solvedFlow) {
+      findRankReversals(*m.solvedFlow, sink);
+      findFlowCopViolations(*m.solvedFlow, sink);
+    } else {
+      runMatrixTests(m, sink);
+    }
   });
-  out << ']';
-  sink.openList("reciprocity");
-  m.findReciprocityFaults([&](int i, int j) {
-    if (i != j) sink.item(Json{{"row", m.subjects.at(i)}, {"column", m.subjects.at(j)}});
+}
+
+void writePairsJson(std::ostream& out, Flow& flow, const RunDescription& run) {
+  std::vector<std::string> names;
+  for (const auto& [index, name] : flow.vertexName) names.push_back(name);
+  Json doc = Json::object();
+  doc["method"] = "PM";
+  doc["table"] = flow.getName();
+  doc["file"] = run.path;
+  doc["alternatives"] = names;
+  doc["weights"] = weightsByName(names, flow.weight);
+  doc["components"] = componentsOf(flow);
+  doc["not_compared"] = Json::array();  // every name of a list comes with a comparison
+  writeDocument(out, doc, run.test, [&](JsonFindings& sink) {
+    findRankReversals(flow, sink);
+    findFlowCopViolations(flow, sink);
   });
-  out << ']';
-  if (run.method == "PM" && m.solvedFlow) {
-    findRankReversals(*m.solvedFlow, sink);
-    findFlowCopViolations(*m.solvedFlow, sink);
-  } else {
-    runMatrixTests(m, sink);
-  }
-  out << "}}\n";
+}
+
+void writeHierarchyJson(std::ostream& out, const HierarchyResult& result,
+                        const RunDescription& run) {
+  Json doc = Json::object();
+  doc["method"] = run.method;
+  doc["table"] = result.matrices[0].name;
+  doc["file"] = run.path;
+  doc["alternatives"] = result.alternatives;
+  doc["hierarchy"] = hierarchyNode(result, 0);
+  Json weights = Json::object();
+  for (std::size_t i = 0; i < result.alternatives.size(); ++i)
+    weights[result.alternatives[i]] = numberOrNull(result.priorities[i]);
+  doc["weights"] = std::move(weights);
+  Json ranking = Json::array();
+  for (int i : result.ranking) ranking.push_back(result.alternatives[static_cast<std::size_t>(i)]);
+  doc["ranking"] = std::move(ranking);
+  out << textOf(doc) << '\n';
 }

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "methods/methods.h"
 #include "table/table.h"
 
 enum class OutputFormat { Text, Json, Csv };
@@ -32,3 +33,23 @@ void writeJson(std::ostream& out, Rmatrix& matrix, const RunDescription& run);
 // Writes "alternative,weight" (and ",component" for the potential methods)
 // and one row per alternative that has a weight.
 void writeCsv(std::ostream& out, const Rmatrix& matrix, const RunDescription& run);
+
+// The JSON document of a comparison list solved by the potential method: the
+// potential method's document for its flow (named after the file), the
+// alternatives in order of first appearance; with run.test the flow's
+// findings are streamed under "tests".
+void writePairsJson(std::ostream& out, Flow& flow, const RunDescription& run);
+// "alternative,weight,component", one row per alternative of the list.
+void writePairsCsv(std::ostream& out, const Flow& flow);
+
+// The JSON document of a decision hierarchy: "method", "table" (the goal's
+// table name), "file", "alternatives" (the leaves in order of first
+// appearance), then "hierarchy", the tree of nodes (name; file, for a
+// criterion; local_weight; global_weight; for a criterion its consistency
+// verdict and children, listed once as in the text report), "weights" (the
+// leaves' global priorities) and "ranking" (the leaves, highest first).
+void writeHierarchyJson(std::ostream& out, const HierarchyResult& result,
+                        const RunDescription& run);
+// "alternative,weight": the leaves' global priorities in order of first
+// appearance.
+void writeHierarchyCsv(std::ostream& out, const HierarchyResult& result);

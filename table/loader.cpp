@@ -99,15 +99,6 @@ std::string cellText(const std::string& cell) {
   return trim(text, kCellBlanks) == "*" ? text : cell;
 }
 
-void refuseRepeatedNames(const std::vector<std::string>& names, const char* what) {
-  if (vector2set_converter(names).size() < names.size()) {
-    std::ostringstream message;
-    message << "Input error! " << what << " names should be unique!\n"
-            << "  input: " << names;
-    refuse(kStatusRefused, message.str());
-  }
-}
-
 }  // namespace
 
 std::string readTableText(const std::string& filename) { return readSource(filename); }
@@ -231,6 +222,8 @@ void tabData::catchEmptyAndConstantLines() {
   // part of the refusal's text, otherwise they are warnings on the report.
   std::ostringstream findings;
   bool empty = false;
+  constantRows.clear();
+  constantColumns.clear();
   for (int r = 0; r < nrows; ++r) {
     const std::vector<std::string>& cells = textdata[r];
     if (std::all_of(cells.begin(), cells.end(),
@@ -240,6 +233,7 @@ void tabData::catchEmptyAndConstantLines() {
         empty = true;
       } else {
         findings << " Warning! Constant row: " << r << "\n";
+        constantRows.push_back(r);
       }
     }
   }
@@ -253,6 +247,7 @@ void tabData::catchEmptyAndConstantLines() {
       empty = true;
     } else {
       findings << " Warning! Constant column: " << c << "\n";
+      constantColumns.push_back(c);
     }
   }
   if (empty) refuse(kStatusRefused, findings.str() + "\n  exiting ... \n");

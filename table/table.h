@@ -63,6 +63,9 @@ class tabData {
   std::vector<std::vector<double>> origdata;
   int nrows = 0;
   int ncols = 0;
+  // Rows and columns whose cells all read the same (the loader's warnings).
+  std::vector<int> constantRows;
+  std::vector<int> constantColumns;
   std::vector<double> subflownorm;
   std::vector<double> varflownorm;
   std::vector<double> subweight;

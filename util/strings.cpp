@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <sstream>
 
 #include "util/util.h"
 
@@ -128,4 +129,13 @@ void refuse(int status, const std::string& message) { throw Refusal(status, mess
 
 void refuseOnStandardError(int status, const std::string& message) {
   throw Refusal(status, message, true);
+}
+
+void refuseRepeatedNames(const std::vector<std::string>& names, const char* what) {
+  if (vector2set_converter(names).size() < names.size()) {
+    std::ostringstream message;
+    message << "Input error! " << what << " names should be unique!\n"
+            << "  input: " << names;
+    refuse(kStatusRefused, message.str());
+  }
 }

@@ -191,3 +191,7 @@ std::string printedBy(F f) {
 [[noreturn]] void refuse(int status, const std::string& message);
 // The same for a text meant for standard error.
 [[noreturn]] void refuseOnStandardError(int status, const std::string& message);
+// Refuses (status 1) a list of names that holds one twice: "Input error! "
+// what " names should be unique!", then the names as the vector printer
+// writes them. what is "Subject" or "Variable".
+void refuseRepeatedNames(const std::vector<std::string>& names, const char* what);
