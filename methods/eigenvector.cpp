@@ -97,6 +97,33 @@ bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
 
 namespace {
 
+// The Perron pair of a strictly positive 2 x 2 matrix [a b; c d] in closed
+// form. With h = |a - d| / 2, g = sqrt(b c) and r = sqrt(h^2 + g^2), the root
+// is lambda = max(a, d) + g^2 / (r + h) (that is, r - h written without the
+// difference), and the vector (h + r, c) when a >= d, (b, h + r) otherwise:
+// sums and products of positive terms only. So every component keeps its
+// relative accuracy even when the two roots lie closer than double precision
+// tells apart (b c tiny against a and d), where the iteration stalls and a
+// decomposition loses the small component. False for any other matrix.
+bool perronOfOrderTwo(const Eigen::MatrixXd& m, Eigen::VectorXd& vector, double& lambda) {
+  if (m.rows() != 2 || m.cols() != 2) return false;
+  const double a = m(0, 0), b = m(0, 1), c = m(1, 0), d = m(1, 1);
+  for (double x : {a, b, c, d})
+    if (!(x > 0) || !std::isfinite(x)) return false;
+  const double h = std::fabs(a - d) / 2;
+  const double g = std::sqrt(b) * std::sqrt(c);
+  const double r = std::hypot(h, g);
+  const double aboveMin = h + r;  // lambda - min(a, d)
+  lambda = std::max(a, d) + g * (g / aboveMin);
+  if (a >= d)
+    vector = Eigen::Vector2d(aboveMin, c);
+  else
+    vector = Eigen::Vector2d(b, aboveMin);
+  if (!std::isfinite(vector.sum()) || !(vector.minCoeff() > 0)) return false;
+  vector /= vector.sum();
+  return std::isfinite(lambda);
+}
+
 // Diagonal similarity D^-1 A D that brings each row's and column's
 // off-diagonal sums within a factor of two of each other (Parlett and
 // Reinsch's balancing). The eigenvalues are those of A, and an eigenvector y
@@ -174,7 +201,8 @@ void Rmatrix::solvePerron(bool test) {
   // matrices Perron and Frobenius say nothing about (zero or negative entries).
   Eigen::VectorXd perron;
   double lambda = 0;
-  if (!perronByPowerIteration(eigenMatrix, perron, lambda)) {
+  if (!perronByPowerIteration(eigenMatrix, perron, lambda) &&
+      !perronOfOrderTwo(eigenMatrix, perron, lambda)) {
     perronByDecomposition(eigenMatrix, perron, lambda);
     // The decomposition's vector is exact only up to rounding errors of its
     // largest component; the iteration shifted by its root refines it.
