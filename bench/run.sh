@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Benchmarks every method on generated inputs against a NumPy script doing
-# the same computation, and prints a Markdown table (wall time and peak
-# memory; growth = time over the previous size's; NumPy/pairwise = how many
-# times longer the NumPy script takes).
+# the same computation, and prints two Markdown tables: every case (wall time
+# and peak memory; growth = time over the previous size's; NumPy/pairwise =
+# how many times longer the NumPy script takes), then the potential methods
+# side by side with the geometric-mean methods on the same inputs.
+# Every time is the best of BENCH_RUNS runs (default 3), every peak the
+# largest, so that a machine busy with other work disturbs the figures less.
 # Usage: bench/run.sh   (inputs are generated into bench/data/, not committed)
 set -eu
 cd "$(dirname "$0")/.."
@@ -11,32 +14,45 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target pairwise >/dev/null
 /usr/bin/python3 bench/gen.py bench/data
 bin=$PWD/build/pairwise
+runs=${BENCH_RUNS:-3}
 tmp=$(mktemp)
 trap 'rm -f "$tmp"' EXIT
 
 # measure CMD... -> "seconds megabytes": wall time from the clock around
-# the run, peak resident memory from /usr/bin/time -v.
+# each run, peak resident memory from /usr/bin/time -v.
 measure() {
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -v "$@" >/dev/null 2>"$tmp" || true
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) -F': ' '/Maximum resident set size/ {kb = $2}
-      END {printf "%.3f %.1f\n", ns / 1e9, kb / 1024}' "$tmp"
+  local start end best="" peak=0 i t m
+  for ((i = 0; i < runs; i++)); do
+    start=$(date +%s%N)
+    /usr/bin/time -v "$@" >/dev/null 2>"$tmp" || true
+    end=$(date +%s%N)
+    read -r t m < <(awk -v ns=$((end - start)) -F': ' '/Maximum resident set size/ {kb = $2}
+        END {printf "%.3f %.1f\n", ns / 1e9, kb / 1024}' "$tmp")
+    best=$(awk -v a="$t" -v b="$best" 'BEGIN {print (b == "" || a < b) ? a : b}')
+    peak=$(awk -v a="$m" -v b="$peak" 'BEGIN {print (a > b) ? a : b}')
+  done
+  echo "$best $peak"
 }
 
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
+
+declare -A time mem
 echo "| input | method | pairwise s | pairwise MiB | growth | NumPy s | NumPy MiB | NumPy/pairwise |"
 echo "|---|---|---|---|---|---|---|---|"
 declare -A last
+behind=0
 row() {  # input-label method path
-  read -r ours mem < <(measure "$bin" -f "$3" -m "$2")
+  read -r ours ourmem < <(measure "$bin" -f "$3" -m "$2")
   read -r theirs tmem < <(measure /usr/bin/python3 bench/numpy_ref.py "$2" "$3")
+  time["$1:$2"]=$ours
+  mem["$1:$2"]=$ourmem
   growth="-"
   key="${1%% *}:$2"
   [ -n "${last[$key]:-}" ] && growth=$(awk -v a="$ours" -v b="${last[$key]}" 'BEGIN {printf "x%.1f", (b > 0 ? a / b : 0)}')
   last[$key]=$ours
-  ratio=$(awk -v a="$theirs" -v b="$ours" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
-  echo "| $1 | $2 | $ours | $mem | $growth | $theirs | $tmem | $ratio |"
+  r=$(awk -v a="$theirs" -v b="$ours" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
+  awk -v a="$theirs" -v b="$ours" 'BEGIN {exit !(a <= b)}' && behind=$((behind + 1))
+  echo "| $1 | $2 | $ours | $ourmem | $growth | $theirs | $tmem | $r |"
 }
 for n in 10 100 300 1000; do
   for m in EVM GMM PM; do row "complete $n" $m bench/data/complete$n.csv; done
@@ -45,3 +61,18 @@ row "incomplete 1000 (5%)" PM bench/data/incomplete1000.csv
 for g in 1000 10000; do
   for m in gGMM gPM; do row "group $g x 9" $m bench/data/group$g; done
 done
+
+# The potential methods against the geometric-mean methods on the same
+# input: time and peak memory, each as a multiple of the latter.
+echo
+echo "| input | potential | s | MiB | geometric mean | s | MiB | time ratio | memory ratio |"
+echo "|---|---|---|---|---|---|---|---|---|"
+side() {  # input-label potential-method mean-method
+  local p="$1:$2" g="$1:$3"
+  echo "| $1 | $2 | ${time[$p]} | ${mem[$p]} | $3 | ${time[$g]} | ${mem[$g]} |" \
+       "$(ratio "${time[$p]}" "${time[$g]}") | $(ratio "${mem[$p]}" "${mem[$g]}") |"
+}
+side "complete 1000" PM GMM
+side "group 10000 x 9" gPM gGMM
+echo
+echo "cases not ahead of the NumPy script: $behind"

@@ -31,8 +31,14 @@ void Edgelist::setFlownorm(double f) { flownorm = f; }
 std::vector<int>& Edgelist::getidxnodes() { return idxnodes; }
 std::vector<int>& Edgelist::getidxin() { return idxin_; }
 std::vector<int>& Edgelist::getidxout() { return idxout_; }
-std::vector<double>& Edgelist::getdf() { return df_; }
-std::vector<double>& Edgelist::getdf_source() { return df_source; }
+std::vector<double>& Edgelist::getdf() {
+  sourceMirrorsFlows_ = false;
+  return df_;
+}
+std::vector<double>& Edgelist::getdf_source() {
+  sourceMirrorsFlows_ = false;
+  return df_source;
+}
 void Edgelist::setNodes(std::vector<std::string> v) { vnames = std::move(v); }
 void Edgelist::setVnames(std::vector<std::string> v) { vnames = std::move(v); }
 std::vector<std::string> Edgelist::getVnames() { return vnames; }
@@ -56,17 +62,28 @@ void Edgelist::idxout(std::vector<int> v) {
     idxout_.insert(idxout_.end(), v.begin(), v.end());
 }
 
+// df_source becomes a copy of all of df_: by appending the same values when
+// it mirrors df_ already, by a whole copy otherwise.
 void Edgelist::df(std::vector<double> v) {
-  if (df_.empty())
+  if (df_.empty()) {
     df_ = std::move(v);
-  else
+    df_source = df_;
+  } else if (sourceMirrorsFlows_ && df_source.size() == df_.size()) {
     df_.insert(df_.end(), v.begin(), v.end());
-  df_source = df_;
+    df_source.insert(df_source.end(), v.begin(), v.end());
+  } else {
+    df_.insert(df_.end(), v.begin(), v.end());
+    df_source = df_;
+  }
+  sourceMirrorsFlows_ = true;
 }
 
 void Edgelist::idxin(int v) { idxin_.push_back(v); }
 void Edgelist::idxout(int v) { idxout_.push_back(v); }
-void Edgelist::df(double v) { df_.push_back(v); }
+void Edgelist::df(double v) {
+  df_.push_back(v);
+  sourceMirrorsFlows_ = false;
+}
 
 void Edgelist::reload_idxin(std::vector<int> v) {
   if (v.empty()) v = idxin_;
@@ -114,20 +131,18 @@ bool Edgelist::flowHasNegativeValue() {
 }
 
 void Edgelist::makePositive() {
-  // Basic-cycle records still due are built from the edge ends before the
-  // reversal, as they would have been when the flow was made.
-  if (auto* flow = dynamic_cast<Flow*>(this); flow && flowHasNegativeValue())
-    flow->ensureBasicCycles();
   for (std::size_t e = 0; e < df_.size(); ++e) {
     if (df_[e] < 0) {
       std::swap(idxin_[e], idxout_[e]);
       df_[e] = -df_[e];
+      sourceMirrorsFlows_ = false;
     }
   }
 }
 
 void Edgelist::multiply(double x) {
   for (double& v : df_) v *= x;
+  sourceMirrorsFlows_ = false;
 }
 
 void Edgelist::logFlow() {

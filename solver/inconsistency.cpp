@@ -34,33 +34,33 @@ double lookup(const std::map<int, double>& table, int n) {
 
 }  // namespace
 
+// The potentials of the component's nodes are looked up once each (an absent
+// one enters as 0, as any lookup would) and then read by position.
 std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
-  // The component's edges are its tree edges and its chords, so they are
-  // gathered in time linear in the component instead of scanning every edge.
-  std::vector<int> edges;
-  auto tree = trees.find(c);
-  if (tree != trees.end() && tree->second) {
-    edges = tree->second->edges;
-    const std::vector<int>& ch = chords[c];
-    edges.insert(edges.end(), ch.begin(), ch.end());
-    std::sort(edges.begin(), edges.end());
-  } else {
-    const std::set<int>& nodes = components[c];
-    for (std::size_t e = 0; e < idxin_.size() && e < idxout_.size(); ++e)
-      if (nodes.count(idxin_[e]) && nodes.count(idxout_[e]))
-        edges.push_back(static_cast<int>(e));
-  }
+  const Span<int> edges = componentEdges()[c];
+  const Span<int> nodes = components()[c];
+  const std::vector<int>& position = localIndex();
+  std::vector<double> phi(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) phi[i] = potential[nodes[i]];
+  auto at = [&](int v) {
+    const auto i = static_cast<std::size_t>(v);
+    if (v >= 0 && i < position.size()) {
+      const auto p = static_cast<std::size_t>(position[i]);
+      if (position[i] >= 0 && p < nodes.size() && nodes[p] == v) return phi[p];
+    }
+    return potential[v];
+  };
   Eigen::VectorXd F(static_cast<Eigen::Index>(edges.size()));
   Eigen::VectorXd AX(static_cast<Eigen::Index>(edges.size()));
   for (std::size_t i = 0; i < edges.size(); ++i) {
-    const int e = edges[i];
+    const auto e = static_cast<std::size_t>(edges[i]);
     const auto k = static_cast<Eigen::Index>(i);
     F(k) = df_[e];
-    AX(k) = potential[idxin_[e]] - potential[idxout_[e]];
+    AX(k) = at(idxin_[e]) - at(idxout_[e]);
   }
   std::map<std::string, Eigen::VectorXd> vectors;
-  vectors["F"] = F;
-  vectors["AX"] = AX;
+  vectors["F"] = std::move(F);
+  vectors["AX"] = std::move(AX);
   return vectors;
 }
 
@@ -79,7 +79,7 @@ double Flow::getIncIdx_05(int n) { return lookup(incIdx05Table(), n); }
 double Flow::getIncIdx_10(int n) { return lookup(incIdx10Table(), n); }
 
 void Flow::printInconsistency(int c, int w) {
-  const int n = static_cast<int>(components[c].size());
+  const int n = static_cast<int>(components()[c].size());
   const std::string& u = incUnit;
   std::cout << std::setw(w) << "inc = " << inconsistencyIndex[c] << u << "\n";
   if (n > 3) {

@@ -1,6 +1,7 @@
 // Potentials to weights: base^potential normalised per component, and the
 // mean-removal and vector-to-map helpers.
 #include <cmath>
+#include <vector>
 
 #include "solver/solver.h"
 
@@ -24,21 +25,32 @@ void Flow::makeWeight() {
   }
 }
 
-void Flow::normalizePotentialEigen(Eigen::VectorXd& x) {
-  const Eigen::Index n = x.size();
+namespace {
+
+// The one mean removal of the solver: the values summed in their order, the
+// sum divided by their count, and that mean subtracted from each. value(i)
+// is the i-th of n values, as a reference.
+template <typename Value>
+void subtractMean(std::size_t n, Value value) {
   if (n == 0) return;
   double sum = 0.0;
-  for (Eigen::Index i = 0; i < n; ++i) sum += x(i);
+  for (std::size_t i = 0; i < n; ++i) sum += value(i);
   const double mean = sum / static_cast<double>(n);
-  for (Eigen::Index i = 0; i < n; ++i) x(i) -= mean;
+  for (std::size_t i = 0; i < n; ++i) value(i) -= mean;
+}
+
+}  // namespace
+
+void Flow::normalizePotentialEigen(Eigen::VectorXd& x) {
+  subtractMean(static_cast<std::size_t>(x.size()),
+               [&](std::size_t i) -> double& { return x(static_cast<Eigen::Index>(i)); });
 }
 
 void Flow::normalizePotential(std::map<int, double>& m) {
-  if (m.empty()) return;
-  double sum = 0.0;
-  for (const auto& entry : m) sum += entry.second;
-  const double mean = sum / static_cast<double>(m.size());
-  for (auto& entry : m) entry.second -= mean;
+  std::vector<double*> values;
+  values.reserve(m.size());
+  for (auto& entry : m) values.push_back(&entry.second);
+  subtractMean(values.size(), [&](std::size_t i) -> double& { return *values[i]; });
 }
 
 std::map<int, double> Flow::eigenVector2map(const Eigen::VectorXd& v) {
