@@ -46,21 +46,32 @@ std::vector<std::string> Edgelist::getVnames() { return vnames; }
 // ---------------------------------------------------------------------------
 // Loading.
 
-// Into an empty list the values move instead of being copied.
+namespace {
+
+// Appends v to `to`. Into an empty vector the values move instead of being
+// copied. A full vector grows fourfold: appends stay amortised constant time,
+// and of the room reserved ahead only what is written is ever touched, so
+// the copies of a long series of appends touch a third more memory than the
+// values take rather than as much again.
+template <typename T>
+void append(std::vector<T>& to, std::vector<T>&& v) {
+  if (to.empty()) {
+    to = std::move(v);
+    return;
+  }
+  if (to.capacity() - to.size() < v.size())
+    to.reserve(std::max(to.size() + v.size(), 4 * to.size()));
+  to.insert(to.end(), v.begin(), v.end());
+}
+
+}  // namespace
+
 void Edgelist::idxin(std::vector<int> v) {
-  if (idxin_.empty())
-    idxin_ = std::move(v);
-  else
-    idxin_.insert(idxin_.end(), v.begin(), v.end());
+  append(idxin_, std::move(v));
   Enum = idxin_.size();
 }
 
-void Edgelist::idxout(std::vector<int> v) {
-  if (idxout_.empty())
-    idxout_ = std::move(v);
-  else
-    idxout_.insert(idxout_.end(), v.begin(), v.end());
-}
+void Edgelist::idxout(std::vector<int> v) { append(idxout_, std::move(v)); }
 
 // df_source becomes a copy of all of df_: by appending the same values when
 // it mirrors df_ already, by a whole copy otherwise.
@@ -69,10 +80,11 @@ void Edgelist::df(std::vector<double> v) {
     df_ = std::move(v);
     df_source = df_;
   } else if (sourceMirrorsFlows_ && df_source.size() == df_.size()) {
-    df_.insert(df_.end(), v.begin(), v.end());
-    df_source.insert(df_source.end(), v.begin(), v.end());
+    std::vector<double> copy = v;
+    append(df_, std::move(v));
+    append(df_source, std::move(copy));
   } else {
-    df_.insert(df_.end(), v.begin(), v.end());
+    append(df_, std::move(v));
     df_source = df_;
   }
   sourceMirrorsFlows_ = true;

@@ -215,7 +215,7 @@ class Span {
 template <typename T>
 struct Spans {
   int firstKey = 0;
-  std::vector<std::size_t> start{0};
+  std::vector<std::size_t> start;  // empty, or one more than there are keys
   std::vector<T> items;
 
   Span<T> operator[](long long key) const {
@@ -225,14 +225,17 @@ struct Spans {
     return {base + start[static_cast<std::size_t>(i)],
             base + start[static_cast<std::size_t>(i) + 1]};
   }
-  std::size_t size() const { return start.size() - 1; }  // number of keys
+  std::size_t size() const { return start.empty() ? 0 : start.size() - 1; }  // keys
   bool empty() const { return size() == 0; }
   void clear(int first) {
     firstKey = first;
-    start.assign(1, 0);
+    start.clear();
     items.clear();
   }
-  void closeSpan() { start.push_back(items.size()); }
+  void closeSpan() {
+    if (start.empty()) start.push_back(0);
+    start.push_back(items.size());
+  }
 
   // Equal to a container of containers with the same spans in key order.
   template <typename C>

@@ -45,10 +45,10 @@ bool FlowStructure::grow(int k, std::vector<int>& remaining, bool allEdges) {
       if (tree >= k) tree = 0;
     const auto kept = static_cast<std::size_t>(k - 1);
     roots_.resize(kept);
-    treeEdges_.start.resize(kept + 1);
-    treeEdges_.items.resize(treeEdges_.start.back());
-    chords_.start.resize(kept + 1);
-    chords_.items.resize(chords_.start.back());
+    for (Spans<int>* spans : {&treeEdges_, &chords_}) {
+      spans->start.resize(kept + 1);
+      spans->items.resize(spans->start.back());
+    }
   }
   while (treeCount() < k - 1) {
     roots_.push_back(-1);
