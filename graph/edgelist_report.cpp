@@ -6,42 +6,51 @@
 #include <locale>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "graph/graph.h"
 
 namespace {
 
-// True when os writes a double exactly as printf's "%.6g" would: general
-// notation, precision 6, no extra flags, the classic locale.
-bool plainDoubles(const std::ostream& os) {
-  const auto extras = std::ios::floatfield | std::ios::showpoint | std::ios::showpos |
-                      std::ios::uppercase;
-  return (os.flags() & extras) == 0 && os.precision() == 6 && os.width() == 0 &&
-         os.getloc() == std::locale::classic();
+// True when os writes numbers exactly as to_chars does: decimal integers,
+// doubles as printf's "%.6g" (general notation, precision 6), no extra flags,
+// no field width, the classic locale.
+bool plainNumbers(const std::ostream& os) {
+  const auto extras = std::ios::floatfield | std::ios::basefield | std::ios::showpoint |
+                      std::ios::showpos | std::ios::showbase | std::ios::uppercase;
+  return (os.flags() & extras) == std::ios::dec && os.precision() == 6 &&
+         os.width() == 0 && os.getloc() == std::locale::classic();
 }
 
-// "{" values joined by "," "}" on std::cout, with the stream's current
-// floating-point settings. In the default settings finite values are
-// formatted by to_chars, which gives the same text as the stream without
-// its per-value overhead.
-void printValues(const std::vector<double>& values) {
+// "{" values joined by sep "}" on std::cout, with the stream's current
+// settings. In the default settings finite values are formatted by
+// to_chars, which gives the same text as the stream without its per-value
+// overhead, and written in large blocks.
+template <typename T>
+void printJoined(const std::vector<T>& values, char sep) {
   std::cout << "{";
-  if (plainDoubles(std::cout)) {
+  if (plainNumbers(std::cout)) {
+    constexpr std::size_t kBlock = 1 << 16;
     std::string text;
-    text.reserve(1 << 16);
+    text.reserve(kBlock);
     char number[32];
     for (std::size_t i = 0; i < values.size(); ++i) {
-      if (i > 0) text += ',';
-      if (std::isfinite(values[i])) {
-        const auto r = std::to_chars(number, number + sizeof number, values[i],
-                                     std::chars_format::general, 6);
-        text.append(number, r.ptr);
+      if (i > 0) text += sep;
+      std::to_chars_result r{number, std::errc()};
+      if constexpr (std::is_floating_point_v<T>) {
+        if (std::isfinite(values[i])) {
+          r = std::to_chars(number, number + sizeof number, values[i],
+                            std::chars_format::general, 6);
+        } else {
+          std::ostringstream os;
+          os << values[i];
+          text += os.str();
+        }
       } else {
-        std::ostringstream os;
-        os << values[i];
-        text += os.str();
+        r = std::to_chars(number, number + sizeof number, values[i]);
       }
-      if (text.size() >= (1 << 16) - 64) {
+      text.append(number, r.ptr);
+      if (text.size() >= kBlock - sizeof number - 1) {
         std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
         text.clear();
       }
@@ -49,7 +58,7 @@ void printValues(const std::vector<double>& values) {
     std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
   } else {
     for (std::size_t i = 0; i < values.size(); ++i) {
-      if (i > 0) std::cout << ",";
+      if (i > 0) std::cout << sep;
       std::cout << values[i];
     }
   }
@@ -59,13 +68,13 @@ void printValues(const std::vector<double>& values) {
 void printEdgeLines(const Edgelist& list, const std::vector<double>& values,
                     int indent) {
   std::cout << std::setw(indent) << "    idxin: ";
-  cprint(list.idxin_, ",");
+  printJoined(list.idxin_, ',');
   std::cout << " (size: " << list.idxin_.size() << ")" << std::endl;
   std::cout << std::setw(indent) << "   idxout: ";
-  cprint(list.idxout_, ",");
+  printJoined(list.idxout_, ',');
   std::cout << std::endl;
   std::cout << std::setw(indent) << "       df: ";
-  printValues(values);
+  printJoined(values, ',');
   std::cout << std::endl;
 }
 

@@ -291,6 +291,18 @@ class FlowStructure {
   const std::vector<int>& localIndex() const { return localIndex_; }
   const std::vector<int>& isolated() const { return isolated_; }
   const Spans<int>& componentEdges() const;  // ascending
+  // The number of edges of component c: its tree edges and chords.
+  std::size_t edgeCountOf(int c) const { return treeEdges_[c].size() + chords_[c].size(); }
+  // Calls visit(e) for the edges of component c in ascending order. A
+  // component that holds every edge needs no list: its edges are 0, 1, ...
+  template <typename Visit>
+  void forEachEdgeOf(int c, Visit visit) const {
+    if (edgeCountOf(c) == heads_.size()) {
+      for (std::size_t e = 0; e < heads_.size(); ++e) visit(static_cast<int>(e));
+    } else {
+      for (int e : componentEdges()[c]) visit(e);
+    }
+  }
   const Spans<int>& outNeighbors() const;
   const Spans<int>& inNeighbors() const;
   const Spans<int>& neighbors() const;

@@ -97,14 +97,17 @@ void FlowStructure::setComponents(int ncomp, const std::vector<int>& nodes) {
   componentEdges_ = {};
 }
 
-// An edge belongs to the tree of its ends.
+// The tree edges and chords of every tree, in ascending edge order.
 const Spans<int>& FlowStructure::componentEdges() const {
   if (!componentEdgesBuilt_) {
+    std::vector<int> treeOfEdge(heads_.size(), 0);
+    for (int k = 1; k <= treeCount(); ++k) {
+      for (int e : treeEdges_[k]) treeOfEdge[static_cast<std::size_t>(e)] = k;
+      for (int e : chords_[k]) treeOfEdge[static_cast<std::size_t>(e)] = k;
+    }
     fillSpans(componentEdges_, static_cast<std::size_t>(treeCount()), [&](auto add) {
-      for (std::size_t e = 0; e < tails_.size(); ++e) {
-        const int k = treeOf_[static_cast<std::size_t>(tails_[e])];
-        if (k >= 1) add(k - 1, static_cast<int>(e));
-      }
+      for (std::size_t e = 0; e < treeOfEdge.size(); ++e)
+        if (treeOfEdge[e] >= 1) add(treeOfEdge[e] - 1, static_cast<int>(e));
     });
     componentEdges_.firstKey = 1;
     componentEdgesBuilt_ = true;

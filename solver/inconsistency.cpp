@@ -37,7 +37,6 @@ double lookup(const std::map<int, double>& table, int n) {
 // The potentials of the component's nodes are looked up once each (an absent
 // one enters as 0, as any lookup would) and then read by position.
 std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
-  const Span<int> edges = componentEdges()[c];
   const Span<int> nodes = components()[c];
   const std::vector<int>& position = localIndex();
   std::vector<double> phi(nodes.size());
@@ -50,14 +49,17 @@ std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
     }
     return potential[v];
   };
-  Eigen::VectorXd F(static_cast<Eigen::Index>(edges.size()));
-  Eigen::VectorXd AX(static_cast<Eigen::Index>(edges.size()));
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    const auto e = static_cast<std::size_t>(edges[i]);
-    const auto k = static_cast<Eigen::Index>(i);
-    F(k) = df_[e];
-    AX(k) = at(idxin_[e]) - at(idxout_[e]);
-  }
+  const auto size = static_cast<Eigen::Index>(structure().edgeCountOf(c));
+  Eigen::VectorXd F(size);
+  Eigen::VectorXd AX(size);
+  Eigen::Index k = 0;
+  structure().forEachEdgeOf(c, [&](int e) {
+    if (k == size) return;  // only for trees grown by hand over shared edges
+    const auto i = static_cast<std::size_t>(e);
+    F(k) = df_[i];
+    AX(k) = at(idxin_[i]) - at(idxout_[i]);
+    ++k;
+  });
   std::map<std::string, Eigen::VectorXd> vectors;
   vectors["F"] = std::move(F);
   vectors["AX"] = std::move(AX);

@@ -63,14 +63,14 @@ void Flow::makeLaplaceMatrix(int c) {
   const auto n = static_cast<Eigen::Index>(nodes.size());
   laplaceMatrix.resize(n, n);
   laplaceMatrix.setZero();
-  for (int e : componentEdges()[c]) {
+  s.forEachEdgeOf(c, [&](int e) {
     const int w = position[static_cast<std::size_t>(s.tail(e))];
     const int J = position[static_cast<std::size_t>(s.head(e))];
     laplaceMatrix(w, J) -= 1.0;
     laplaceMatrix(J, w) -= 1.0;
     laplaceMatrix(w, w) += 1.0;
     laplaceMatrix(J, J) += 1.0;
-  }
+  });
 }
 
 // The Laplacian of a connected component is singular: its kernel is the
