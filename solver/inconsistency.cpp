@@ -2,6 +2,7 @@
 // fitted potential differences, with tabulated critical angles.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <iostream>
 
@@ -32,45 +33,65 @@ double lookup(const std::map<int, double>& table, int n) {
   return it == table.end() ? 0.0 : it->second;
 }
 
-}  // namespace
-
-// The potentials of the component's nodes are looked up once each (an absent
-// one enters as 0, as any lookup would) and then read by position.
-std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
-  const Span<int> nodes = components()[c];
-  const std::vector<int>& position = localIndex();
+// The vectors of component c: its edges in ascending order, their flows F
+// when `flows` is given, and their fitted differences AX. The potentials of
+// the component's nodes are looked up once each (an absent one enters as 0,
+// as any lookup would) and then read by position.
+void componentVectors(Flow& f, int c, Eigen::VectorXd* flows, Eigen::VectorXd& fitted) {
+  const Span<int> nodes = f.components()[c];
+  const std::vector<int>& position = f.localIndex();
   std::vector<double> phi(nodes.size());
-  for (std::size_t i = 0; i < nodes.size(); ++i) phi[i] = potential[nodes[i]];
+  for (std::size_t i = 0; i < nodes.size(); ++i) phi[i] = f.potential[nodes[i]];
   auto at = [&](int v) {
     const auto i = static_cast<std::size_t>(v);
     if (v >= 0 && i < position.size()) {
       const auto p = static_cast<std::size_t>(position[i]);
       if (position[i] >= 0 && p < nodes.size() && nodes[p] == v) return phi[p];
     }
-    return potential[v];
+    return f.potential[v];
   };
-  const auto size = static_cast<Eigen::Index>(structure().edgeCountOf(c));
-  Eigen::VectorXd F(size);
-  Eigen::VectorXd AX(size);
+  const auto size = static_cast<Eigen::Index>(f.structure().edgeCountOf(c));
+  if (flows) flows->resize(size);
+  fitted.resize(size);
   Eigen::Index k = 0;
-  structure().forEachEdgeOf(c, [&](int e) {
+  f.structure().forEachEdgeOf(c, [&](int e) {
     if (k == size) return;  // only for trees grown by hand over shared edges
     const auto i = static_cast<std::size_t>(e);
-    F(k) = df_[i];
-    AX(k) = at(idxin_[i]) - at(idxout_[i]);
+    if (flows) (*flows)(k) = f.df_[i];
+    fitted(k) = at(f.idxin_[i]) - at(f.idxout_[i]);
     ++k;
   });
+}
+
+}  // namespace
+
+std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
   std::map<std::string, Eigen::VectorXd> vectors;
-  vectors["F"] = std::move(F);
-  vectors["AX"] = std::move(AX);
+  componentVectors(*this, c, &vectors["F"], vectors["AX"]);
   return vectors;
 }
 
+// The angle between F and AX, from the vectors of setComponentFlowVector.
+// When the component holds every edge, F is all of df_ in order and is read
+// in place, provided df_ lies as Eigen aligns a vector of its own: the
+// products and norms then run exactly as on a copy.
 double Flow::setInconsistencyIndex(int c) {
-  std::map<std::string, Eigen::VectorXd> v = setComponentFlowVector(c);
-  const Eigen::VectorXd& F = v["F"];
-  const Eigen::VectorXd& AX = v["AX"];
-  double q = F.dot(AX) / (AX.norm() * F.norm());
+  Eigen::VectorXd AX;
+  double q = 0.0;
+  const std::size_t edges = structure().edgeCount();
+  const bool inPlace =
+      structure().edgeCountOf(c) == edges && df_.size() >= edges &&
+      reinterpret_cast<std::uintptr_t>(df_.data()) % EIGEN_MAX_ALIGN_BYTES == 0;
+  if (inPlace) {
+    componentVectors(*this, c, nullptr, AX);
+    const Eigen::Map<const Eigen::VectorXd, Eigen::AlignedMax> F(
+        df_.data(), static_cast<Eigen::Index>(edges));
+    q = F.dot(AX) / (AX.norm() * F.norm());
+  } else {
+    Eigen::VectorXd F;
+    componentVectors(*this, c, &F, AX);
+    q = F.dot(AX) / (AX.norm() * F.norm());
+  }
   if (q > 1.0) q = 1.0;  // rounding may push a consistent flow above 1
   const double angle = std::acos(q) * 180.0 / 3.141592653589793;
   return std::round(angle * 100.0) / 100.0;
