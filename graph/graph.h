@@ -7,8 +7,11 @@
 //   carries df_[e] from tail to head; the potential method fits
 //   potential(head) - potential(tail) to df_[e].
 // - Components are numbered 1 .. ncomp in the order their spanning trees grew.
-// - A basic-cycle record is a vector of (edge, forward) pairs starting with
+// - A basic-cycle record is a run of (edge, forward) pairs starting with
 //   (chord, true); forward means the cycle runs the edge from tail to head.
+// - A flow's derived structure (neighbour lists, forest, components, basic
+//   cycles) lives in flat arrays in its FlowStructure and is read through
+//   accessors named after it: flow.cycles()[chord], flow.components()[k].
 // - Map lookups use insert-if-absent access: an absent number reads 0, an
 //   absent flag false.
 #pragma once
@@ -357,11 +360,13 @@ class Flow : public Edgelist {
                          std::vector<int> tails, std::vector<double> flows);
   virtual void reloadEdges();
 
-  // The derived structure (FlowStructure), as the preparation steps below
-  // built it from the edges of the last setTopology. Node-keyed spans have
-  // Nnum + 1 keys; component-keyed ones the keys 1 .. ncomp; edge-keyed ones
-  // one key per edge, empty for an edge that is not a chord. Every accessor
-  // builds what it returns on first use.
+  // The derived structure (FlowStructure), built from the edges as the last
+  // setTopology found them: the forest by setSpanningForest, the components
+  // by setConnectedComponents (both run by makeFlow), everything else by its
+  // accessor on first use, so nothing needs building before it is read.
+  // Node-keyed spans have Nnum + 1 keys; component-keyed ones the keys
+  // 1 .. ncomp; edge-keyed ones one key per edge, empty for an edge that is
+  // not a chord.
   const Spans<int>& outNeighbors() const { return structure_.outNeighbors(); }
   const Spans<int>& inNeighbors() const { return structure_.inNeighbors(); }
   // Per edge: its tail in the list of its head, then its head in the list of

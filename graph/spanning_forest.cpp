@@ -37,7 +37,7 @@ bool FlowStructure::growTree(int k, std::vector<int>& remaining) {
 }
 
 bool FlowStructure::grow(int k, std::vector<int>& remaining, bool allEdges) {
-  if (k < 1) return !remaining.empty();
+  if (k < 1 || (!allEdges && remaining.empty())) return !remaining.empty();
   // Trees are stored in number order: drop those from k on, and give the
   // numbers below k that were skipped an empty tree.
   if (treeCount() >= k) {
@@ -57,9 +57,10 @@ bool FlowStructure::grow(int k, std::vector<int>& remaining, bool allEdges) {
   }
   forgetLazy();
   if (allEdges) remaining.clear();
-  if (!allEdges && remaining.empty()) return false;
 
-  const int root = tails_[allEdges ? heads_.size() - 1 : static_cast<std::size_t>(remaining.back())];
+  const std::size_t last =
+      allEdges ? heads_.size() - 1 : static_cast<std::size_t>(remaining.back());
+  const int root = tails_[last];
   roots_.push_back(root);
   treeOf_[static_cast<std::size_t>(root)] = k;
   // Takes edge e into tree k as a tree edge or a chord, or says it waits.

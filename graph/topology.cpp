@@ -68,33 +68,26 @@ void FlowStructure::forgetLazy() const {
 
 void FlowStructure::setComponents(int ncomp, const std::vector<int>& nodes) {
   const auto count = static_cast<std::size_t>(std::max(ncomp, 0));
-  // Nodes of tree k (1 .. ncomp) in ascending order, and their positions.
-  components_.clear(1);
-  components_.start.assign(count + 1, 0);
-  for (int k : treeOf_)
-    if (k >= 1 && static_cast<std::size_t>(k) <= count) ++components_.start[static_cast<std::size_t>(k)];
-  for (std::size_t k = 0; k < count; ++k) components_.start[k + 1] += components_.start[k];
-  components_.items.resize(components_.start[count]);
-  std::vector<std::size_t> next(components_.start.begin(), components_.start.end() - 1);
+  auto componentOf = [&](std::size_t v) {
+    const int k = v < treeOf_.size() ? treeOf_[v] : 0;
+    return k >= 1 && static_cast<std::size_t>(k) <= count ? k : 0;
+  };
+  // The nodes of tree k (1 .. ncomp) in ascending order, and their positions.
+  fillSpans(components_, count, [&](auto add) {
+    for (std::size_t v = 0; v < treeOf_.size(); ++v)
+      if (const int k = componentOf(v)) add(k - 1, static_cast<int>(v));
+  });
+  components_.firstKey = 1;
   localIndex_.assign(nodes_, -1);
-  for (std::size_t v = 0; v < treeOf_.size(); ++v) {
-    const int k = treeOf_[v];
-    if (k < 1 || static_cast<std::size_t>(k) > count) continue;
-    std::size_t& slot = next[static_cast<std::size_t>(k) - 1];
-    localIndex_[v] = static_cast<int>(slot - components_.start[static_cast<std::size_t>(k) - 1]);
-    components_.items[slot++] = static_cast<int>(v);
+  for (int k = 1; k <= static_cast<int>(count); ++k) {
+    int position = 0;
+    for (int v : components_[k]) localIndex_[static_cast<std::size_t>(v)] = position++;
   }
   isolated_.clear();
-  for (int v : nodes) {
-    const bool covered = v >= 0 && static_cast<std::size_t>(v) < treeOf_.size() &&
-                         treeOf_[static_cast<std::size_t>(v)] >= 1 &&
-                         static_cast<std::size_t>(treeOf_[static_cast<std::size_t>(v)]) <= count;
-    if (!covered) isolated_.push_back(v);
-  }
+  for (int v : nodes)
+    if (v < 0 || !componentOf(static_cast<std::size_t>(v))) isolated_.push_back(v);
   std::sort(isolated_.begin(), isolated_.end());
   isolated_.erase(std::unique(isolated_.begin(), isolated_.end()), isolated_.end());
-  componentEdgesBuilt_ = false;
-  componentEdges_ = {};
 }
 
 // The tree edges and chords of every tree, in ascending edge order.
