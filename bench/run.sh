@@ -4,7 +4,7 @@
 # and peak memory; growth = time over the previous size's; NumPy/pairwise =
 # how many times longer the NumPy script takes), then the potential methods
 # side by side with the geometric-mean methods on the same inputs.
-# Every time is the best of BENCH_RUNS runs (default 3), every peak the
+# Every time is the best of BENCH_RUNS runs (default 5), every peak the
 # largest, so that a machine busy with other work disturbs the figures less.
 # Usage: bench/run.sh   (inputs are generated into bench/data/, not committed)
 set -eu
@@ -14,7 +14,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target pairwise >/dev/null
 /usr/bin/python3 bench/gen.py bench/data
 bin=$PWD/build/pairwise
-runs=${BENCH_RUNS:-3}
+runs=${BENCH_RUNS:-5}
 tmp=$(mktemp)
 trap 'rm -f "$tmp"' EXIT
 
@@ -36,7 +36,6 @@ measure() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
 
-declare -A time mem
 echo "| input | method | pairwise s | pairwise MiB | growth | NumPy s | NumPy MiB | NumPy/pairwise |"
 echo "|---|---|---|---|---|---|---|---|"
 declare -A last
@@ -44,8 +43,6 @@ behind=0
 row() {  # input-label method path
   read -r ours ourmem < <(measure "$bin" -f "$3" -m "$2")
   read -r theirs tmem < <(measure /usr/bin/python3 bench/numpy_ref.py "$2" "$3")
-  time["$1:$2"]=$ours
-  mem["$1:$2"]=$ourmem
   growth="-"
   key="${1%% *}:$2"
   [ -n "${last[$key]:-}" ] && growth=$(awk -v a="$ours" -v b="${last[$key]}" 'BEGIN {printf "x%.1f", (b > 0 ? a / b : 0)}')
@@ -63,16 +60,24 @@ for g in 1000 10000; do
 done
 
 # The potential methods against the geometric-mean methods on the same
-# input: time and peak memory, each as a multiple of the latter.
+# input: time and peak memory, each as a multiple of the latter. The two are
+# run alternately, so that both meet the same load on a busy machine.
 echo
 echo "| input | potential | s | MiB | geometric mean | s | MiB | time ratio | memory ratio |"
 echo "|---|---|---|---|---|---|---|---|---|"
-side() {  # input-label potential-method mean-method
-  local p="$1:$2" g="$1:$3"
-  echo "| $1 | $2 | ${time[$p]} | ${mem[$p]} | $3 | ${time[$g]} | ${mem[$g]} |" \
-       "$(ratio "${time[$p]}" "${time[$g]}") | $(ratio "${mem[$p]}" "${mem[$g]}") |"
+side() {  # input-label path potential-method mean-method
+  local pt="" pm=0 gt="" gm=0 i t m
+  for ((i = 0; i < runs; i++)); do
+    read -r t m < <(runs=1 measure "$bin" -f "$2" -m "$3")
+    pt=$(awk -v a="$t" -v b="$pt" 'BEGIN {print (b == "" || a < b) ? a : b}')
+    pm=$(awk -v a="$m" -v b="$pm" 'BEGIN {print (a > b) ? a : b}')
+    read -r t m < <(runs=1 measure "$bin" -f "$2" -m "$4")
+    gt=$(awk -v a="$t" -v b="$gt" 'BEGIN {print (b == "" || a < b) ? a : b}')
+    gm=$(awk -v a="$m" -v b="$gm" 'BEGIN {print (a > b) ? a : b}')
+  done
+  echo "| $1 | $3 | $pt | $pm | $4 | $gt | $gm | $(ratio "$pt" "$gt") | $(ratio "$pm" "$gm") |"
 }
-side "complete 1000" PM GMM
-side "group 10000 x 9" gPM gGMM
+side "complete 1000" bench/data/complete1000.csv PM GMM
+side "group 10000 x 9" bench/data/group10000 gPM gGMM
 echo
 echo "cases not ahead of the NumPy script: $behind"

@@ -123,12 +123,14 @@ void Edgelist::reload_df() { reload_df(df_); }
 // Nodes.
 
 void Edgelist::addNodes(std::vector<std::string> names) {
+  vnames.reserve(vnames.size() + names.size());
+  idxnodes.reserve(idxnodes.size() + names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     const int idx = static_cast<int>(i);
     vnames.push_back(names[i]);
     idxnodes.push_back(idx);
-    nodeName[idx] = names[i];
-    nodeIdx[names[i]] = idx;
+    nodeName.insert_or_assign(nodeName.end(), idx, names[i]);
+    nodeIdx.insert_or_assign(names[i], idx);
   }
   Nnum = names.size();
 }

@@ -1,11 +1,16 @@
 // Edgelist reports: the edge list with its node names, and the bare edges.
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <iomanip>
 #include <iostream>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "graph/graph.h"
@@ -22,6 +27,33 @@ bool plainNumbers(const std::ostream& os) {
          os.width() == 0 && os.getloc() == std::locale::classic();
 }
 
+// The "%.6g" text of finite doubles through to_chars, remembering the text
+// of the values met last: the flows of comparison matrices repeat a few
+// logarithms over and over.
+class DoubleText {
+ public:
+  std::string_view operator()(double v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    Entry& entry = cache_[((bits ^ (bits >> 31)) * 0x9E3779B97F4A7C15ULL) >> 56];
+    if (entry.length == 0 || entry.bits != bits) {
+      const auto r = std::to_chars(entry.text, entry.text + sizeof entry.text, v,
+                                   std::chars_format::general, 6);
+      entry.bits = bits;
+      entry.length = static_cast<std::size_t>(r.ptr - entry.text);
+    }
+    return {entry.text, entry.length};
+  }
+
+ private:
+  struct Entry {
+    std::uint64_t bits = 0;
+    std::size_t length = 0;
+    char text[32] = {};
+  };
+  std::array<Entry, 256> cache_{};
+};
+
 // "{" values joined by sep "}" on std::cout, with the stream's current
 // settings. In the default settings finite values are formatted by
 // to_chars, which gives the same text as the stream without its per-value
@@ -33,23 +65,21 @@ void printJoined(const std::vector<T>& values, char sep) {
     constexpr std::size_t kBlock = 1 << 16;
     std::string text;
     text.reserve(kBlock);
+    auto doubles = std::make_unique<DoubleText>();
     char number[32];
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (i > 0) text += sep;
-      std::to_chars_result r{number, std::errc()};
       if constexpr (std::is_floating_point_v<T>) {
         if (std::isfinite(values[i])) {
-          r = std::to_chars(number, number + sizeof number, values[i],
-                            std::chars_format::general, 6);
+          text += (*doubles)(values[i]);
         } else {
           std::ostringstream os;
           os << values[i];
           text += os.str();
         }
       } else {
-        r = std::to_chars(number, number + sizeof number, values[i]);
+        text.append(number, std::to_chars(number, number + sizeof number, values[i]).ptr);
       }
-      text.append(number, r.ptr);
       if (text.size() >= kBlock - sizeof number - 1) {
         std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
         text.clear();

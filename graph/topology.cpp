@@ -152,23 +152,28 @@ void Flow::setTopology() {
   structure_.capture(idxin_, idxout_, static_cast<std::size_t>(Enum),
                      static_cast<std::size_t>(Nnum));
   // Each node's balance is summed over its edges in edge order, as entry by
-  // entry in the map, and entered once.
+  // entry in the map, and entered once; a node without edges gets none.
+  struct Balance {
+    double sum = 0.0;
+    bool touched = false;
+  };
   const std::size_t edges = std::min(structure_.edgeCount(), df_.size());
-  std::vector<double> balance(structure_.nodeCount(), 0.0);
-  std::vector<char> touched(structure_.nodeCount(), 0);
+  std::vector<Balance> balance(structure_.nodeCount());
   for (std::size_t e = 0; e < edges; ++e) {
-    const auto h = static_cast<std::size_t>(idxin_[e]);
-    const auto t = static_cast<std::size_t>(idxout_[e]);
-    balance[h] += df_[e];
-    balance[t] -= df_[e];
-    touched[h] = touched[t] = 1;
+    Balance& h = balance[static_cast<std::size_t>(idxin_[e])];
+    Balance& t = balance[static_cast<std::size_t>(idxout_[e])];
+    h.sum += df_[e];
+    h.touched = true;
+    t.sum -= df_[e];
+    t.touched = true;
   }
   flowDiff.clear();
   for (std::size_t v = 0; v < balance.size(); ++v)
-    if (touched[v]) flowDiff.emplace_hint(flowDiff.end(), static_cast<int>(v), balance[v]);
+    if (balance[v].touched)
+      flowDiff.emplace_hint(flowDiff.end(), static_cast<int>(v), balance[v].sum);
   for (int i : idxnodes) {
-    vertexName[i] = vnames[i];
-    vertexIdx[vnames[i]] = i;
+    vertexName.insert_or_assign(vertexName.end(), i, vnames[i]);
+    vertexIdx.insert_or_assign(vnames[i], i);
   }
   flowFlags["topology"] = true;
 }

@@ -66,6 +66,7 @@ void Flow::makeLaplaceMatrix(int c) {
   s.forEachEdgeOf(c, [&](int e) {
     const int w = position[static_cast<std::size_t>(s.tail(e))];
     const int J = position[static_cast<std::size_t>(s.head(e))];
+    if (w < 0 || J < 0 || w >= n || J >= n) return;  // components not built
     laplaceMatrix(w, J) -= 1.0;
     laplaceMatrix(J, w) -= 1.0;
     laplaceMatrix(w, w) += 1.0;

@@ -8,6 +8,7 @@
 #include <limits>
 #include <list>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -274,6 +275,28 @@ TEST(EdgelistReport, ValuesReadAsTheStreamWritesThemInAnyState) {
     EXPECT_NE(text.find(line), std::string::npos) << c.what << "\n" << text;
     EXPECT_NE(text.find("    idxin: {" + ints.str()), std::string::npos) << c.what << "\n" << text;
   }
+}
+
+// Many values, most of them repeated as the logarithms of a comparison scale
+// are, over every magnitude: the text of each is the stream's.
+TEST(EdgelistReport, RepeatedAndVariedValuesReadAsTheStreamWritesThem) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-300, 300);
+  std::vector<double> scale;
+  for (int r = 2; r <= 9; ++r) scale.push_back(std::log(r));
+  std::vector<double> values;
+  for (int i = 0; i < 20000; ++i) {
+    if (i % 3 == 0)
+      values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+    else
+      values.push_back(scale[static_cast<std::size_t>(i) % scale.size()] * (i % 2 ? 1 : -1));
+  }
+  Flow f = listedFlow(values);
+  CaptureStdout out;
+  f.showEdges(false, 10);
+  const std::string line = "       df: {" + streamed(values, std::cout.flags(), 6) + "}\n";
+  EXPECT_NE(out.str().find(line), std::string::npos);
 }
 
 }  // namespace
