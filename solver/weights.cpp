@@ -1,7 +1,7 @@
 // Potentials to weights: base^potential normalised per component, and the
 // mean-removal and vector-to-map helpers.
 #include <cmath>
-#include <vector>
+#include <utility>
 
 #include "solver/solver.h"
 
@@ -28,29 +28,29 @@ void Flow::makeWeight() {
 namespace {
 
 // The one mean removal of the solver: the values summed in their order, the
-// sum divided by their count, and that mean subtracted from each. value(i)
-// is the i-th of n values, as a reference.
-template <typename Value>
-void subtractMean(std::size_t n, Value value) {
-  if (n == 0) return;
+// sum divided by their count, and that mean subtracted from each. value(x)
+// gives the number held by element x of the range, as a reference.
+template <typename Range, typename Value>
+void subtractMean(Range& range, Value value) {
+  std::size_t n = 0;
   double sum = 0.0;
-  for (std::size_t i = 0; i < n; ++i) sum += value(i);
+  for (auto& x : range) {
+    sum += value(x);
+    ++n;
+  }
+  if (n == 0) return;
   const double mean = sum / static_cast<double>(n);
-  for (std::size_t i = 0; i < n; ++i) value(i) -= mean;
+  for (auto& x : range) value(x) -= mean;
 }
 
 }  // namespace
 
 void Flow::normalizePotentialEigen(Eigen::VectorXd& x) {
-  subtractMean(static_cast<std::size_t>(x.size()),
-               [&](std::size_t i) -> double& { return x(static_cast<Eigen::Index>(i)); });
+  subtractMean(x, [](double& v) -> double& { return v; });
 }
 
 void Flow::normalizePotential(std::map<int, double>& m) {
-  std::vector<double*> values;
-  values.reserve(m.size());
-  for (auto& entry : m) values.push_back(&entry.second);
-  subtractMean(values.size(), [&](std::size_t i) -> double& { return *values[i]; });
+  subtractMean(m, [](std::pair<const int, double>& entry) -> double& { return entry.second; });
 }
 
 std::map<int, double> Flow::eigenVector2map(const Eigen::VectorXd& v) {
