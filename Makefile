@@ -1,10 +1,13 @@
 # Thin wrapper around CMake. `make demo` sets up, builds and runs the tool on
 # the bundled examples; `make check` runs every test, plain and under
-# AddressSanitizer + UndefinedBehaviorSanitizer.
+# AddressSanitizer + UndefinedBehaviorSanitizer, with warnings as errors
+# (a plain `cmake` build leaves them warnings: other compilers and flags may
+# warn where this one does not).
 PREFIX ?= /usr/local
 JOBS ?= 2
+CONFIGURE = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: all setup build demo check test test-sanitize install package bench fuzz clean
+.PHONY: all setup build demo check test test-sanitize install package bench fuzz fuzz-afl clean
 
 all: build
 
@@ -12,7 +15,7 @@ setup:
 	@bash scripts/setup.sh
 
 build: setup
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	$(CONFIGURE) >/dev/null
 	cmake --build build -j$(JOBS)
 
 demo: build
@@ -20,12 +23,15 @@ demo: build
 	./build/pairwise -f examples/missing4.csv -m PM
 	./build/pairwise -f examples/windows.csv -m EVM
 	./build/pairwise -f examples/panel -m gGMM
+	./build/pairwise -f examples/hierarchy/goal.csv -m GMM --hierarchy
 
-test: build
+test: setup
+	$(CONFIGURE) -DPAIRWISE_WERROR=ON >/dev/null
+	cmake --build build -j$(JOBS)
 	cd build && ctest --output-on-failure -j$(JOBS)
 
 test-sanitize: setup
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPAIRWISE_SANITIZE=ON >/dev/null
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPAIRWISE_SANITIZE=ON -DPAIRWISE_WERROR=ON >/dev/null
 	cmake --build build-sanitize -j$(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j$(JOBS)
 
@@ -40,7 +46,13 @@ package: build
 bench:
 	bash bench/run.sh
 
+# In-process libFuzzer harnesses, FUZZ_SECONDS each; fails on a finding.
+FUZZ_SECONDS ?= 60
 fuzz:
+	bash fuzz/libfuzzer.sh $(FUZZ_SECONDS)
+
+# The whole program under AFL++, one target per method.
+fuzz-afl:
 	bash fuzz/run.sh
 
 clean:

@@ -1,10 +1,13 @@
 // The bare numerical cores of the 1000-alternative cases, for comparison
 // with whole runs of the tool: the eigen-decomposition of a reciprocal
-// matrix and the LDLT factorisation and solve of a complete graph Laplacian.
+// matrix beside the power iteration the eigenvector method uses on it, and
+// the LDLT factorisation and solve of a complete graph Laplacian.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Dense>
 #include <random>
+
+#include "methods/methods.h"
 
 namespace {
 
@@ -30,6 +33,17 @@ void EigenDecomposition(benchmark::State& state) {
   }
 }
 BENCHMARK(EigenDecomposition)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void PowerIteration(benchmark::State& state) {
+  const Eigen::MatrixXd m = reciprocalMatrix(static_cast<int>(state.range(0)));
+  Eigen::VectorXd vector;
+  double lambda = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(perronByPowerIteration(m, vector, lambda));
+    benchmark::DoNotOptimize(vector.data());
+  }
+}
+BENCHMARK(PowerIteration)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void LaplaceFactorisation(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Generates the benchmark inputs: complete reciprocal matrices, an incomplete
-one with about 5% of the pairs given, and group directories of 9x9 members.
+one with about 5% of the pairs given, group directories of 9x9 members, and
+mildly inconsistent complete matrices for the runs with the tests.
 Usage: gen.py OUTDIR. Fixed seeds, so every run measures the same inputs."""
 import os
 import random
@@ -36,6 +37,25 @@ def write_matrix(path, n, rng, density=1.0, name="B"):
             f.write(labels[i] + ";" + ";".join(cells) + "\n")
 
 
+def write_mild(path, n, rng, name="mild"):
+    """Every entry above the diagonal within +-25% of a consistent ratio
+    w_i/w_j (w log-uniform over 1/9 .. 9); '*' below, completed by reciprocity."""
+    w = [9 ** rng.uniform(-1, 1) for _ in range(n)]
+    labels = [f"a{i}" for i in range(n)]
+    with open(path, "w") as f:
+        f.write(name + ";" + ";".join(labels) + "\n")
+        for i in range(n):
+            cells = []
+            for j in range(n):
+                if i == j:
+                    cells.append("1")
+                elif i < j:
+                    cells.append(repr(w[i] / w[j] * rng.uniform(0.75, 1.25)))
+                else:
+                    cells.append("*")
+            f.write(labels[i] + ";" + ";".join(cells) + "\n")
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -44,6 +64,10 @@ def main():
         p = os.path.join(out, f"complete{n}.csv")
         if not os.path.exists(p):
             write_matrix(p, n, rng)
+    for n in (100, 300):
+        p = os.path.join(out, f"mild{n}.csv")
+        if not os.path.exists(p):
+            write_mild(p, n, random.Random(25 + n))
     p = os.path.join(out, "incomplete1000.csv")
     if not os.path.exists(p):
         write_matrix(p, 1000, rng, density=0.05)

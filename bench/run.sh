@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Benchmarks every method on generated inputs against a NumPy script doing
-# the same computation, and prints two Markdown tables: every case (wall time
-# and peak memory; growth = time over the previous size's; NumPy/pairwise =
-# how many times longer the NumPy script takes), then the potential methods
+# the same computation, and prints Markdown tables (wall time and peak
+# memory; growth = time over the previous size's; NumPy/pairwise = how many
+# times longer the NumPy script takes): every method and size, the decision
+# hierarchies, then EVM beside GMM and NumPy on the same files, the tests (-t)
+# on a mildly inconsistent 300x300 matrix against the same runs without them,
+# comparison lists (--pairs) beside a SciPy script, and the potential methods
 # side by side with the geometric-mean methods on the same inputs.
 # Every time is the best of BENCH_RUNS runs (default 5), every peak the
-# largest, so that a machine busy with other work disturbs the figures less.
+# largest, so that a machine busy with other work disturbs the figures less;
+# the comparison lists, the EVM table and the -t table run once.
 # Usage: bench/run.sh   (inputs are generated into bench/data/, not committed)
 set -eu
 cd "$(dirname "$0")/.."
@@ -13,6 +17,7 @@ bash scripts/setup.sh python3 python3-numpy time libbenchmark-dev >/dev/null
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target pairwise >/dev/null
 /usr/bin/python3 bench/gen.py bench/data
+/usr/bin/python3 bench/gen_hierarchy.py bench/data
 bin=$PWD/build/pairwise
 runs=${BENCH_RUNS:-5}
 tmp=$(mktemp)
@@ -36,6 +41,19 @@ measure() {
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
 
+# measure_counted CMD... -> "seconds megabytes bytes cpu-seconds": as
+# measure, with the bytes written on standard output counted instead of kept,
+# and the user plus system time of the run.
+measure_counted() {
+  local start end bytes
+  start=$(date +%s%N)
+  bytes=$( { /usr/bin/time -v "$@" 2>"$tmp" || true; } | wc -c)
+  end=$(date +%s%N)
+  awk -v ns=$((end - start)) -v bytes="$bytes" -F': ' '/Maximum resident set size/ {kb = $2}
+      /User time|System time/ {cpu += $2}
+      END {printf "%.3f %.1f %s %.2f\n", ns / 1e9, kb / 1024, bytes, cpu}' "$tmp"
+}
+
 echo "| input | method | pairwise s | pairwise MiB | growth | NumPy s | NumPy MiB | NumPy/pairwise |"
 echo "|---|---|---|---|---|---|---|---|"
 declare -A last
@@ -57,6 +75,75 @@ done
 row "incomplete 1000 (5%)" PM bench/data/incomplete1000.csv
 for g in 1000 10000; do
   for m in gGMM gPM; do row "group $g x 9" $m bench/data/group$g; done
+done
+# Decision hierarchies: 1,000 criteria of 10 alternatives each, under one
+# 1000x1000 goal matrix (flat) or under 10 criteria of 100 sub-criteria (deep).
+hrow() {  # input-label method goal-file
+  read -r ours mem < <(measure "$bin" -f "$3" -m "$2" --hierarchy)
+  read -r theirs tmem < <(measure /usr/bin/python3 bench/numpy_hierarchy.py "$2" "$3")
+  ratio=$(awk -v a="$theirs" -v b="$ours" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
+  awk -v a="$theirs" -v b="$ours" 'BEGIN {exit !(a <= b)}' && behind=$((behind + 1))
+  echo "| $1 | $2 --hierarchy | $ours | $mem | - | $theirs | $tmem | $ratio |"
+}
+for k in flat deep; do
+  for m in EVM GMM PM; do hrow "hierarchy 1000 x 10 ($k)" $m bench/data/hierarchy_$k/goal.csv; done
+done
+
+echo
+echo "EVM beside GMM and the NumPy eigen-decomposition on the same complete matrices"
+echo "(targets: EVM/GMM at most 1.5 at 1000, NumPy/EVM above 1 at every size)"
+echo
+echo "| n | EVM s | GMM s | EVM/GMM | EVM CPU s | GMM CPU s | CPU EVM/GMM | NumPy EVM s | NumPy/EVM |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for n in 10 100 300 1000; do
+  f=bench/data/complete$n.csv
+  read -r evm _ _ evmcpu < <(measure_counted "$bin" -f "$f" -m EVM)
+  read -r gmm _ _ gmmcpu < <(measure_counted "$bin" -f "$f" -m GMM)
+  read -r np _ < <(runs=1 measure /usr/bin/python3 bench/numpy_ref.py EVM "$f")
+  awk -v n="$n" -v e="$evm" -v g="$gmm" -v ec="$evmcpu" -v gc="$gmmcpu" -v p="$np" \
+    'BEGIN {printf "| %s | %s | %s | %.2f | %s | %s | %.2f | %s | %.1f |\n", n, e, g, (g > 0 ? e / g : 0), ec, gc, (gc > 0 ? ec / gc : 0), p, (e > 0 ? p / e : 0)}'
+done
+echo
+echo "The tests on a mildly inconsistent 300x300 matrix (entries within 25% of"
+echo "consistent ratios); output of -t counted, not kept"
+echo "(target: -t peak memory at most 3 times the run without -t)"
+echo
+echo "| method | s | MiB | -t s | -t CPU s | -t MiB | -t output MB | MB per CPU s | memory -t/plain |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for m in GMM EVM PM; do
+  f=bench/data/mild300.csv
+  read -r plain pmem < <(runs=1 measure "$bin" -f "$f" -m "$m")
+  read -r tested tmem bytes cpu < <(measure_counted "$bin" -f "$f" -m "$m" -t)
+  awk -v m="$m" -v s="$plain" -v sm="$pmem" -v t="$tested" -v c="$cpu" -v tm="$tmem" -v b="$bytes" \
+    'BEGIN {printf "| %s | %s | %s | %s | %s | %s | %.0f | %.0f | %.2f |\n", m, s, sm, t, c, tm, b / 1e6, (c > 0 ? b / 1e6 / c : 0), (sm > 0 ? tm / sm : 0)}'
+done
+
+echo
+echo "The potential method on comparison lists (--pairs) beside the SciPy script"
+echo "(sparse Laplacian, Jacobi-preconditioned CG) on the same file; max |diff|"
+echo "is the largest difference between the two solutions' potentials, relative"
+echo "to the largest potential (targets: 100,000 / 1,000,000 in at most 10 s and"
+echo "2 GB, ahead of SciPy, potentials equal to 1e-8; 10,000 / 100,000 with -t"
+echo "within a minute)"
+echo
+cmake -S . -B build -DPAIRWISE_BENCH=ON >/dev/null
+cmake --build build -j2 --target pairs_potentials >/dev/null
+echo "| alternatives | comparisons | args | pairwise s | pairwise MiB | SciPy s | SciPy MiB | SciPy/pairwise | max rel diff |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for size in "100000 1000000" "10000 100000 -t"; do
+  set -- $size
+  f=bench/data/pairs$1_$2.csv
+  [ -f "$f" ] || /usr/bin/python3 bench/gen_pairs.py "$f" "$1" "$2"
+  read -r ours mem < <(runs=1 measure "$bin" -f "$f" -m PM --pairs ${3:-})
+  read -r theirs tmem < <(runs=1 measure /usr/bin/python3 bench/scipy_pairs.py "$f" "$f.scipy")
+  build/bench/pairs_potentials "$f" "$f.ours"
+  diff=$(awk 'NR == FNR {p[$1] = $2; next}
+              {d = $2 - p[$1]; if (d < 0) d = -d; if (d > m) m = d;
+               a = $2 < 0 ? -$2 : $2; if (a > s) s = a}
+              END {printf "%.2e", (s > 0 ? m / s : m)}' "$f.scipy" "$f.ours")
+  ratio=$(awk -v a="$theirs" -v b="$ours" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
+  awk -v a="$theirs" -v b="$ours" 'BEGIN {exit !(a <= b)}' && behind=$((behind + 1))
+  echo "| $1 | $2 | ${3:--} | $ours | $mem | $theirs | $tmem | $ratio | $diff |"
 done
 
 # The potential methods against the geometric-mean methods on the same
@@ -80,4 +167,4 @@ side() {  # input-label path potential-method mean-method
 side "complete 1000" bench/data/complete1000.csv PM GMM
 side "group 10000 x 9" bench/data/group10000 gPM gGMM
 echo
-echo "cases not ahead of the NumPy script: $behind"
+echo "cases not ahead of the NumPy or SciPy script: $behind"

@@ -6,8 +6,9 @@
 
 #include "table/table.h"
 
-// Declares the options and answers what needs no input (no arguments, help,
-// version, missing -f, parse errors) by printing and exiting 0.
+// Declares the options and answers what needs no input by throwing a
+// Refusal: help and version with status 0, no arguments, a missing -f and
+// parse errors with status 2.
 cxxopts::ParseResult parse(int argc, char** argv);
 
 // One row of the dispatch table: a method string, whether it runs on a
@@ -21,5 +22,6 @@ struct MethodRow {
 // The rows, and the row for a method string (nullptr when there is none).
 const MethodRow* findMethod(const std::string& method);
 
-// The whole program behind main(): returns the exit status (always 0).
+// The whole program behind main(): returns 0 after a report; every other end
+// of the run is a Refusal thrown to main.
 int runPairwise(int argc, char** argv);

@@ -10,8 +10,14 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   try {
     return runPairwise(argc, argv);
+  } catch (const Refusal& r) {
+    // What the run printed before the refusal comes first.
+    std::cout.flush();
+    std::ostream& out = r.toStandardError() ? std::cerr : std::cout;
+    out << r.what() << std::flush;
+    return r.status();
   } catch (const std::exception& e) {
     std::cout << "\n  Error! " << e.what() << "\n ... exiting!\n\n";
-    return 0;
+    return kStatusRefused;
   }
 }

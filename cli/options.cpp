@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/cli.h"
+#include "output/output.h"
 
 namespace {
 
@@ -21,10 +22,8 @@ char separatorOf(const cxxopts::ParseResult& result) {
 }
 
 cxxopts::ParseResult parse(int argc, char** argv) {
-  if (argc == 1) {
-    std::cout << "\n" << argv[0] << " -h [--help] for more details.\n\n";
-    stopRun();
-  }
+  if (argc == 1)
+    refuse(kStatusUsage, "\n" + std::string(argv[0]) + " -h [--help] for more details.\n\n");
   int count = argc;
   try {
     cxxopts::Options options(argv[0], "");
@@ -36,34 +35,39 @@ cxxopts::ParseResult parse(int argc, char** argv) {
         ("sep", "Matrix separator", cxxopts::value<Separator>()->default_value(";"))
         ("m, method", "Method: [EVM|GMM|PM|gGMM|gPM] - g for group",
          cxxopts::value<std::string>())
-        ("l, logit", "Log data", cxxopts::value<bool>()->default_value("false"));
+        ("l, logit", "Log data", cxxopts::value<bool>()->default_value("false"))
+        ("hierarchy", "Hierarchy: X.csv beside FILE makes X a criterion",
+         cxxopts::value<bool>()->default_value("false"))
+        ("pairs", "File is a list of comparisons A;B;ratio (-m PM)",
+         cxxopts::value<bool>()->default_value("false"));
     options.add_options("Output")
         ("t, test", "Test reciprocity, transitivity and COP",
-         cxxopts::value<bool>()->default_value("false"));
+         cxxopts::value<bool>()->default_value("false"))
+        ("format", "Output: [text|json|csv]",
+         cxxopts::value<std::string>()->default_value("text"), "FORMAT");
 
     cxxopts::ParseResult result = options.parse(count, argv);
-    if (result.count("help")) {
-      std::cout << options.help({"", "Matrix", "Output"}) << std::endl;
-      stopRun();
-    }
-    if (result.count("version")) {
-      std::cout << "\n"
-                << "Version: beta (2019)\n"
-                << "E-mail: pairwise@example.org\n"
-                << "Web: https://example.org/pairwise\n"
-                << std::endl;
-      stopRun();
-    }
-    if (!result.count("f")) {
-      std::cout << "Command line option '-f' or '--file' is missing.\n";
-      stopRun();
-    }
+    // Help and version are answers, not refusals: they end the run with
+    // status 0.
+    if (result.count("help"))
+      refuse(kStatusCompleted, options.help({"", "Matrix", "Output"}) + "\n");
+    if (result.count("version"))
+      refuse(kStatusCompleted,
+             "\n"
+             "Version: beta (2019)\n"
+             "E-mail: pairwise@example.org\n"
+             "Web: https://example.org/pairwise\n"
+             "\n");
+    if (!result.count("f"))
+      refuse(kStatusUsage, "Command line option '-f' or '--file' is missing.\n");
     // Reads the separator once here so that a bad value is reported as a
     // parse error like every other.
     (void)separatorOf(result);
+    OutputFormat format = OutputFormat::Text;
+    if (!parseOutputFormat(result["format"].as<std::string>(), format))
+      refuse(kStatusUsage, " Format: --format [text|json|csv]\n");
     return result;
   } catch (const cxxopts::exceptions::exception& e) {
-    std::cout << "error parsing options: " << e.what() << std::endl;
-    stopRun();
+    refuse(kStatusUsage, "error parsing options: " + std::string(e.what()) + "\n");
   }
 }

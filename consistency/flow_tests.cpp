@@ -2,124 +2,71 @@
 // gain, correction and transitivity of its basic cycles.
 #include <algorithm>
 #include <cmath>
-#include <iomanip>
+#include <cstdint>
 #include <iostream>
 
 #include "consistency/consistency.h"
 
 namespace {
 
-// Counts, for every edge a, the edges b with X[b] < X[a] and F[b] > F[a]
-// (a Fenwick tree over the ranks of F, edges taken in ascending X). NaN
-// values take part in no such pair.
-std::vector<long long> dominatedCounts(const std::vector<double>& X,
-                                       const std::vector<double>& F) {
-  const std::size_t n = X.size();
-  std::vector<long long> count(n, 0);
-  std::vector<std::size_t> order;
-  std::vector<double> values;
-  for (std::size_t e = 0; e < n; ++e) {
-    if (std::isnan(X[e]) || std::isnan(F[e])) continue;
-    order.push_back(e);
-    values.push_back(F[e]);
-  }
-  std::sort(values.begin(), values.end());
-  values.erase(std::unique(values.begin(), values.end()), values.end());
-  std::sort(order.begin(), order.end(),
-            [&X](std::size_t a, std::size_t b) { return X[a] < X[b]; });
-  const std::size_t m = values.size();
-  std::vector<long long> tree(m + 1, 0);
-  auto rankOf = [&values](double f) {
-    return static_cast<std::size_t>(
-        std::lower_bound(values.begin(), values.end(), f) - values.begin());
-  };
-  long long inserted = 0;
-  for (std::size_t i = 0; i < order.size();) {
-    std::size_t j = i;
-    while (j < order.size() && X[order[j]] == X[order[i]]) ++j;
-    for (std::size_t k = i; k < j; ++k) {
-      // inserted edges with F not greater than F[a]
-      long long notGreater = 0;
-      for (std::size_t r = rankOf(F[order[k]]) + 1; r > 0; r -= r & (~r + 1))
-        notGreater += tree[r];
-      count[order[k]] = inserted - notGreater;
-    }
-    for (std::size_t k = i; k < j; ++k) {
-      for (std::size_t r = rankOf(F[order[k]]) + 1; r <= m; r += r & (~r + 1))
-        ++tree[r];
-      ++inserted;
-    }
-    i = j;
-  }
-  return count;
+// Round to 15 decimals, halves away from zero: scaled by 10^15 the decimals
+// become the integer part, which std::round rounds, and the scale is undone.
+// A gain is a signed sum of logarithms of ratios; on a consistent cycle it
+// is zero but for roundings of a few 1e-16, and below 5e-16 it reads as 0.
+double round15(double g) { return std::round(g * 1e15) * 1e-15; }
+
+// Xdiff of every edge: potential(head) - potential(tail), through potential[]
+// as the report reads it.
+std::vector<double> potentialDifferences(Flow& f) {
+  std::vector<double> X(static_cast<std::size_t>(f.Enum));
+  for (std::size_t e = 0; e < X.size(); ++e)
+    X[e] = f.potential[f.idxin_[e]] - f.potential[f.idxout_[e]];
+  return X;
 }
 
-// Round to 15 decimals, halves away from zero.
-double round15(double g) { return std::round(g * 1e15) * 1e-15; }
+FindingArc arcOf(const Flow& f, std::size_t e) {
+  return {static_cast<int>(e), f.idxout_[e], f.idxin_[e]};
+}
 
 }  // namespace
 
-void Flow::testCOP() {
-  std::cout << "# testing COP ---------------------------\n" << std::endl;
-  const std::size_t E = static_cast<std::size_t>(Enum);
-  std::vector<double> X(E), F(E);
-  for (std::size_t e = 0; e < E; ++e) {
-    X[e] = potential[idxin_[e]] - potential[idxout_[e]];
-    F[e] = df_source[e];
-  }
-  // Every ordered pair is judged, but only edges a that have a failing
-  // partner are scanned; the others are ruled out by the dominance count.
-  const std::vector<long long> failing = dominatedCounts(X, F);
-  struct Finding {
-    std::size_t a, b;
-    double W, F;
-  };
-  std::vector<Finding> found;
-  for (std::size_t a = 0; a < E; ++a) {
-    if (failing[a] == 0) continue;
-    for (std::size_t b = 0; b < E; ++b) {
-      const double W = X[a] - X[b];
-      const double Fd = F[a] - F[b];
-      if (W > 0 && Fd < 0) found.push_back({a, b, W, Fd});
+void findFlowCopViolations(Flow& f, FindingsSink& sink) {
+  const std::vector<double> X = potentialDifferences(f);
+  const std::vector<double>& F = f.df_source;
+  // The pair (a,b) fails when X[a] - X[b] > 0 and F[a] - F[b] < 0. With
+  // gradual underflow a difference of doubles is positive exactly when the
+  // first is the larger (and NaN when either is NaN, or both are the same
+  // infinity), so the failing b are the edges left of X[a] and above F[a],
+  // which the index lists in increasing order without looking at the others.
+  DominanceIndex index(X, F);
+  std::vector<std::uint32_t> failing;
+  deliverFindings(sink, FindingsBlock::FlowCop, f.vnames, [&] {
+    for (std::size_t a = 0; a < X.size(); ++a) {
+      index.query(X[a], F[a], failing);
+      for (std::uint32_t b : failing)
+        sink.flowCopViolation(arcOf(f, a), arcOf(f, b), X[a] - X[b], F[a] - F[b]);
     }
-  }
-  if (found.empty()) {
-    std::cout << "  COP is satisfied. \n";
-  } else {
-    std::cout << "  COP failed on the arc-pairs (i,j):\n";
-    for (const Finding& f : found)
-      std::cout << "    (" << f.a << "," << f.b << ")" << "; Xdiff = " << f.W
-                << "; Fdiff = " << f.F << "\n";
-  }
-  std::cout << "\n# end of testing COP ---------------------------\n" << std::endl;
+  });
+}
+
+void findRankReversals(Flow& f, FindingsSink& sink) {
+  const std::vector<double> X = potentialDifferences(f);
+  deliverFindings(sink, FindingsBlock::FlowRankReversal, f.vnames, [&] {
+    for (std::size_t e = 0; e < X.size(); ++e) {
+      const double L = f.df_source[e];
+      if ((X[e] < 0 && L > 0) || (X[e] > 0 && L < 0)) sink.rankReversal(arcOf(f, e), X[e], L);
+    }
+  });
+}
+
+void Flow::testCOP() {
+  TextFindings text(std::cout);
+  findFlowCopViolations(*this, text);
 }
 
 void Flow::testRankReversal() {
-  std::cout << "# testing rank reversality ------------ " << std::endl;
-  struct Finding {
-    int e;
-    double X, L;
-  };
-  std::vector<Finding> found;
-  for (std::size_t e = 0; e < static_cast<std::size_t>(Enum); ++e) {
-    const double X = potential[idxin_[e]] - potential[idxout_[e]];
-    const double L = df_source[e];
-    if ((X < 0 && L > 0) || (X > 0 && L < 0))
-      found.push_back({static_cast<int>(e), X, L});
-  }
-  if (found.empty()) {
-    std::cout << "  Rank reversal is not present.\n";
-  } else {
-    std::vector<int> arcs;
-    for (const Finding& f : found) arcs.push_back(f.e);
-    std::cout << "  Rank reversal is present on arcs: {" << sjoin(arcs, ',') << "}\n";
-    std::cout << std::setw(5) << "arc" << " -> " << std::setw(9) << "Xdiff "
-              << std::setw(15) << "Flow value \n";
-    for (const Finding& f : found)
-      std::cout << std::setw(5) << f.e << " -> " << std::setw(8) << f.X
-                << std::setw(14) << f.L << std::endl;
-  }
-  std::cout << "# end of testing rank reversality --------- \n" << std::endl;
+  TextFindings text(std::cout);
+  findRankReversals(*this, text);
 }
 
 double Flow::flowGainAlongCycle(int chord, double delta, bool useFlow) {
@@ -157,15 +104,12 @@ void Flow::makeCycleConsistent(int chord) {
 }
 
 void Flow::testTransitivity() {
-  if (!loaded["make"]) {
-    std::cout << "\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n";
-    stopRun();
-  }
-  if (flowHasNegativeValue()) {
-    showEdgelist(false, 10);
-    std::cout << "Flow MUST be >= 0.\n";
-    stopRun();
-  }
+  if (!loaded["make"])
+    refuse(kStatusRefused,
+           "\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n");
+  if (flowHasNegativeValue())
+    refuse(kStatusRefused,
+           printedBy([&] { showEdgelist(false, 10); }) + "Flow MUST be >= 0.\n");
   std::cout << "# testing flow transitivity --------------- " << std::endl;
   bool transitive = true;
   for (int k = 0; k <= ncomp && transitive; ++k) {

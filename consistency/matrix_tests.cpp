@@ -3,6 +3,7 @@
 // Kulakowski's index and test, and the geometric-mean inconsistency index.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <string>
@@ -34,100 +35,94 @@ std::string quadrupleText(int i, int j, int k, int l) {
 
 }  // namespace
 
-void Rmatrix::testTransitivity() const {
-  const int n = nrows;
-  std::cout << "# testing transitivity ---------------------------\n" << std::endl;
-  std::vector<std::string> triples;
-  for (int a = 0; a < n; ++a) {
-    for (int b = 0; b < n; ++b) {
-      // The condition on (a,b) does not depend on c: test it once.
-      if (!(data[a][b] >= 1)) continue;
-      for (int c = 0; c < n; ++c) {
-        if (data[b][c] >= 1 && data[a][c] < 1)
-          triples.push_back("(" + std::to_string(a) + "," + std::to_string(b) +
-                            "," + std::to_string(c) + ")");
+void findIntransitiveTriples(const Rmatrix& m, FindingsSink& sink) {
+  const int n = m.nrows;
+  // Row b of `atLeastOne` has bit c set when M(b,c) >= 1, row a of `belowOne`
+  // when M(a,c) < 1; for each (a,b) with M(a,b) >= 1 the c that close an
+  // intransitive triple are the bits of their intersection, 64 at a time.
+  const std::size_t words = (static_cast<std::size_t>(n) + 63) / 64;
+  std::vector<std::uint64_t> atLeastOne(static_cast<std::size_t>(n) * words, 0);
+  std::vector<std::uint64_t> belowOne(static_cast<std::size_t>(n) * words, 0);
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < n; ++c) {
+      const std::uint64_t bit = std::uint64_t{1} << (c % 64);
+      const std::size_t at = static_cast<std::size_t>(r) * words + static_cast<std::size_t>(c) / 64;
+      if (m.data[r][c] >= 1) atLeastOne[at] |= bit;
+      if (m.data[r][c] < 1) belowOne[at] |= bit;  // NaN sets neither
+    }
+  deliverFindings(sink, FindingsBlock::MatrixTransitivity, m.subjects, [&] {
+    for (int a = 0; a < n; ++a) {
+      for (int b = 0; b < n; ++b) {
+        if (!(m.data[a][b] >= 1)) continue;
+        const std::uint64_t* bc = &atLeastOne[static_cast<std::size_t>(b) * words];
+        const std::uint64_t* ac = &belowOne[static_cast<std::size_t>(a) * words];
+        for (std::size_t w = 0; w < words; ++w)
+          for (std::uint64_t bits = bc[w] & ac[w]; bits != 0; bits &= bits - 1)
+            sink.intransitiveTriple(a, b, static_cast<int>(w * 64) + __builtin_ctzll(bits));
       }
     }
-  }
-  if (triples.empty())
-    std::cout << "     OK!\n";
-  else
-    std::cout << "\n   -Intranzitive triples: " << triples;
-  std::cout << "\n# end of testing transitivity ---------------------------\n"
-            << std::endl;
+  });
 }
 
-void Rmatrix::testCOP_violation() const {
-  const int n = nrows;
-  const std::vector<double> w = weightsByRow(matrixWeight, n);
-  std::vector<std::string> pairs;
-  for (int j = 0; j < n; ++j) {
-    for (int k = 0; k < n; ++k) {
-      const double mjk = data[j][k];
-      if (mjk >= 1 && mjk * w[k] / w[j] > mjk) pairs.push_back(pairText(j, k));
+void findCopViolations(const Rmatrix& m, FindingsSink& sink) {
+  const int n = m.nrows;
+  const std::vector<double> w = weightsByRow(m.matrixWeight, n);
+  deliverFindings(sink, FindingsBlock::MatrixCopViolation, m.subjects, [&] {
+    for (int j = 0; j < n; ++j) {
+      for (int k = 0; k < n; ++k) {
+        const double mjk = m.data[j][k];
+        if (mjk >= 1 && mjk * w[k] / w[j] > mjk) sink.copViolation(j, k);
+      }
     }
-  }
-  if (!pairs.empty()) std::cout << "\n   -COP is violated on pairs: " << pairs;
+  });
 }
 
-void Rmatrix::testCOP_ratio(std::map<int, double> w) const {
-  if (w.empty()) w = matrixWeight;
-  const int n = nrows;
-  const std::vector<double> wv = weightsByRow(w, n);
+void findCopRatioViolations(const Rmatrix& m, const std::map<int, double>& w,
+                            FindingsSink& sink) {
+  const int n = m.nrows;
+  const std::vector<double> wv = weightsByRow(w.empty() ? m.matrixWeight : w, n);
 
   // Both sides of a violating quadruple are pairs with an entry above 1, so
   // only those pairs are listed, in row-major order.
-  struct Pair {
-    int k, l;
-    double entry, ratio;
-  };
-  std::vector<Pair> pairs;
+  std::vector<int> first, second;
+  std::vector<double> entry, ratio;
   for (int k = 0; k < n; ++k)
     for (int l = 0; l < n; ++l)
-      if (k != l && data[k][l] > 1) pairs.push_back({k, l, data[k][l], wv[k] / wv[l]});
+      if (k != l && m.data[k][l] > 1) {
+        first.push_back(k);
+        second.push_back(l);
+        entry.push_back(m.data[k][l]);
+        ratio.push_back(wv[k] / wv[l]);
+      }
 
-  // Same findings as testing all n^4 quadruples, without the n^4 scan: the
-  // (i,j) pairs are taken by increasing entry; before each group of equal
-  // entries every pair with a strictly smaller entry has joined a set ordered
-  // by ratio, so the violating (k,l) are exactly the set's ratios above
-  // w_i/w_j. They are then put back into row-major order.
-  const std::size_t p = pairs.size();
-  std::vector<std::size_t> byEntry(p);
-  for (std::size_t a = 0; a < p; ++a) byEntry[a] = a;
-  std::stable_sort(byEntry.begin(), byEntry.end(), [&](std::size_t a, std::size_t b) {
-    return pairs[a].entry < pairs[b].entry;
+  // Same findings as testing all n^4 quadruples: for the pair (i,j) they are
+  // the pairs (k,l) with a smaller entry and a larger ratio, which the index
+  // lists in row-major order without looking at any other pair.
+  DominanceIndex index(entry, ratio);
+  std::vector<std::uint32_t> hits;
+  deliverFindings(sink, FindingsBlock::MatrixCopRatio, m.subjects, [&] {
+    for (std::size_t ij = 0; ij < entry.size(); ++ij) {
+      index.query(entry[ij], ratio[ij], hits);
+      for (std::uint32_t kl : hits)
+        sink.copRatioViolation(first[ij], second[ij], first[kl], second[kl], ratio[ij],
+                               ratio[kl]);
+    }
   });
-  std::multimap<double, std::size_t> smaller;  // ratio -> pair; NaN ratios never violate
-  std::vector<std::vector<std::size_t>> found(p);
-  std::size_t inserted = 0;
-  for (std::size_t a = 0; a < p; ++a) {
-    const Pair& ij = pairs[byEntry[a]];
-    while (inserted < p && pairs[byEntry[inserted]].entry < ij.entry) {
-      const Pair& kl = pairs[byEntry[inserted]];
-      if (!std::isnan(kl.ratio)) smaller.emplace(kl.ratio, byEntry[inserted]);
-      ++inserted;
-    }
-    if (std::isnan(ij.ratio)) continue;
-    std::vector<std::size_t>& hits = found[byEntry[a]];
-    for (auto it = smaller.upper_bound(ij.ratio); it != smaller.end(); ++it)
-      hits.push_back(it->second);
-    std::sort(hits.begin(), hits.end());
-  }
+}
 
-  std::vector<std::string> where;
-  std::vector<std::string> values;
-  for (std::size_t a = 0; a < p; ++a) {
-    const Pair& ij = pairs[a];
-    for (std::size_t b : found[a]) {
-      const Pair& kl = pairs[b];
-      where.push_back(quadrupleText(ij.k, ij.l, kl.k, kl.l));
-      values.push_back("(" + std::to_string(ij.ratio) + "/" + std::to_string(kl.ratio) + ")");
-    }
-  }
-  if (!where.empty()) {
-    std::cout << "  COP ratio is violated on (i,j)/(k,l): " << where;
-    std::cout << "  COP ratio values (w_i/w_j)/(w_k/w_l): " << values;
-  }
+void Rmatrix::testTransitivity() const {
+  TextFindings text(std::cout);
+  findIntransitiveTriples(*this, text);
+}
+
+void Rmatrix::testCOP_violation() const {
+  TextFindings text(std::cout);
+  findCopViolations(*this, text);
+}
+
+void Rmatrix::testCOP_ratio(std::map<int, double> w) const {
+  TextFindings text(std::cout);
+  findCopRatioViolations(*this, w, text);
 }
 
 void Rmatrix::testKulakowskiGindex(double g) const {
@@ -200,10 +195,15 @@ void Rmatrix::showWeights(std::map<int, double>& w, std::string title, int width
   showMap(w, std::move(title), width, 8);
 }
 
+void runMatrixTests(const Rmatrix& m, FindingsSink& sink) {
+  findIntransitiveTriples(m, sink);
+  sink.begin(FindingsBlock::MatrixCop, 0, m.subjects);
+  findCopViolations(m, sink);
+  findCopRatioViolations(m, {}, sink);
+  sink.end(FindingsBlock::MatrixCop, 0);
+}
+
 void runMatrixTests(const Rmatrix& m) {
-  m.testTransitivity();
-  std::cout << "# testing COP ---------------------------\n" << std::endl;
-  m.testCOP_violation();
-  m.testCOP_ratio({});
-  std::cout << "\n# end of testing COP ---------------------------\n" << std::endl;
+  TextFindings text(std::cout);
+  runMatrixTests(m, text);
 }

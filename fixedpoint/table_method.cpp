@@ -22,9 +22,10 @@ constexpr double kFixedPointTolerance = 1e-10;
 
 void refuseRepeated(const std::vector<std::string>& names, const char* what) {
   if (vector2set_converter(names).size() < names.size()) {
-    std::cout << "Input error! " << what << " names should be unique!\n";
-    std::cout << "  input: " << names;
-    stopRun();
+    std::ostringstream message;
+    message << "Input error! " << what << " names should be unique!\n"
+            << "  input: " << names;
+    refuse(kStatusRefused, message.str());
   }
 }
 
@@ -68,6 +69,68 @@ void appendComparison(const std::string& aggmethod, int head, int tail,
     tails.push_back(tail);
     flows.push_back(x);
   }
+}
+
+// The differences cell(a, p) - cell(b, p) over the positions p < length
+// where both cells are present, in increasing p.
+template <typename Cell>
+std::vector<double> commonDifferences(int a, int b, int length, Cell cell) {
+  std::vector<double> d;
+  for (int p = 0; p < length; ++p) {
+    const double x = cell(a, p);
+    const double y = cell(b, p);
+    if (!std::isnan(x) && !std::isnan(y)) d.push_back(x - y);
+  }
+  return d;
+}
+
+// One step of the iteration. The primal step works on the table as it is:
+// its "lines" are the columns, scaled by varflownorm and weighed by
+// varweight, and its nodes are the rows, compared pairwise into a flow whose
+// weights become subweight. The dual step does the same on the transpose
+// (lines are rows, nodes columns), as cell(node, line) reads it.
+std::map<int, double> fixedPointStep(Table& t, bool dual) {
+  const int nodes = dual ? t.ncols : t.nrows;
+  const int lines = dual ? t.nrows : t.ncols;
+  auto cell = [dual](std::vector<std::vector<double>>& m, int node, int line) -> double& {
+    return dual ? m[line][node] : m[node][line];
+  };
+  std::vector<double>& lineNorm = dual ? t.subflownorm : t.varflownorm;
+  std::vector<double>& lineWeight = dual ? t.subweight : t.varweight;
+  std::vector<double>& nodeWeight = dual ? t.varweight : t.subweight;
+
+  if (!lineNorm.empty()) {
+    for (int l = 0; l < lines; ++l)
+      scaleLine(
+          nodes, lineNorm.at(static_cast<std::size_t>(l)),
+          [&](int n) { return cell(t.data, n, l); },
+          [&](int n) -> double& { return cell(t.origdata, n, l); });
+  }
+  normalize_weight(lineWeight);
+  for (int n = 0; n < nodes; ++n)
+    for (int l = 0; l < lines; ++l)
+      cell(t.origdata, n, l) *= lineWeight.at(static_cast<std::size_t>(l));
+
+  for (int a = 0; a < nodes; ++a)
+    for (int b = a + 1; b < nodes; ++b) {
+      if (dual)
+        t.aggregateColumnEdges(a, b);
+      else
+        t.aggregateRowEdges(a, b);
+    }
+
+  std::unique_ptr<Flow> flow = t.uciniFlow(dual ? "row" : "col");
+  flow->solve(true);
+  std::map<int, double> weights = flow->weight;
+
+  // A node in no solved component reads the absent weight 0.0.
+  nodeWeight.resize(static_cast<std::size_t>(nodes), 0.0);
+  for (int n = 0; n < nodes; ++n) nodeWeight[n] = weights[n];
+
+  t.edgeHeads.clear();
+  t.edgeTails.clear();
+  t.edgeFlows.clear();
+  return weights;
 }
 
 }  // namespace
@@ -119,29 +182,17 @@ void Table::initVarflownorm(double x) {
 }
 
 void Table::aggregateRowEdges(int i, int j) {
-  std::vector<int> present_i;
-  std::vector<int> present_j;
-  for (int k = 0; k < ncols; ++k) {
-    if (!std::isnan(origdata[i][k])) present_i.push_back(k);
-    if (!std::isnan(origdata[j][k])) present_j.push_back(k);
-  }
-  std::vector<double> d;
-  for (int k : intersection_sets(present_i, present_j))
-    d.push_back(origdata[i][k] - origdata[j][k]);
-  appendComparison(aggmethod, i, j, d, edgeHeads, edgeTails, edgeFlows);
+  appendComparison(aggmethod, i, j,
+                   commonDifferences(i, j, ncols,
+                                     [&](int r, int k) { return origdata[r][k]; }),
+                   edgeHeads, edgeTails, edgeFlows);
 }
 
 void Table::aggregateColumnEdges(int k, int l) {
-  std::vector<int> present_k;
-  std::vector<int> present_l;
-  for (int r = 0; r < nrows; ++r) {
-    if (!std::isnan(origdata[r][k])) present_k.push_back(r);
-    if (!std::isnan(origdata[r][l])) present_l.push_back(r);
-  }
-  std::vector<double> d;
-  for (int r : intersection_sets(present_k, present_l))
-    d.push_back(origdata[r][k] - origdata[r][l]);
-  appendComparison(aggmethod, k, l, d, edgeHeads, edgeTails, edgeFlows);
+  appendComparison(aggmethod, k, l,
+                   commonDifferences(k, l, nrows,
+                                     [&](int c, int r) { return origdata[r][c]; }),
+                   edgeHeads, edgeTails, edgeFlows);
 }
 
 std::unique_ptr<Flow> Table::uciniFlow(const std::string& kind) {
@@ -161,65 +212,9 @@ std::unique_ptr<Flow> Table::uciniFlow(const std::string& kind) {
   return flow;
 }
 
-std::map<int, double> Table::primalStep() {
-  if (!varflownorm.empty()) {
-    for (int k = 0; k < ncols; ++k)
-      scaleLine(
-          nrows, varflownorm.at(static_cast<std::size_t>(k)),
-          [&](int r) { return data[r][k]; },
-          [&](int r) -> double& { return origdata[r][k]; });
-  }
-  normalize_weight(varweight);
-  for (int r = 0; r < nrows; ++r)
-    for (int k = 0; k < ncols; ++k)
-      origdata[r][k] *= varweight.at(static_cast<std::size_t>(k));
+std::map<int, double> Table::primalStep() { return fixedPointStep(*this, false); }
 
-  for (int i = 0; i < nrows; ++i)
-    for (int j = i + 1; j < nrows; ++j) aggregateRowEdges(i, j);
-
-  std::unique_ptr<Flow> flow = uciniFlow("col");
-  flow->solve(true);
-  std::map<int, double> P = flow->weight;
-
-  // A row in no solved component reads the absent weight 0.0.
-  subweight.resize(static_cast<std::size_t>(nrows), 0.0);
-  for (int r = 0; r < nrows; ++r) subweight[r] = P[r];
-
-  edgeHeads.clear();
-  edgeTails.clear();
-  edgeFlows.clear();
-  return P;
-}
-
-std::map<int, double> Table::dualStep() {
-  if (!subflownorm.empty()) {
-    for (int r = 0; r < nrows; ++r)
-      scaleLine(
-          ncols, subflownorm.at(static_cast<std::size_t>(r)),
-          [&](int k) { return data[r][k]; },
-          [&](int k) -> double& { return origdata[r][k]; });
-  }
-  normalize_weight(subweight);
-  for (int r = 0; r < nrows; ++r)
-    for (int k = 0; k < ncols; ++k)
-      origdata[r][k] *= subweight.at(static_cast<std::size_t>(r));
-
-  for (int k = 0; k < ncols; ++k)
-    for (int l = k + 1; l < ncols; ++l) aggregateColumnEdges(k, l);
-
-  std::unique_ptr<Flow> flow = uciniFlow("row");
-  flow->solve(true);
-  std::map<int, double> D = flow->weight;
-
-  // A column in no solved component reads the absent weight 0.0.
-  varweight.resize(static_cast<std::size_t>(ncols), 0.0);
-  for (int k = 0; k < ncols; ++k) varweight[k] = D[k];
-
-  edgeHeads.clear();
-  edgeTails.clear();
-  edgeFlows.clear();
-  return D;
-}
+std::map<int, double> Table::dualStep() { return fixedPointStep(*this, true); }
 
 void Table::solveDuality() {
   initWeights();

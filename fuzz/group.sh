@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Replays the group methods on directories built from fuzzed table files:
 # every queued input joins a well-formed member, and both gGMM and gPM must
-# end normally (no signal, no sanitizer report, no time-out).
+# end normally: a report or a refusal (status 0 or 1), no signal, no sanitizer
+# report, no time-out.
 set -u
 bin=$1
 dir=$(mktemp -d)
@@ -18,7 +19,7 @@ for f in fuzz/corpus/* fuzz/findings/*/default/queue/id*; do
     timeout 10 "$bin" -f "$dir/g" -m "$m" >/dev/null 2>"$dir/err"
     rc=$?
     runs=$((runs + 1))
-    if [ $rc -ne 0 ]; then
+    if [ $rc -gt 1 ]; then  # 1: the input refused; more: a crash, a signal, a time-out
       bad=$((bad + 1))
       mkdir -p fuzz/findings/group
       cp "$f" "fuzz/findings/group/$(basename "$f")-$m"

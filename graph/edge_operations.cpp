@@ -27,10 +27,10 @@ void Edgelist::normalize(double target) {
 void Edgelist::aggregate() {
   if (std::find(aggmethods.begin(), aggmethods.end(), aggmethod) ==
       aggmethods.end()) {
-    std::cout << "\n  Input error (Edgelist::aggmethod_) = '" << aggmethod
-              << "'\n"
-              << "  Aggregation method should be: " << aggmethods << "\n\n";
-    stopRun();
+    std::ostringstream message;
+    message << "\n  Input error (Edgelist::aggmethod_) = '" << aggmethod << "'\n"
+            << "  Aggregation method should be: " << aggmethods << "\n\n";
+    refuse(kStatusRefused, message.str());
   }
   if (aggmethod != "sum" && aggmethod != "average") return;  // "undef"
 
@@ -70,10 +70,7 @@ void Edgelist::aggregate() {
 namespace {
 
 void joinInto(Edgelist& self, Edgelist& other) {
-  if (self.name.empty()) {
-    std::cout << "\n Edgelist has no name" << std::endl;
-    stopRun();
-  }
+  if (self.name.empty()) refuse(kStatusRefused, "\n Edgelist has no name\n");
   if (self.vnames.empty()) self.addNodes(other.vnames);
   self.idxin(other.idxin_);
   self.idxout(other.idxout_);
@@ -96,12 +93,9 @@ void Flow::joinEdges(std::shared_ptr<Flow> other) {
   } else {
     if (vnames != other->vnames) {
       const std::string n = getName();
-      std::cout << " Vertex names error!\n " << std::endl
-                << n << ": " << sjoin(vnames, ',') << std::endl
-                << other->getName() << ": " << sjoin(other->vnames, ',')
-                << std::endl
-                << std::endl;
-      stopRun();
+      refuse(kStatusRefused, " Vertex names error!\n \n" + n + ": " + sjoin(vnames, ',') +
+                                 "\n" + other->getName() + ": " +
+                                 sjoin(other->vnames, ',') + "\n\n");
     }
     idxin(other->idxin_);
     idxout(other->idxout_);

@@ -162,9 +162,10 @@ void Edgelist::multiply(double x) {
 void Edgelist::logFlow() {
   for (double v : df_) {
     if (v == 0) {
-      std::cout << " Can't take logarithm! Flow has zero values:\n"
-                << "   - flowvalues = " << df_;
-      stopRun();
+      std::ostringstream message;
+      message << " Can't take logarithm! Flow has zero values:\n"
+              << "   - flowvalues = " << df_;
+      refuse(kStatusRefused, message.str());
     }
   }
   std::vector<double> logs(df_.size());
@@ -198,51 +199,44 @@ void Edgelist::setXrange(std::pair<double, double> r) {
 
 void Edgelist::checkName() {
   if (!name.empty()) return;
-  std::cerr << "\n  Error! Edgelist name is undefined .... exiting" << std::endl
-            << std::endl;
-  stopRun();
+  refuseOnStandardError(kStatusRefused,
+                        "\n  Error! Edgelist name is undefined .... exiting\n\n");
 }
 
 void Edgelist::checkNodes() {
   if (!vnames.empty()) return;
-  std::cout << "  Input error! Edgelist::checkNodes()  Nodes are not loaded."
-            << std::endl
-            << std::endl;
-  stopRun();
+  refuse(kStatusRefused, "  Input error! Edgelist::checkNodes()  Nodes are not loaded.\n\n");
 }
 
 void Edgelist::checkSize() {
   if (idxin_.size() == idxout_.size() && idxin_.size() == df_.size()) return;
-  std::cout << "\nError! Wrong edge size. " << std::endl;
-  showEdges(false, 10);
-  stopRun();
+  refuse(kStatusRefused,
+         "\nError! Wrong edge size. \n" + printedBy([&] { showEdges(false, 10); }));
 }
 
 void Edgelist::checkLoops() {
   const std::size_t n = std::min(idxin_.size(), idxout_.size());
   for (std::size_t e = 0; e < n; ++e) {
     if (idxout_[e] != idxin_[e]) continue;
-    std::cout << "  Loops are not allowed." << std::endl
-              << "  " << idxout_[e] << " -> " << idxin_[e] << std::endl;
-    stopRun();
+    refuse(kStatusRefused, "  Loops are not allowed.\n  " + std::to_string(idxout_[e]) +
+                               " -> " + std::to_string(idxin_[e]) + "\n");
   }
 }
 
 namespace {
 
-// Reports the first index not below nnum (compared as unsigned 64-bit, so a
-// negative index fails too) and ends the run.
+// Refuses the first index not below nnum (compared as unsigned 64-bit, so a
+// negative index fails too).
 void checkBelow(const std::vector<int>& idx, std::uint64_t nnum,
                 const char* label) {
   for (std::size_t e = 0; e < idx.size(); ++e) {
     const auto value =
         static_cast<std::uint64_t>(static_cast<std::int64_t>(idx[e]));
     if (value < nnum) continue;
-    std::cout << " \nInput error. Index to big! Should be less then " << nnum
-              << "\n"
-              << "   " << label << " = " << value << " at position " << e
-              << ".\n\n";
-    stopRun();
+    refuse(kStatusRefused, " \nInput error. Index to big! Should be less then " +
+                               std::to_string(nnum) + "\n   " + label + " = " +
+                               std::to_string(value) + " at position " + std::to_string(e) +
+                               ".\n\n");
   }
 }
 

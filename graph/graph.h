@@ -85,13 +85,13 @@ class Edgelist : public std::enable_shared_from_this<Edgelist> {
   bool flowHasNegativeValue();
   void makePositive();  // reverses edges with negative flow
   void multiply(double x);
-  void logFlow();  // log to `base`; exits 0 on a zero flow
+  void logFlow();  // log to `base`; refuses a zero flow
 
   void addToInfo(const std::string& key, const std::string& value);
   bool isLoaded(std::string key);
   void setXrange(std::pair<double, double> r);
 
-  // Checks: each prints its message and exits 0 on failure.
+  // Checks: each throws a Refusal with its message on failure.
   void checkName();
   void checkNodes();
   void checkSize();

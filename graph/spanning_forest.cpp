@@ -244,10 +244,8 @@ const std::map<int, std::shared_ptr<Tree>>& FlowStructure::trees() const {
 // The forest steps of a flow and their reports.
 
 void Flow::setSpanningForest() {
-  if (!flowFlags["topology"]) {
-    std::cout << "\n    Input Error! Flow topology is missing ...\n\n";
-    stopRun();
-  }
+  if (!flowFlags["topology"])
+    refuse(kStatusRefused, "\n    Input Error! Flow topology is missing ...\n\n");
   ncomp = structure_.growForest();
 }
 

@@ -143,11 +143,10 @@ const Spans<int>& FlowStructure::neighbors() const {
 
 void Flow::setTopology() {
   if (!flowFlags["edges"]) {
-    std::cout << "\n   Input Error! Edges are not loaded.\n";
+    std::string message = "\n   Input Error! Edges are not loaded.\n";
     if (flowFlags["join"])
-      std::cout
-          << "   May be you should reload edgelist after \"joinEdges()\".\n\n";
-    stopRun();
+      message += "   May be you should reload edgelist after \"joinEdges()\".\n\n";
+    refuse(kStatusRefused, message);
   }
   structure_.capture(idxin_, idxout_, static_cast<std::size_t>(Enum),
                      static_cast<std::size_t>(Nnum));

@@ -16,18 +16,82 @@ constexpr double kAlonsoSlope = 1.7699;
 constexpr double kAlonsoIntercept = 4.3513;
 constexpr double kAlonsoAlphas[] = {0.02, 0.1, 0.5};
 
+// Square, non-empty, every entry finite and above 0.
+bool isStrictlyPositive(const Eigen::MatrixXd& a) {
+  if (a.rows() == 0 || a.rows() != a.cols()) return false;
+  for (Eigen::Index j = 0; j < a.cols(); ++j)
+    for (Eigen::Index i = 0; i < a.rows(); ++i)
+      if (!(a(i, j) > 0) || !std::isfinite(a(i, j))) return false;
+  return true;
+}
+
 }  // namespace
 
-void Rmatrix::solvePerron(bool test) {
-  const int n = nrows, m = ncols;
-  eigenMatrix.resize(n, m);
-  eigenMatrix.setZero();
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < m; ++j) eigenMatrix(i, j) = data[i][j];
+// Power iteration from the uniform vector, x <- A x / 1'A x.
+//
+// Why it converges: a strictly positive matrix has, by Perron and Frobenius,
+// a simple real root lambda above the modulus of every other eigenvalue, and
+// the uniform start has a positive component along its positive eigenvector,
+// so the error shrinks by |lambda_2| / lambda per step. For a reciprocal
+// matrix the other eigenvalues sum to n - lambda <= 0 and are small: they all
+// vanish for a consistent matrix (one step suffices), and for random
+// Saaty-scale matrices of orders 300 and 1000 the ratio is 0.11 and 0.06, so
+// 13 to 17 steps of n^2 multiplications each reach rounding level.
+//
+// When to stop: x stays positive, so the ratios r_i = (A x)_i / x_i are
+// defined, and min r_i <= lambda <= max r_i (Collatz and Wielandt). Their
+// spread bounds both the error of lambda and the residual:
+// |A x - lambda x|_1 <= (max r - min r) |x|_1. At the fixed point each
+// computed ratio is within (n + 3) unit roundoffs of lambda (n for a dot
+// product of positive terms, 1 for the division, 2 for the rounding of x
+// itself), so a spread within twice that is rounding noise that no further
+// step can be told from. Iteration goes on while the spread still halves per
+// step and stops at the first step below that floor that gains less, or when
+// the spread is 0.
+bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
+                            double& lambda) {
+  // A ratio |lambda_2| / lambda of 0.97 still reaches rounding level within
+  // this many steps; closer roots are left to the full decomposition.
+  constexpr int kMaxSteps = 1500;
+  const Eigen::Index n = a.rows();
+  if (!isStrictlyPositive(a)) return false;
+  const double unitRoundoff = std::numeric_limits<double>::epsilon() / 2;
+  const double noiseFloor = 2.0 * static_cast<double>(n + 3) * unitRoundoff;
+  Eigen::VectorXd x = Eigen::VectorXd::Constant(n, 1.0 / static_cast<double>(n));
+  Eigen::VectorXd y(n);
+  double previousSpread = std::numeric_limits<double>::infinity();
+  for (int step = 0; step < kMaxSteps; ++step) {
+    y.noalias() = a * x;
+    const double total = y.sum();
+    const double root = total / x.sum();
+    double low = y(0) / x(0), high = low;
+    for (Eigen::Index i = 1; i < n; ++i) {
+      const double r = y(i) / x(i);
+      low = std::min(low, r);
+      high = std::max(high, r);
+    }
+    if (!std::isfinite(total) || !(low > 0)) return false;  // overflow or underflow
+    const double spread = (high - low) / root;
+    const bool converged =
+        spread == 0 || (spread <= noiseFloor && spread > previousSpread / 2);
+    if (converged) {
+      lambda = root;  // 1'A x / 1'x of the converged x
+      vector = x / x.sum();
+      return true;
+    }
+    previousSpread = spread;
+    x = y / total;
+  }
+  return false;
+}
 
-  Eigen::EigenSolver<Eigen::MatrixXd> solver(eigenMatrix, true);
+void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
+                           double& lambda) {
+  lambda = std::numeric_limits<double>::quiet_NaN();
+  vector.resize(0);
+  if (a.size() == 0) return;  // the solver does not take an empty matrix
+  Eigen::EigenSolver<Eigen::MatrixXd> solver(a, true);
   const Eigen::VectorXd values = solver.eigenvalues().real();
-  double lambda = std::numeric_limits<double>::quiet_NaN();
   Eigen::Index chosen = 0;
   for (Eigen::Index k = 0; k < values.size(); ++k) {
     if (k == 0 || values(k) > lambda) {
@@ -35,17 +99,44 @@ void Rmatrix::solvePerron(bool test) {
       chosen = k;
     }
   }
+  vector = solver.eigenvectors().col(chosen).real();
+}
+
+void Rmatrix::solvePerron(bool test) {
+  requireEveryPair(*this, "EVM");
+  const int n = nrows, m = ncols;
+  eigenMatrix.resize(n, m);
+  eigenMatrix.setZero();
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < m; ++j) eigenMatrix(i, j) = data[i][j];
+
+  // Only the dominant pair is needed; the full decomposition stays for the
+  // matrices Perron and Frobenius say nothing about (zero or negative entries).
+  Eigen::VectorXd perron;
+  double lambda = 0;
+  if (!perronByPowerIteration(eigenMatrix, perron, lambda))
+    perronByDecomposition(eigenMatrix, perron, lambda);
   matrixWeight.clear();
-  if (values.size() > 0) {
-    const Eigen::VectorXd perron = solver.eigenvectors().col(chosen).real();
+  if (perron.size() > 0) {
     matrixWeight = eigenVector2map(perron);
     normalize_map_weight(matrixWeight);
   }
 
   const double md = static_cast<double>(m);
-  std::map<int, double> randomIndex = randomIndexTable();
-  const double cr =
-      std::round(((lambda - md) / (md - 1)) / randomIndex[m] * 1000) / 1000;
+  // Above the table's last order no random index is known, and no CR.
+  const std::map<int, double> randomIndex = randomIndexTable();
+  const auto ri = randomIndex.find(m);
+  const bool hasCR = n > 2 && ri != randomIndex.end();
+  double cr = hasCR ? std::round(((lambda - md) / (md - 1)) / ri->second * 1000) / 1000 : 0.0;
+  if (cr == 0) cr = 0;  // a root a rounding error below m rounds to -0
+  perronRoot = lambda;
+  // An overflowing root (entries near the top of double's range) gives no CR.
+  consistencyRatio = hasCR && std::isfinite(cr) ? cr : std::numeric_limits<double>::quiet_NaN();
+  saatyLambdaMax = std::numeric_limits<double>::quiet_NaN();
+  if (m <= 15 && n > 2) saatyLambdaMax = saatyLambdaMaxTable()[m];
+  alonsoLambdaMax.clear();
+  for (double alpha : kAlonsoAlphas)
+    alonsoLambdaMax.emplace_back(alpha, md + alpha * (kAlonsoSlope * md - kAlonsoIntercept));
 
   std::cout << "\n  ------------------------- "
             << "\n       EIGENVALUE METHOD\n      table:  " << tabname
@@ -53,15 +144,13 @@ void Rmatrix::solvePerron(bool test) {
             << std::endl;
   showMap(matrixWeight, "   Perron vector\n   -------------", 8, 8);
   std::cout << "\n";
-  if (n > 2) std::cout << "  CR = " << cr << "\n";
-  std::cout << "  lambda (Perron root) = " << lambda << std::endl;
-  if (m <= 15 && n > 2) {
-    std::map<int, double> lambdaMax = saatyLambdaMaxTable();
-    std::cout << "  max lambda (Saaty cr=0.1) = " << lambdaMax[m] << std::endl;
-  }
-  for (double alpha : kAlonsoAlphas)
-    std::cout << "  max lambda (Alonso, Lamata alpha=" << alpha << ") = "
-              << md + alpha * (kAlonsoSlope * md - kAlonsoIntercept) << std::endl;
+  if (!std::isnan(consistencyRatio)) std::cout << "  CR = " << consistencyRatio << "\n";
+  std::cout << "  lambda (Perron root) = " << perronRoot << std::endl;
+  if (!std::isnan(saatyLambdaMax))
+    std::cout << "  max lambda (Saaty cr=0.1) = " << saatyLambdaMax << std::endl;
+  for (const auto& [alpha, bound] : alonsoLambdaMax)
+    std::cout << "  max lambda (Alonso, Lamata alpha=" << alpha << ") = " << bound
+              << std::endl;
   std::cout << std::endl;
 
   if (test) runMatrixTests(*this);

@@ -8,7 +8,22 @@
 #include "methods/methods.h"
 #include "util/util.h"
 
+void requireEveryPair(const Rmatrix& matrix, const std::string& method) {
+  // A missing diagonal entry counts as an alternative not compared with
+  // itself: it would turn every weight into NaN as surely as a missing pair.
+  for (int i = 0; i < matrix.nrows; ++i) {
+    for (int j = i; j < matrix.ncols; ++j) {
+      if (!std::isnan(matrix.data[i][j]) || !std::isnan(matrix.data[j][i])) continue;
+      refuse(kStatusRefused, "Input error! '" + matrix.subjects.at(i) + "' and '" +
+                                 matrix.subjects.at(j) + "' are not compared: " + method +
+                                 " needs every pair compared; -m PM accepts missing "
+                                 "comparisons\n");
+    }
+  }
+}
+
 void Rmatrix::solveGMM(bool test, bool quiet) {
+  requireEveryPair(*this, "GMM");
   const int n = nrows, m = ncols;
   double sum = 0.0;
   for (int i = 0; i < n; ++i) {
@@ -32,12 +47,12 @@ void Rmatrix::solveGMM(bool test, bool quiet) {
     showMap(matrixWeight, "    weights (GMM)\n    -------------", 8, 25);
     if (n > 2) {
       std::map<int, double> limit = crawfordLimitTable();
-      const double s2 = calculateCrawfordSsquared();
-      const double maxS2 = limit[n];
-      std::cout << "       s^2 = " << s2
-                << (maxS2 > s2 ? " (deviance OK)" : " (too big deviance)")
+      crawfordS2 = calculateCrawfordSsquared();
+      crawfordMaxS2 = limit[n];
+      std::cout << "       s^2 = " << crawfordS2
+                << (crawfordMaxS2 > crawfordS2 ? " (deviance OK)" : " (too big deviance)")
                 << std::endl;
-      std::cout << "   max s^2 = " << maxS2 << " (Crawford)\n" << std::endl;
+      std::cout << "   max s^2 = " << crawfordMaxS2 << " (Crawford)\n" << std::endl;
     }
   }
   if (test) runMatrixTests(*this);

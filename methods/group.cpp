@@ -7,6 +7,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -20,9 +21,15 @@ namespace {
 // Member files are read with this separator whatever --sep says.
 constexpr char kMemberSeparator = ';';
 
+// A path in the quoted form the "Files ..." line writes.
+std::string quoted(const fs::path& p) {
+  std::ostringstream text;
+  text << p;
+  return text.str();
+}
+
 [[noreturn]] void refuseUnreadable(const fs::path& dir) {
-  std::cout << "\n - dir: '" << dir << "' can't be read!\n ... exiting!\n\n";
-  stopRun();
+  refuse(kStatusRefused, "\n - dir: '" + quoted(dir) + "' can't be read!\n ... exiting!\n\n");
 }
 
 // Refuses a path that is not an existing directory. A status that cannot be
@@ -32,8 +39,7 @@ void validateDirectory(const fs::path& dir) {
   const fs::file_status st = fs::status(dir, ec);
   if (fs::is_directory(st)) return;
   if (ec && st.type() == fs::file_type::none) refuseUnreadable(dir);
-  std::cout << "\n - dir: '" << dir << "' does not exists!\n ... exiting!\n\n";
-  stopRun();
+  refuse(kStatusRefused, "\n - dir: '" + quoted(dir) + "' does not exists!\n ... exiting!\n\n");
 }
 
 // Calls visit(entry) for every entry of dir in listing order; a listing
@@ -59,19 +65,30 @@ std::vector<fs::path> memberFiles(const fs::path& dir) {
   forEachEntry(dir, [&](const fs::directory_entry& entry) {
     if (entry.path().extension() == ".csv") files.push_back(entry.path());
   });
-  if (files.empty()) {
-    std::cout << "\nSomething went wrong. There are no files.\n\n";
-    stopRun();
-  }
+  if (files.empty()) refuse(kStatusRefused, "\nSomething went wrong. There are no files.\n\n");
   std::sort(files.begin(), files.end(), sort_vector);
   return files;
 }
 
+// Runs step, a part of reading or solving the member file; a refusal on the
+// way names the member on a line of its own before its own text.
+template <typename Step>
+void forMember(const fs::path& file, Step step) {
+  try {
+    step();
+  } catch (const Refusal& r) {
+    throw Refusal(r.status(), "  member: " + quoted(file) + "\n" + r.what(),
+                  r.toStandardError());
+  }
+}
+
 // Loads one member the way every group method reads it: reciprocal
 // completion without logarithms.
-void loadMember(Rmatrix& member) {
-  member.fetchData();
-  member.setMatrix(false);
+void loadMember(Rmatrix& member, const fs::path& file) {
+  forMember(file, [&] {
+    member.fetchData();
+    member.setMatrix(false);
+  });
 }
 
 // Refuses a member that does not compare the same alternatives, in the same
@@ -81,10 +98,10 @@ void requireSameAlternatives(const fs::path& firstFile,
                              const fs::path& file,
                              const std::vector<std::string>& names) {
   if (names == firstNames) return;
-  std::cout << "\n  Input error! Group members should compare the same alternatives:\n  "
-            << firstFile << ": " << sjoin(firstNames, ',') << "\n  " << file << ": "
-            << sjoin(names, ',') << "\n\n";
-  stopRun();
+  refuse(kStatusRefused,
+         "\n  Input error! Group members should compare the same alternatives:\n  " +
+             quoted(firstFile) + ": " + sjoin(firstNames, ',') + "\n  " + quoted(file) +
+             ": " + sjoin(names, ',') + "\n\n");
 }
 
 }  // namespace
@@ -98,7 +115,7 @@ void Rmatrix::solveGroupGMM(std::string dir, bool quiet) {
   std::vector<std::string> firstNames;
   {
     Rmatrix first(files.front().string(), kMemberSeparator);
-    loadMember(first);
+    loadMember(first, files.front());
     firstNames = first.subjects;
   }
   // The running product of the members' weights is kept as a mantissa and a
@@ -113,10 +130,10 @@ void Rmatrix::solveGroupGMM(std::string dir, bool quiet) {
   int r = 0;
   for (const fs::path& file : files) {
     Rmatrix member(file.string(), kMemberSeparator);
-    loadMember(member);
+    loadMember(member, file);
     member.testRMatrix();
     requireSameAlternatives(files.front(), firstNames, file, member.subjects);
-    member.solveGMM(false, quiet);
+    forMember(file, [&] { member.solveGMM(false, quiet); });
     names = member.subjects;
     for (std::size_t i = 0; i < n; ++i) {
       int e = 0;
@@ -132,6 +149,13 @@ void Rmatrix::solveGroupGMM(std::string dir, bool quiet) {
   for (std::size_t i = 0; i < names.size(); ++i)
     consensus[names[i]] = std::pow(mantissa[i], root) *
                           std::exp2(static_cast<double>(exponent[i]) * root);
+  // Kept in row order for the other views.
+  subjects = names;
+  groupMembers.clear();
+  for (const fs::path& file : files) groupMembers.push_back(file.string());
+  matrixWeight.clear();
+  for (std::size_t i = 0; i < names.size(); ++i)
+    matrixWeight[static_cast<int>(i)] = consensus[names[i]];
   showMap(consensus, "\n  Group consensus", 5, 8);
 }
 
@@ -142,9 +166,12 @@ void Rmatrix::solveGroupPM(std::string dir, bool /*quiet*/) {
   std::string groupName = "Group: ";
   for (const fs::path& file : files) {
     Rmatrix member(file.string(), kMemberSeparator);
-    loadMember(member);
-    std::shared_ptr<Flow> memberFlow = member.setFlow();
-    group->joinEdges(memberFlow);
+    loadMember(member, file);
+    std::shared_ptr<Flow> memberFlow;
+    forMember(file, [&] {
+      memberFlow = member.setFlow();
+      group->joinEdges(memberFlow);
+    });
     groupName += "+" + memberFlow->getName();
   }
 
@@ -153,6 +180,10 @@ void Rmatrix::solveGroupPM(std::string dir, bool /*quiet*/) {
   group->flowname = groupName;
   group->setName(groupName);
   group->solve_laplace(1);
+  // Kept for the other views, the names in the members' row order.
+  groupMembers.clear();
+  for (const fs::path& file : files) groupMembers.push_back(file.string());
+  solvedFlow = group;
   group->printPotential("", true, false, 22, 12);
 }
 

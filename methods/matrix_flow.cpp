@@ -1,8 +1,36 @@
 // Matrix to flow: every ratio M(j,k) >= 1 off the diagonal becomes an edge
-// from k into j carrying ln M(j,k).
+// from k into j carrying ln M(j,k); a tie gives one edge.
 #include <cmath>
 
 #include "methods/methods.h"
+
+namespace {
+
+// Whether entry (j, k) of the matrix becomes an edge from k into j: an entry
+// of at least 1 off the diagonal (not a missing one), except the second
+// entry of a tie. A tie M(j,k) = M(k,j) = 1 is one judgement and gives one
+// edge, the one met first in row-major order (head j < tail k, flow 0); a
+// pair that is not reciprocal with both entries at least 1 keeps its two
+// edges, two different judgements.
+bool givesEdge(const std::vector<std::vector<double>>& data, int j, int k) {
+  if (k == j || !(data[j][k] >= 1.0)) return false;  // false for NaN
+  const bool tie = data[j][k] == 1.0 && data[k][j] == 1.0;
+  return !(tie && k < j);
+}
+
+}  // namespace
+
+std::vector<std::string> uncomparedAlternatives(const Rmatrix& matrix) {
+  std::vector<std::string> names;
+  const int n = matrix.nrows;
+  for (int j = 0; j < n; ++j) {
+    bool reached = false;
+    for (int k = 0; k < n && !reached; ++k)
+      reached = k != j && (matrix.data[j][k] >= 1.0 || matrix.data[k][j] >= 1.0);
+    if (!reached) names.push_back(matrix.subjects.at(j));
+  }
+  return names;
+}
 
 std::unique_ptr<Flow> Rmatrix::setFlow() const {
   const int n = nrows;
@@ -12,12 +40,10 @@ std::unique_ptr<Flow> Rmatrix::setFlow() const {
   std::vector<double> flows;
   for (int j = 0; j < n; ++j) {
     for (int k = 0; k < n; ++k) {
-      if (k == j) continue;
-      const double r = data[j][k];
-      if (r >= 1.0) {  // false for NaN: a missing entry gives no edge
+      if (givesEdge(data, j, k)) {
         heads.push_back(j);
         tails.push_back(k);
-        flows.push_back(std::log(r));
+        flows.push_back(std::log(data[j][k]));
       }
     }
   }

@@ -4,22 +4,39 @@
 
 #include "methods/methods.h"
 
-void Rmatrix::solvePM(bool test) {
-  std::unique_ptr<Flow> flow = setFlow();
-  if (pmBase <= 1) {
-    std::cout << "Base should be > 1.\n";
-    stopRun();
-  }
+void Rmatrix::solvePM(bool test) { solvePM(setFlow(), test); }
+
+std::shared_ptr<Flow> Rmatrix::solvePM(std::shared_ptr<Flow> flow, bool test) {
+  if (pmBase <= 1) refuse(kStatusRefused, "Base should be > 1.\n");
   flow->base = pmBase;
   flow->solve(true);
+  // Kept for a calling program, keyed by row like the other methods' weights:
+  // the weights replace matrixWeight, the potentials the potential member of
+  // the matrix's own Flow base. A row compared with no other has no entry.
+  matrixWeight = flow->weight;
+  potential = flow->potential;
+  solvedFlow = flow;  // components, potentials and angles for the other views
+  printPotentialMethod(*flow, uncomparedAlternatives(*this), test);
+  return flow;
+}
+
+void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared,
+                          bool test) {
   std::cout << "\n  ------------------------- "
-            << "\n       POTENTIAL METHOD\n      table:  " << flow->getName()
+            << "\n       POTENTIAL METHOD\n      table:  " << flow.getName()
             << "\n  -------------------------\n"
             << std::endl;
-  flow->printPotential("  Potential\n  ---------", false, true, 9, 11);
-  flow->printWeight("  Weight\n  ------", false, true, 8, 12);
+  flow.printPotential("  Potential\n  ---------", false, true, 9, 11);
+  flow.printWeight("  Weight\n  ------", false, true, 8, 12);
+  // Alternatives without an edge are in no component and in neither report.
+  if (!uncompared.empty()) {
+    std::cout << "  not compared: ";
+    for (std::size_t i = 0; i < uncompared.size(); ++i)
+      std::cout << (i > 0 ? ", " : "") << uncompared[i];
+    std::cout << "\n";
+  }
   if (test) {
-    flow->testRankReversal();
-    flow->testCOP();
+    flow.testRankReversal();
+    flow.testCOP();
   }
 }

@@ -2,9 +2,12 @@
 #include "methods/methods.h"
 
 std::map<int, double> randomIndexTable() {
-  // Saaty's random consistency index (Saaty, The Analytic Hierarchy Process, 1980).
-  return {{3, 0.58}, {4, 0.9},  {5, 1.12}, {6, 1.24},
-          {7, 1.32}, {8, 1.41}, {9, 1.45}, {10, 1.49}};
+  // Saaty's random consistency index (Saaty, The Analytic Hierarchy Process,
+  // McGraw-Hill 1980), orders 3 to 10, and its published continuation in the
+  // same table for orders 11 to 15 (the 12th value, 1.48, is as published).
+  return {{3, 0.58},  {4, 0.9},   {5, 1.12},  {6, 1.24},  {7, 1.32},
+          {8, 1.41},  {9, 1.45},  {10, 1.49}, {11, 1.51}, {12, 1.48},
+          {13, 1.56}, {14, 1.57}, {15, 1.59}};
 }
 
 std::map<int, double> saatyLambdaMaxTable() {

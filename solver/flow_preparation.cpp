@@ -17,12 +17,6 @@ void Flow::makeFlow() {
 }
 
 void Flow::testInput() {
-  if (getName().empty()) {
-    std::cout << "\nInput error!  name is nor settled.\n\n";
-    stopRun();
-  }
-  if (Nnum == 0 || Enum == 0) {
-    std::cout << "  Load error ";
-    stopRun();
-  }
+  if (getName().empty()) refuse(kStatusRefused, "\nInput error!  name is nor settled.\n\n");
+  if (Nnum == 0 || Enum == 0) refuse(kStatusRefused, "  Load error ");
 }

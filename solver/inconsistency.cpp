@@ -28,6 +28,9 @@ const std::map<int, double>& incIdx10Table() {
 
 namespace {
 
+// pi to the 16 significant digits that make the double nearest to it.
+constexpr double kPi = 3.141592653589793;
+
 double lookup(const std::map<int, double>& table, int n) {
   auto it = table.find(n);
   return it == table.end() ? 0.0 : it->second;
@@ -93,7 +96,7 @@ double Flow::setInconsistencyIndex(int c) {
     q = F.dot(AX) / (AX.norm() * F.norm());
   }
   if (q > 1.0) q = 1.0;  // rounding may push a consistent flow above 1
-  const double angle = std::acos(q) * 180.0 / 3.141592653589793;
+  const double angle = std::acos(q) * 180.0 / kPi;
   return std::round(angle * 100.0) / 100.0;
 }
 

@@ -1,26 +1,10 @@
 // The Laplace system of one component: its right-hand side (the flow
-// balances), its matrix (the graph Laplacian with edge multiplicities), the
-// solve, and the closed form that replaces it on complete components.
+// balances), its dense matrix (the graph Laplacian with edge multiplicities),
+// the dense solve, and the closed form that replaces it on complete
+// components.
 #include <iostream>
 
 #include "solver/solver.h"
-
-void Flow::solve_laplace(int c) {
-  const Span<int> nodes = components()[c];
-  makeFlowDiffEigen(c);
-  makeLaplaceMatrix(c);
-  Eigen::VectorXd x = solveLaplaceEq();
-  // The i-th solution entry belongs to the i-th node in ascending order.
-  std::map<std::string, double> byName;
-  const auto n = std::min(static_cast<std::size_t>(x.size()), nodes.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const double phi = x(static_cast<Eigen::Index>(i));
-    byName[vertexName[nodes[i]]] = phi;
-    potential[nodes[i]] = phi;
-  }
-  componentPotential[c] = std::move(byName);
-  inconsistencyIndex[c] = setInconsistencyIndex(c);
-}
 
 // For a complete component L = n I - J, and the balances of a component sum
 // to zero, so phi = b / n solves L phi = b and already sums to zero.

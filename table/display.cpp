@@ -1,42 +1,45 @@
-// tabData::showSource: the framed display of a loaded table.
-#include <array>
+// The framed display of a table: tabData::showSource and the frame it shares
+// with the fixed-point table's views.
 #include <charconv>
-#include <string_view>
+#include <iomanip>
+#include <iostream>
 
 #include "table/table.h"
 
-namespace {
-
-// A cell as printf "%f" (and so std::to_string) writes it: six decimals,
-// "nan", "-nan", "inf", "-inf". std::to_chars gives the same exactly rounded
-// text without a formatted-I/O call and an allocation per cell, which counts
-// on a table of a million cells. The buffer holds the widest double (309
-// integer digits, the point, six decimals and a sign).
-std::string_view fixedSix(double x, std::array<char, 328>& buf) {
+// std::to_chars gives the exactly rounded text of printf "%f" without a
+// formatted-I/O call and an allocation per cell, which counts on a table of a
+// million cells.
+std::string_view FixedSix::operator()(double x) {
   const std::to_chars_result r =
-      std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::fixed, 6);
-  return {buf.data(), static_cast<std::size_t>(r.ptr - buf.data())};
+      std::to_chars(buf_.data(), buf_.data() + buf_.size(), x, std::chars_format::fixed, 6);
+  return {buf_.data(), static_cast<std::size_t>(r.ptr - buf_.data())};
 }
 
-}  // namespace
-
-void tabData::showSource(int width) {
+std::string showFramed(const std::string& name, const std::vector<std::string>& rowLabels,
+                       int rows, const std::vector<std::string>& colLabels, int cols,
+                       const std::function<std::string_view(int, int)>& cell, int width) {
   const int w = width;
-  const int m = ncols;
   const std::string rule =
-      " " + std::string(static_cast<std::size_t>((m + 1) * (w + 3) + 1), '-') + "\n";
-  std::array<char, 328> buf{};
+      " " + std::string(static_cast<std::size_t>((cols + 1) * (w + 3) + 1), '-') + "\n";
   std::cout << std::endl;
-  std::cout << " Table: " << tabname << std::endl;
+  std::cout << " Table: " << name << std::endl;
   std::cout << rule;
-  std::cout << " | " << std::setw(w) << tabname;
-  for (int j = 0; j < m; ++j) std::cout << " | " << std::setw(w) << variables.at(j);
+  std::cout << " | " << std::setw(w) << name;
+  for (int j = 0; j < cols; ++j) std::cout << " | " << std::setw(w) << colLabels.at(j);
   std::cout << " | " << std::endl;
   std::cout << rule;
-  for (int i = 0; i < nrows; ++i) {
-    std::cout << " | " << std::setw(w) << subjects.at(i);
-    for (int j = 0; j < m; ++j) std::cout << " | " << std::setw(w) << fixedSix(data[i][j], buf);
+  for (int i = 0; i < rows; ++i) {
+    std::cout << " | " << std::setw(w) << rowLabels.at(i);
+    for (int j = 0; j < cols; ++j) std::cout << " | " << std::setw(w) << cell(i, j);
     std::cout << " | " << std::endl;
   }
-  std::cout << rule << std::endl;
+  std::cout << rule;
+  return rule;
+}
+
+void tabData::showSource(int width) {
+  FixedSix fixed;
+  showFramed(tabname, subjects, nrows, variables, ncols,
+             [&](int i, int j) { return fixed(data[i][j]); }, width);
+  std::cout << std::endl;
 }

@@ -1,8 +1,11 @@
 // tabData: the two-pass loader of delimited tables and its input checks.
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <sstream>
 
 #include "table/table.h"
 
@@ -11,21 +14,24 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The whole text of a table file. A path that cannot be opened (a directory
-// included) ends the run with the loader's message.
+// included) is refused with the loader's message. A UTF-8 byte-order mark at
+// the start is dropped.
 std::string readSource(const std::string& filename) {
   std::error_code ec;
   std::ifstream in;
   // Unbuffered: the chunks below are read straight from the file.
   in.rdbuf()->pubsetbuf(nullptr, 0);
   if (!std::filesystem::is_directory(filename, ec)) in.open(filename, std::ios::binary);
-  if (!in.is_open()) {
-    std::cout << "\n - file: '" << filename << "' can't be opened!\n ... exiting!\n\n";
-    stopRun();
-  }
+  if (!in.is_open())
+    refuse(kStatusRefused, "\n - file: '" + filename + "' can't be opened!\n ... exiting!\n\n");
   std::string text;
   std::array<char, 1 << 16> chunk;
   while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
     text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+  // A UTF-8 byte-order mark (spreadsheets write one when saving "CSV UTF-8")
+  // is not part of the table name.
+  static const char kByteOrderMark[] = "\xEF\xBB\xBF";
+  if (text.compare(0, 3, kByteOrderMark) == 0) text.erase(0, 3);
   return text;
 }
 
@@ -47,28 +53,68 @@ void forEachLine(const std::string& text, Visit visit) {
   }
 }
 
-// The number in a cell as std::stod reads it; "*" is NaN when allowed.
-double cellNumber(const std::string& text, bool starIsMissing, int physicalLine,
+// Blanks and tabs around a cell's text are not part of it.
+const char kCellBlanks[] = " \t";
+
+// Reads text as one number, the way strtod reads it in the C locale, when
+// the whole text is consumed and the value lies within double's range.
+bool wholeNumber(const std::string& text, double& value) {
+  if (text.empty()) return false;
+  const char* begin = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtod(begin, &end);
+  return end == begin + text.size() && errno != ERANGE;
+}
+
+// A cell's number. After trimming blanks and tabs the cell is, as a whole,
+// "*" (missing, NaN, where allowed), a number, or a fraction p/q of two
+// numbers with blanks allowed around the slash and q not zero. Anything
+// else is refused with the trimmed text, its line and its cell (1-based).
+double cellNumber(const std::string& cell, bool starIsMissing, int physicalLine,
                   std::size_t position) {
+  std::string text = cell;
+  trim(text, kCellBlanks);
   if (starIsMissing && text == "*") return kNaN;
-  try {
-    return std::stod(text);
-  } catch (const std::exception&) {
-    std::cout << "Input error! Not a number: '" << text << "' in line "
-              << physicalLine + 1 << ", cell " << position + 1 << "\n";
-    stopRun();
+  double value = 0;
+  if (wholeNumber(text, value)) return value;
+  const std::size_t slash = text.find('/');
+  if (slash != std::string::npos) {
+    std::string p = text.substr(0, slash);
+    std::string q = text.substr(slash + 1);
+    double numerator = 0, denominator = 0;
+    if (wholeNumber(trim(p, kCellBlanks), numerator) &&
+        wholeNumber(trim(q, kCellBlanks), denominator) && denominator != 0)
+      return numerator / denominator;
   }
+  refuse(kStatusRefused, "Input error! Not a number: '" + text + "' in line " +
+                             std::to_string(physicalLine + 1) + ", cell " +
+                             std::to_string(position + 1) + "\n");
+}
+
+// The text kept for a matrix cell: as read, except that a missing cell is
+// always "*", blanks around it or not.
+std::string cellText(const std::string& cell) {
+  std::string text = cell;
+  return trim(text, kCellBlanks) == "*" ? text : cell;
 }
 
 void refuseRepeatedNames(const std::vector<std::string>& names, const char* what) {
   if (vector2set_converter(names).size() < names.size()) {
-    std::cout << "Input error! " << what << " names should be unique!\n";
-    std::cout << "  input: " << names;
-    stopRun();
+    std::ostringstream message;
+    message << "Input error! " << what << " names should be unique!\n"
+            << "  input: " << names;
+    refuse(kStatusRefused, message.str());
   }
 }
 
 }  // namespace
+
+std::string readTableText(const std::string& filename) { return readSource(filename); }
+
+double readNumberCell(const std::string& cell, int physicalLine, std::size_t position) {
+  return cellNumber(cell, false, physicalLine, position);
+}
 
 tabData::tabData(std::string filename_, char sep_)
     : filename(std::move(filename_)), sep(sep_) {}
@@ -81,14 +127,10 @@ void tabData::fetchData() {
 
 void tabData::checkDataSeparator(const std::string& header) {
   halvorekS h(header);
-  if (sep == ';' && h.countSubstring(",") > 0) {
-    std::cout << "  Warning! Your separator seems to be ','!" << std::endl;
-    stopRun();
-  }
-  if (sep == ',' && h.countSubstring(";") > 0) {
-    std::cout << "  Warning! Your separator seems to be ';'!" << std::endl;
-    stopRun();
-  }
+  if (sep == ';' && h.countSubstring(",") > 0)
+    refuse(kStatusRefused, "  Warning! Your separator seems to be ','!\n");
+  if (sep == ',' && h.countSubstring(";") > 0)
+    refuse(kStatusRefused, "  Warning! Your separator seems to be ';'!\n");
 }
 
 void tabData::preloadData() {
@@ -104,16 +146,12 @@ void tabData::preloadData() {
         if (k == 0) {
           tabname = t;
         } else if (t == "flownorm") {
-          if (subflownormCol > 0) {
-            std::cout << "Subjects flownorm is defined already\n\n";
-            stopRun();
-          }
+          if (subflownormCol > 0)
+            refuse(kStatusRefused, "Subjects flownorm is defined already\n\n");
           subflownormCol = static_cast<int>(k);
         } else if (t == "weight") {
-          if (subweightCol > 0) {
-            std::cout << "Subjects weight is defined already\n\n";
-            stopRun();
-          }
+          if (subweightCol > 0)
+            refuse(kStatusRefused, "Subjects weight is defined already\n\n");
           subweightCol = static_cast<int>(k);
         } else {
           variables.push_back(t);
@@ -123,16 +161,12 @@ void tabData::preloadData() {
     }
     std::string first = text.substr(0, text.find(sep));
     if (first == "flownorm") {
-      if (varflownormRow > 0) {
-        std::cout << "Variables flownorm is defined already\n\n";
-        stopRun();
-      }
+      if (varflownormRow > 0)
+        refuse(kStatusRefused, "Variables flownorm is defined already\n\n");
       varflownormRow = line;
     } else if (first == "weight") {
-      if (varweightRow > 0) {
-        std::cout << "Variables weight is defined already\n\n";
-        stopRun();
-      }
+      if (varweightRow > 0)
+        refuse(kStatusRefused, "Variables weight is defined already\n\n");
       varweightRow = line;
     } else {
       subjects.push_back(first);
@@ -140,14 +174,8 @@ void tabData::preloadData() {
   });
   ncols = static_cast<int>(variables.size());
   nrows = static_cast<int>(subjects.size());
-  if (ncols == 0) {
-    std::cout << "Input error! The table has no columns\n";
-    stopRun();
-  }
-  if (nrows == 0) {
-    std::cout << "Input error! The table has no rows\n";
-    stopRun();
-  }
+  if (ncols == 0) refuse(kStatusRefused, "Input error! The table has no columns\n");
+  if (nrows == 0) refuse(kStatusRefused, "Input error! The table has no rows\n");
   data.assign(nrows, std::vector<double>(ncols, 0.0));
   origdata = data;
   textdata.assign(nrows, std::vector<std::string>(ncols));
@@ -166,11 +194,9 @@ void tabData::loadData() {
       headerCells = cells.size();
       return;
     }
-    if (cells.size() > headerCells) {
-      std::cout << "Input error! Line " << line + 1
-                << " has more cells than the header\n";
-      stopRun();
-    }
+    if (cells.size() > headerCells)
+      refuse(kStatusRefused, "Input error! Line " + std::to_string(line + 1) +
+                                 " has more cells than the header\n");
     auto annotation = [&](std::size_t k) {
       return static_cast<int>(k) == subflownormCol || static_cast<int>(k) == subweightCol;
     };
@@ -191,7 +217,7 @@ void tabData::loadData() {
       } else {
         data[row][column] = value;
         origdata[row][column] = value;
-        textdata[row][column] = cells[k];
+        textdata[row][column] = cellText(cells[k]);
         ++column;
       }
     }
@@ -201,16 +227,19 @@ void tabData::loadData() {
 }
 
 void tabData::catchEmptyAndConstantLines() {
+  // The findings are collected first: when something is empty they are all
+  // part of the refusal's text, otherwise they are warnings on the report.
+  std::ostringstream findings;
   bool empty = false;
   for (int r = 0; r < nrows; ++r) {
     const std::vector<std::string>& cells = textdata[r];
     if (std::all_of(cells.begin(), cells.end(),
                     [&](const std::string& t) { return t == cells[0]; })) {
       if (cells[0] == "*") {
-        std::cout << "  the row: " << r << " is empty\n";
+        findings << "  the row: " << r << " is empty\n";
         empty = true;
       } else {
-        std::cout << " Warning! Constant row: " << r << "\n";
+        findings << " Warning! Constant row: " << r << "\n";
       }
     }
   }
@@ -220,16 +249,14 @@ void tabData::catchEmptyAndConstantLines() {
       uniform = textdata[r][c] == textdata[0][c];
     if (!uniform) continue;
     if (textdata[0][c] == "*") {
-      std::cout << "  the column: " << c << " is empty\n";
+      findings << "  the column: " << c << " is empty\n";
       empty = true;
     } else {
-      std::cout << " Warning! Constant column: " << c << "\n";
+      findings << " Warning! Constant column: " << c << "\n";
     }
   }
-  if (empty) {
-    std::cout << "\n  exiting ... \n";
-    stopRun();
-  }
+  if (empty) refuse(kStatusRefused, findings.str() + "\n  exiting ... \n");
+  std::cout << findings.str();
 }
 
 void tabData::testSubjects() { refuseRepeatedNames(subjects, "Subject"); }

@@ -1,5 +1,7 @@
 // Rmatrix construction, reciprocal completion and the reciprocity test.
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "table/table.h"
 
@@ -8,12 +10,21 @@ Rmatrix::Rmatrix() : tabData("dir", ';'), Flow("dir") {}
 Rmatrix::Rmatrix(std::string filename_, char sep_)
     : tabData(std::move(filename_), sep_), Flow("Rmatrix") {}
 
+namespace {
+
+// A name without the blanks and tabs around it, for comparing a row's name
+// with its column's name; the names themselves stay as written.
+std::string bareName(std::string name) { return trim(name, " \t"); }
+
+}  // namespace
+
 void Rmatrix::setMatrix(bool logit) {
-  if (nrows != ncols) {
-    std::cout << "Input error! The comparison matrix should be square: " << nrows
-              << " rows, " << ncols << " columns\n";
-    stopRun();
-  }
+  if (nrows != ncols)
+    refuse(kStatusRefused, "Input error! The comparison matrix should be square: " +
+                               std::to_string(nrows) + " rows, " + std::to_string(ncols) +
+                               " columns\n");
+  requireSameOrder();
+  requirePositiveEntries();
   const int n = nrows, m = ncols;
   for (int i = 0; i < n; ++i) {
     for (int j = i + 1; j < m; ++j) {
@@ -29,17 +40,56 @@ void Rmatrix::setMatrix(bool logit) {
       for (int j = i + 1; j < m; ++j) data[i][j] = std::log(data[i][j]);
 }
 
-void Rmatrix::testRMatrix() const {
+void Rmatrix::requireSameOrder() const {
+  for (int i = 0; i < nrows; ++i) {
+    if (bareName(subjects.at(i)) == bareName(variables.at(i))) continue;
+    refuse(kStatusRefused, "Input error! Row " + std::to_string(i + 1) + " is '" +
+                               subjects[i] + "' but column " + std::to_string(i + 1) +
+                               " is '" + variables[i] +
+                               "': rows and columns should name the alternatives in the "
+                               "same order\n");
+  }
+}
+
+void Rmatrix::requirePositiveEntries() const {
+  for (int i = 0; i < nrows; ++i) {
+    for (int j = 0; j < ncols; ++j) {
+      const double v = data[i][j];
+      if (std::isfinite(v) && v > 0) continue;
+      // NaN is a missing entry unless the file wrote a number there ("nan").
+      const bool given = !std::isnan(v) || (i < static_cast<int>(textdata.size()) &&
+                                            j < static_cast<int>(textdata[i].size()) &&
+                                            textdata[i][j] != "*");
+      if (!given) continue;
+      std::ostringstream message;
+      message << "Input error! The comparison of '" << subjects.at(i) << "' with '"
+              << variables.at(j) << "' should be a positive number, not " << v << "\n";
+      refuse(kStatusRefused, message.str());
+    }
+  }
+}
+
+void Rmatrix::findReciprocityFaults(const std::function<void(int, int)>& found) const {
   const int n = nrows, m = ncols;
   if (n < 2) return;
   for (int i = 0; i < n; ++i) {
     for (int j = i; j < m; ++j) {
       if (j == i) {
-        if (!(data[i][i] == 1)) std::cout << "  Diagonal entries should be ones (1)." << std::endl;
+        if (!(data[i][i] == 1)) found(i, i);
       } else if (!(data[j][i] * data[i][j] == 1)) {
-        std::cout << "  Matrix is not reciproque:" << std::endl;
-        std::cout << "   -check indices: (" << i << "," << j << ")" << std::endl;
+        found(i, j);
       }
     }
   }
+}
+
+void Rmatrix::testRMatrix() const {
+  findReciprocityFaults([](int i, int j) {
+    if (i == j) {
+      std::cout << "  Diagonal entries should be ones (1)." << std::endl;
+    } else {
+      std::cout << "  Matrix is not reciproque:" << std::endl;
+      std::cout << "   -check indices: (" << i << "," << j << ")" << std::endl;
+    }
+  });
 }

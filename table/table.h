@@ -4,17 +4,29 @@
 //
 // Conventions: rows and columns are indexed from 0; a missing cell ("*") is
 // NaN; n = nrows, m = ncols; subjects name the alternatives. Every input error
-// prints its message on standard output and ends the run with status 0.
+// throws a Refusal (util/util.h) with its message and status 1.
 #pragma once
 
 #include <Eigen/Dense>
+#include <array>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graph/graph.h"
+
+// The loader's reading of a file and of one numeric cell, for readers of
+// other formats (table/loader.cpp). readTableText refuses a path that cannot
+// be opened and drops a UTF-8 byte-order mark; readNumberCell reads a cell
+// as the tables' cells are read ("*" is not a number here) and refuses
+// anything else with the loader's text, physicalLine and position 0-based.
+std::string readTableText(const std::string& filename);
+double readNumberCell(const std::string& cell, int physicalLine, std::size_t position);
 
 class tabData {
  public:
@@ -27,7 +39,7 @@ class tabData {
   virtual void preloadData();
   // Second pass: cell values, over the text that preloadData read.
   virtual void loadData();
-  // Reports constant rows and columns; exits 0 after reporting empty ones.
+  // Reports constant rows and columns; refuses empty ones.
   virtual void catchEmptyAndConstantLines();
   // Refuses a header that looks separated by the other common separator.
   virtual void checkDataSeparator(const std::string& header);
@@ -70,10 +82,21 @@ class Rmatrix : public tabData, public Flow {
   Rmatrix(std::string filename, char sep);
 
   // Completes missing entries by reciprocity; with logit takes natural
-  // logarithms strictly above the diagonal. Refuses a non-square table.
+  // logarithms strictly above the diagonal. Refuses, before completing, a
+  // table that is not square, rows that do not name the alternatives in the
+  // order of the columns, and a given entry that is not a positive number.
   void setMatrix(bool logit);
+  // Row i names the alternative of column i (blanks and tabs around the
+  // names ignored); refuses the first row that does not.
+  void requireSameOrder() const;
+  // Every given entry (diagonal included) is finite and above 0; refuses the
+  // first that is not, in row-major order. A missing entry ("*") is not given.
+  void requirePositiveEntries() const;
   // Diagonal entries that are not 1 and pairs that are not reciprocal.
   void testRMatrix() const;
+  // Calls found(i, i) for each diagonal entry that is not 1 and found(i, j),
+  // i < j, for each pair that is not reciprocal, in row-major order.
+  void findReciprocityFaults(const std::function<void(int, int)>& found) const;
 
   // Defined in methods/eigenvector.cpp.
   void solvePerron(bool test);
@@ -87,6 +110,8 @@ class Rmatrix : public tabData, public Flow {
 
   // Defined in methods/potential_method.cpp.
   void solvePM(bool test);
+  // The potential method on a flow that setFlow built; returns it solved.
+  std::shared_ptr<Flow> solvePM(std::shared_ptr<Flow> flow, bool test);
 
   // Defined in methods/group.cpp.
   void solveGroupGMM(std::string dir, bool quiet);
@@ -106,4 +131,38 @@ class Rmatrix : public tabData, public Flow {
   std::map<int, double> matrixWeight;
   std::vector<double> matrixWeightVector;
   Eigen::MatrixXd eigenMatrix;
+
+  // What the last method found besides the weights, kept for every report;
+  // NaN where the method gives no such number or its report prints none.
+  double perronRoot = std::numeric_limits<double>::quiet_NaN();
+  double consistencyRatio = std::numeric_limits<double>::quiet_NaN();
+  double saatyLambdaMax = std::numeric_limits<double>::quiet_NaN();
+  std::vector<std::pair<double, double>> alonsoLambdaMax;  // (alpha, bound)
+  double crawfordS2 = std::numeric_limits<double>::quiet_NaN();
+  double crawfordMaxS2 = std::numeric_limits<double>::quiet_NaN();
+  std::shared_ptr<Flow> solvedFlow;       // the potential methods' solved flow
+  std::vector<std::string> groupMembers;  // member paths in the order read
 };
+
+// The framed table display, shared by tabData::showSource and the
+// fixed-point table (defined in table/display.cpp).
+
+// A double as printf "%f" writes it (six decimals; nan, -nan, inf, -inf),
+// in a buffer of the formatter's own: a text lives until the next call.
+class FixedSix {
+ public:
+  std::string_view operator()(double x);
+
+ private:
+  // The widest double: a sign, 309 integer digits, the point, six decimals.
+  std::array<char, 328> buf_{};
+};
+
+// Writes "\n Table: " and name, a rule, the header row (name and
+// colLabels[j] for j < cols), a rule, for i < rows the row of rowLabels[i]
+// and the cells cell(i, j), and a closing rule; every field right-aligned in
+// width characters between " | " marks. Returns the rule (a blank, dashes
+// and a newline) for lines a caller adds below the frame.
+std::string showFramed(const std::string& name, const std::vector<std::string>& rowLabels,
+                       int rows, const std::vector<std::string>& colLabels, int cols,
+                       const std::function<std::string_view(int, int)>& cell, int width);

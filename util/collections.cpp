@@ -11,7 +11,10 @@ std::ostream& operator<<(std::ostream& os, const std::vector<double>& v) {
   return os << "[" << sjoin(v, ',') << "]\n";
 }
 
-void cprint(const std::vector<int>& v, const char* sep) {
+namespace {
+
+template <typename T>
+void braced(const std::vector<T>& v, const char* sep) {
   std::cout << "{";
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (i > 0) std::cout << sep;
@@ -19,6 +22,12 @@ void cprint(const std::vector<int>& v, const char* sep) {
   }
   std::cout << "}";
 }
+
+}  // namespace
+
+void cprint(const std::vector<int>& v, const char* sep) { braced(v, sep); }
+
+void cprint(const std::vector<double>& v, const char* sep) { braced(v, sep); }
 
 void brisi_el(int a, std::vector<int>& v) {
   v.erase(std::remove(v.begin(), v.end(), a), v.end());

@@ -1,8 +1,8 @@
 // Free string functions: position parsing, character removal, trimming.
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <regex>
 
 #include "util/util.h"
 
@@ -65,10 +65,15 @@ void remove_space(std::string& s) {
 }
 
 void reduce_space(std::string& s) {
-  s = std::regex_replace(s, std::regex("[\t\v\n]", std::regex::ECMAScript), " ");
-  s = std::regex_replace(s, std::regex("[ ]+", std::regex::ECMAScript), " ");
-  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    if (c == '\t' || c == '\v' || c == '\n') c = ' ';
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;  // leading or repeated
+    out += c;
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  s = std::move(out);
 }
 
 bool testCharInString(std::string s, char c) {
@@ -105,9 +110,7 @@ std::pair<double, double> string2range(std::string s) {
       // falls through to the usage hint
     }
   }
-  std::cout << "  invalid range: " << s << "\n";
-  std::cout << "      should be: 2,5 or 2-5\n";
-  stopRun();
+  refuse(kStatusRefused, "  invalid range: " + s + "\n      should be: 2,5 or 2-5\n");
 }
 
 std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
@@ -118,8 +121,11 @@ std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
   return values;
 }
 
-void stopRun() {
-  std::cout.flush();
-  std::cerr.flush();
-  std::exit(0);
+Refusal::Refusal(int status, const std::string& message, bool toStandardError)
+    : std::runtime_error(message), status_(status), toStandardError_(toStandardError) {}
+
+void refuse(int status, const std::string& message) { throw Refusal(status, message); }
+
+void refuseOnStandardError(int status, const std::string& message) {
+  throw Refusal(status, message, true);
 }

@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,12 +61,14 @@ void remove_last_char(std::string& s, char& c);
 void remove_first_chars(std::string& s, std::string& set);
 void remove_last_chars(std::string& s, std::string& set);
 void remove_space(std::string& s);
+// Tabs, vertical tabs and newlines become blanks, every run of blanks one
+// blank, and no blank is left at either end; "\r" and "\f" stay as they are.
 void reduce_space(std::string& s);
 bool testCharInString(std::string s, char c);
 std::string& ltrim(std::string& s, const std::string& set);
 std::string& rtrim(std::string& s, const std::string& set);
 std::string& trim(std::string& s, const std::string& set);
-// "2,5" or "2-5" -> (2, 5); any other form prints a usage hint and exits 0.
+// "2,5" or "2-5" -> (2, 5); any other form is refused with a usage hint.
 std::pair<double, double> string2range(std::string s);
 std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
                                       std::string key);
@@ -90,8 +93,10 @@ std::string sjoin(const C& c, char sep) {
 std::ostream& operator<<(std::ostream& os, const std::vector<std::string>& v);
 std::ostream& operator<<(std::ostream& os, const std::vector<double>& v);
 
-// "{" elements joined by sep "}", no line end.
+// "{" elements joined by sep "}", no line end; written straight to
+// std::cout, so that its current floating-point settings apply.
 void cprint(const std::vector<int>& v, const char* sep);
+void cprint(const std::vector<double>& v, const char* sep);
 
 template <typename K>
 void showMap(const std::map<K, double>& m, std::string title, int w1, int w2) {
@@ -139,5 +144,50 @@ double euclidean_dist(const std::vector<double>& a, const std::vector<double>& b
 bool sort_cycle(const std::pair<int, bool>& a, const std::pair<int, bool>& b);
 bool sort_vector(const std::filesystem::path& a, const std::filesystem::path& b);
 
-// Ends the run the way every refusal does: output flushed, exit status 0.
-[[noreturn]] void stopRun();
+// ---------------------------------------------------------------------------
+// Refusals (util/strings.cpp).
+
+// Exit statuses of a run.
+constexpr int kStatusCompleted = 0;  // a report, the help or the version text
+constexpr int kStatusRefused = 1;    // input refused
+constexpr int kStatusUsage = 2;      // a command-line error
+
+// A run that ends without its report. what() is the complete text to print,
+// exactly as it must appear (leading and trailing line ends included);
+// status() is the exit status; toStandardError() says the text belongs on
+// standard error instead of standard output. The library throws it and never
+// ends the process itself; only the program's main prints it.
+class Refusal : public std::runtime_error {
+ public:
+  Refusal(int status, const std::string& message, bool toStandardError = false);
+  int status() const noexcept { return status_; }
+  bool toStandardError() const noexcept { return toStandardError_; }
+
+ private:
+  int status_;
+  bool toStandardError_;
+};
+
+// What f() writes to std::cout, returned as a string instead: for the
+// refusals whose text includes a listing that a printer writes.
+template <typename F>
+std::string printedBy(F f) {
+  std::ostringstream text;
+  // A silenced std::cout (failed state) writes here all the same.
+  struct Restore {
+    std::streambuf* old;
+    std::ios::iostate state;
+    ~Restore() {
+      std::cout.rdbuf(old);
+      std::cout.clear(state);
+    }
+  } restore{std::cout.rdbuf(text.rdbuf()), std::cout.rdstate()};
+  std::cout.clear();
+  f();
+  return text.str();
+}
+
+// Throws Refusal(status, message), the text meant for standard output.
+[[noreturn]] void refuse(int status, const std::string& message);
+// The same for a text meant for standard error.
+[[noreturn]] void refuseOnStandardError(int status, const std::string& message);

@@ -49,19 +49,19 @@ TEST(CycleSpaceSolver, TriangleIsProjectedOntoTheConsistentFlow) {
   solveQuietly(*flow, false);
 
   // y = -g / 3 = 1/3: the chord gains a third, the tree edges lose one.
-  EXPECT_NEAR(flow->df_[0], 4.0 / 3.0, 1e-15);
-  EXPECT_NEAR(flow->df_[1], 2.0 / 3.0, 1e-15);
-  EXPECT_NEAR(flow->df_[2], 2.0 / 3.0, 1e-15);
-  EXPECT_NEAR(flow->flowGainAlongCycle(0, 0), 0.0, 1e-15);
+  EXPECT_TRUE(closeTo(flow->df_[0], 4.0 / 3.0));
+  EXPECT_TRUE(closeTo(flow->df_[1], 2.0 / 3.0));
+  EXPECT_TRUE(closeTo(flow->df_[2], 2.0 / 3.0));
+  EXPECT_TRUE(closeTo(flow->flowGainAlongCycle(0, 0), 0.0));
   EXPECT_EQ(flow->df_source, std::vector<double>({1.0, 1.0, 1.0}))
       << "the flow as loaded is kept";
 
   auto& phi = flow->componentPotential[1];
   ASSERT_EQ(phi.size(), 3u);
-  EXPECT_NEAR(phi["A"], -2.0 / 3.0, 1e-15);
-  EXPECT_NEAR(phi["B"], 0.0, 1e-15);
-  EXPECT_NEAR(phi["C"], 2.0 / 3.0, 1e-15);
-  EXPECT_NEAR(flow->potential[0], -2.0 / 3.0, 1e-15) << "solve collects potentials";
+  EXPECT_TRUE(closeTo(phi["A"], -2.0 / 3.0));
+  EXPECT_TRUE(closeTo(phi["B"], 0.0));
+  EXPECT_TRUE(closeTo(phi["C"], 2.0 / 3.0));
+  EXPECT_TRUE(closeTo(flow->potential[0], -2.0 / 3.0)) << "solve collects potentials";
 }
 
 TEST(CycleSpaceSolver, ComponentKeepsTheUncomputedInconsistencyIndex) {
@@ -79,8 +79,8 @@ TEST(CycleSpaceSolver, SolvedComponentGetsWeightsFromItsPotentials) {
   solveQuietly(*flow, false);
   // base 2: weights 2^phi / sum, phi = -2/3, 0, 2/3.
   const double a = std::pow(2.0, -2.0 / 3.0), b = 1.0, c = std::pow(2.0, 2.0 / 3.0);
-  EXPECT_NEAR(flow->weight[0], a / (a + b + c), 1e-15);
-  EXPECT_NEAR(flow->weight[2], c / (a + b + c), 1e-15);
+  EXPECT_TRUE(closeTo(flow->weight[0], a / (a + b + c)));
+  EXPECT_TRUE(closeTo(flow->weight[2], c / (a + b + c)));
 }
 
 //   A --1--> B --2--> C <--0.5-- D     a tree: nothing to correct
@@ -92,10 +92,10 @@ TEST(CycleSpaceSolver, TreeReproducesEveryFlowAlongItsEdges) {
   EXPECT_EQ(flow->df_, std::vector<double>({1.0, 2.0, 0.5}));
   // Along the tree: A 0, B 1, C 3, D 2.5; mean 1.625.
   auto& phi = flow->componentPotential[1];
-  EXPECT_NEAR(phi["A"], -1.625, 1e-15);
-  EXPECT_NEAR(phi["B"], -0.625, 1e-15);
-  EXPECT_NEAR(phi["C"], 1.375, 1e-15);
-  EXPECT_NEAR(phi["D"], 0.875, 1e-15);
+  EXPECT_TRUE(closeTo(phi["A"], -1.625));
+  EXPECT_TRUE(closeTo(phi["B"], -0.625));
+  EXPECT_TRUE(closeTo(phi["C"], 1.375));
+  EXPECT_TRUE(closeTo(phi["D"], 0.875));
 }
 
 // psi = (0, 1, 3, -2) on A..D; every edge carries psi(head) - psi(tail).

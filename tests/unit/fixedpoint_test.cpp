@@ -123,11 +123,11 @@ TEST(TableInitVarflownorm, PrintsTheValueAndAddsItToEveryColumn) {
 
 TEST(TableNameChecks, RefuseRepeatedSubjectsAndVariables) {
   Table t = makeTable({"a", "b", "a"}, {"x", "y"}, {{1, 2}, {3, 4}, {5, 6}});
-  EXPECT_EXIT({ STDOUT_TO_STDERR(); t.testSubjects(); }, ::testing::ExitedWithCode(0),
-              "^Input error! Subject names should be unique!\n  input: \\[a,b,a\\]\n$");
+  EXPECT_TRUE(refuses([&] { t.testSubjects(); }, kStatusRefused,
+                      "Input error! Subject names should be unique!\n  input: [a,b,a]\n"));
   Table u = makeTable({"a", "b"}, {"x", "x"}, {{1, 2}, {3, 4}});
-  EXPECT_EXIT({ STDOUT_TO_STDERR(); u.testVariables(); }, ::testing::ExitedWithCode(0),
-              "^Input error! Variable names should be unique!\n  input: \\[x,x\\]\n$");
+  EXPECT_TRUE(refuses([&] { u.testVariables(); }, kStatusRefused,
+                      "Input error! Variable names should be unique!\n  input: [x,x]\n"));
   CaptureStdout quiet;
   u.testSubjects();
   t.testVariables();
@@ -209,8 +209,8 @@ TEST(TableComparisonEdges, RowsWithoutCommonColumnFallIntoSeparateComponents) {
   t.edgeFlows.clear();
   t.initWeights();
   t.primalStep();
-  EXPECT_NEAR(t.subweight[0] + t.subweight[1], 1.0, 1e-15) << "each component sums to 1";
-  EXPECT_NEAR(t.subweight[2] + t.subweight[3], 1.0, 1e-15);
+  EXPECT_TRUE(closeTo(t.subweight[0] + t.subweight[1], 1.0)) << "each component sums to 1";
+  EXPECT_TRUE(closeTo(t.subweight[2] + t.subweight[3], 1.0));
   EXPECT_GT(t.subweight[2], t.subweight[3]);
 }
 
@@ -253,8 +253,8 @@ TEST(TablePrimalStep, WeighsColumnsCumulativelyAndSolvesTheRowFlow) {
   EXPECT_EQ(t.origdata, std::vector<std::vector<double>>({{1.5, 0.5}, {0.5, 0.0}}));
   EXPECT_EQ(t.data, std::vector<std::vector<double>>({{3, 1}, {1, 0}})) << "data is kept";
   ASSERT_EQ(P.size(), 2u);
-  EXPECT_NEAR(P[0], headWeight(0.75), 1e-15);
-  EXPECT_NEAR(P[1], 1.0 - headWeight(0.75), 1e-15);
+  EXPECT_TRUE(closeTo(P[0], headWeight(0.75)));
+  EXPECT_TRUE(closeTo(P[1], 1.0 - headWeight(0.75)));
   EXPECT_EQ(t.subweight, std::vector<double>({P[0], P[1]}));
   EXPECT_TRUE(t.edgeHeads.empty() && t.edgeTails.empty() && t.edgeFlows.empty());
 }
@@ -275,11 +275,11 @@ TEST(TablePrimalStep, RescalesEachColumnByItsNormOverItsSpan) {
   const std::vector<double> row0 = {-0.8, 0.6, 0.2, 1.6, 1.0};
   const std::vector<double> row1 = {-0.4, kNaN, 0.4, 0.8, 0.2};
   for (int k = 0; k < 5; ++k) {
-    EXPECT_NEAR(t.origdata[0][k], row0[k], 1e-15) << "column " << k;
+    EXPECT_TRUE(closeTo(t.origdata[0][k], row0[k])) << "column " << k;
     if (k == 1) {
       EXPECT_TRUE(std::isnan(t.origdata[1][k]));
     } else {
-      EXPECT_NEAR(t.origdata[1][k], row1[k], 1e-15) << "column " << k;
+      EXPECT_TRUE(closeTo(t.origdata[1][k], row1[k])) << "column " << k;
     }
   }
 }
@@ -292,7 +292,7 @@ TEST(TablePrimalStep, RowOutsideEverySolvedComponentGetsWeightZero) {
   t.initWeights();
   std::map<int, double> P = t.primalStep();
   EXPECT_EQ(t.subweight[2], 0.0);
-  EXPECT_NEAR(t.subweight[0] + t.subweight[1], 1.0, 1e-15);
+  EXPECT_TRUE(closeTo(t.subweight[0] + t.subweight[1], 1.0));
   EXPECT_EQ(P[2], 0.0);
 }
 
@@ -316,13 +316,13 @@ TEST(TableDualStep, MirrorsThePrimalStepOnTheTransposedTable) {
   std::map<int, double> P = tt.primalStep();
   ASSERT_EQ(D.size(), 3u);
   for (int k = 0; k < 3; ++k) {
-    EXPECT_NEAR(D[k], P[k], 1e-14);
+    EXPECT_TRUE(closeTo(D[k], P[k]));
     EXPECT_EQ(t.varweight[k], D[k]);
   }
   for (int r = 0; r < 4; ++r)
     for (int k = 0; k < 3; ++k)
       if (!std::isnan(cells[r][k])) {
-        EXPECT_NEAR(t.origdata[r][k], tt.origdata[k][r], 1e-15);
+        EXPECT_TRUE(closeTo(t.origdata[r][k], tt.origdata[k][r]));
       }
   EXPECT_TRUE(t.edgeHeads.empty());
 }
@@ -466,8 +466,10 @@ TEST(TableShowData, WithoutWeightsEndsAfterTheFlownormLine) {
 
 TEST(TableShowData, RefusesAnyOtherKind) {
   Table t = displayTable();
-  EXPECT_EXIT({ STDOUT_TO_STDERR(); t.showData("cols", false, 4); },
-              ::testing::ExitedWithCode(0), "^Something wrong in showData\\(\\)\n$");
+  CaptureStdout nothing;
+  EXPECT_TRUE(refuses([&] { t.showData("cols", false, 4); }, kStatusRefused,
+                      "Something wrong in showData()\n"));
+  EXPECT_EQ(nothing.str(), "");
 }
 
 }  // namespace

@@ -83,9 +83,11 @@ TEST(FlowCop, FindingsEqualThoseOfJudgingEveryPair) {
                            std::numeric_limits<double>::quiet_NaN(),
                            std::numeric_limits<double>::infinity()};
   std::uniform_int_distribution<int> pick(0, 7), node(0, 5);
-  for (int trial = 0; trial < 200; ++trial) {
+  // The last trials have hundreds of edges: answers both small and large
+  // against the edge count, and reports longer than the findings buffer.
+  for (int trial = 0; trial < 204; ++trial) {
     std::vector<Arc> arcs;
-    const int E = 1 + trial % 12;
+    const int E = trial < 200 ? 1 + trial % 12 : 100 * (trial - 198);
     for (int e = 0; e < E; ++e) arcs.push_back({node(rng), node(rng), values[pick(rng)]});
     std::map<int, double> potential;
     for (int k = 0; k < 6; ++k) potential[k] = values[pick(rng)] / 2;
@@ -200,7 +202,7 @@ TEST(FlowCycles, CorrectionSpreadsTheGainOverTheCycle) {
   EXPECT_DOUBLE_EQ(flow->df_[0], 1.0 - 0.5 / 3);
   EXPECT_DOUBLE_EQ(flow->df_[1], 2.0 - 0.5 / 3);
   EXPECT_DOUBLE_EQ(flow->df_[2], 2.5 + 0.5 / 3);
-  EXPECT_NEAR(flow->flowGainAlongCycle(0, 0), 0.0, 1e-15);
+  EXPECT_TRUE(closeTo(flow->flowGainAlongCycle(0, 0), 0.0));
   // the flows as loaded are not touched
   EXPECT_EQ(flow->df_source, (std::vector<double>{1.0, 2.0, 2.5}));
 }
@@ -256,23 +258,24 @@ TEST(FlowTransitivity, DirectedCycleIsNotTransitive) {
 
 TEST(FlowTransitivity, RefusesAFlowThatWasNotPrepared) {
   Flow flow("F");
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        flow.testTransitivity();
-      },
-      ::testing::ExitedWithCode(0),
-      "^\n Run Flow::makeFlow\\(\\) first. After you may test  transitivity.\n\n$");
+  EXPECT_TRUE(refuses([&] { flow.testTransitivity(); }, kStatusRefused,
+                      "\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n"));
 }
 
+// The listing turns the negative edge around (C -> B with 2) before the
+// refusal; both are the refusal's text, nothing goes to standard output.
 TEST(FlowTransitivity, RefusesANegativeFlowAfterListingTheEdges) {
   auto flow = triangle(1.0, -2.0, 2.5);
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        flow->testTransitivity();
-      },
-      ::testing::ExitedWithCode(0), "^  Showing edgelist: \\(F\\): .*\nFlow MUST be >= 0.\n$");
+  CaptureStdout nothing;
+  EXPECT_TRUE(refuses([&] { flow->testTransitivity(); }, kStatusRefused,
+                      "  Showing edgelist: (F): \n"
+                      "    names: {A,B,C} (size: 3)\n"
+                      "    idxin: {1,1,2} (size: 3)\n"
+                      "   idxout: {0,2,0}\n"
+                      "       df: {1,2,2.5}\n"
+                      "\n"
+                      "Flow MUST be >= 0.\n"));
+  EXPECT_EQ(nothing.str(), "");
 }
 
 }  // namespace

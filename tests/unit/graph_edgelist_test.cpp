@@ -113,17 +113,12 @@ TEST(EdgelistFlows, LogFlowStoresNotANumberForANegativeFlow) {
   EXPECT_TRUE(std::isnan(list.getdf()[0]));
 }
 
-TEST(EdgelistFlowsDeathTest, LogFlowRefusesAZeroFlow) {
+TEST(EdgelistFlowsRefusals, LogFlowRefusesAZeroFlow) {
   Edgelist list("E");
   list.df(std::vector<double>{1, 0, 2.5});
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        list.logFlow();
-      },
-      ::testing::ExitedWithCode(0),
-      exactly(" Can't take logarithm! Flow has zero values:\n"
-              "   - flowvalues = [1,0,2.5]\n"));
+  EXPECT_TRUE(refuses([&] { list.logFlow(); }, kStatusRefused,
+                      " Can't take logarithm! Flow has zero values:\n"
+                      "   - flowvalues = [1,0,2.5]\n"));
 }
 
 TEST(EdgelistState, SetXrangeRecordsTheFirstTextAndIgnoresEqualEnds) {
@@ -178,68 +173,46 @@ TEST(EdgelistChecks, EmptyEdgesAndOppositeEdgesPass) {
   SUCCEED();
 }
 
-TEST(EdgelistChecksDeathTest, EmptyNameIsReportedOnStandardErrorFirst) {
+TEST(EdgelistChecksRefusals, EmptyNameIsReportedOnStandardErrorFirst) {
   Edgelist list("");
   list.idxin(std::vector<int>{0});  // sizes differ and no nodes: name first
-  EXPECT_EXIT(list.checkEdgelist(), ::testing::ExitedWithCode(0),
-              exactly("\n  Error! Edgelist name is undefined .... exiting\n\n"));
+  EXPECT_TRUE(refuses([&] { list.checkEdgelist(); }, kStatusRefused,
+                      "\n  Error! Edgelist name is undefined .... exiting\n\n"));
+  try {
+    list.checkName();
+  } catch (const Refusal& r) {
+    EXPECT_TRUE(r.toStandardError()) << "the one refusal meant for standard error";
+  }
 }
 
-TEST(EdgelistChecksDeathTest, NameErrorPrintsNothingOnStandardOutput) {
-  Edgelist list("");
-  EXPECT_EXIT(
-      {
-        // Standard error is silenced; standard output goes where the
-        // matcher looks.
-        std::cout.rdbuf(std::cerr.rdbuf(nullptr));
-        list.checkName();
-      },
-      ::testing::ExitedWithCode(0), "^$");
-}
-
-TEST(EdgelistChecksDeathTest, MissingNodesAreRefused) {
+TEST(EdgelistChecksRefusals, MissingNodesAreRefused) {
   Edgelist list("E");
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        list.checkEdgelist();
-      },
-      ::testing::ExitedWithCode(0),
-      exactly("  Input error! Edgelist::checkNodes()  Nodes are not loaded.\n\n"));
+  EXPECT_TRUE(refuses([&] { list.checkEdgelist(); }, kStatusRefused,
+                      "  Input error! Edgelist::checkNodes()  Nodes are not loaded.\n\n"));
 }
 
-TEST(EdgelistChecksDeathTest, UnequalEdgeVectorsShowTheEdges) {
+TEST(EdgelistChecksRefusals, UnequalEdgeVectorsShowTheEdges) {
   Edgelist list("E");
   list.addNodes({"A", "B"});
   list.idxin(std::vector<int>{0, 1});
   list.idxout(std::vector<int>{1});
   list.df(std::vector<double>{1});
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        list.checkEdgelist();
-      },
-      ::testing::ExitedWithCode(0),
-      exactly("\nError! Wrong edge size. \n"
-              "  Showing edges: (E)\n"
-              "    idxin: {0,1} (size: 2)\n"
-              "   idxout: {1}\n"
-              "       df: {1}\n"));
+  EXPECT_TRUE(refuses([&] { list.checkEdgelist(); }, kStatusRefused,
+                      "\nError! Wrong edge size. \n"
+                      "  Showing edges: (E)\n"
+                      "    idxin: {0,1} (size: 2)\n"
+                      "   idxout: {1}\n"
+                      "       df: {1}\n"));
 }
 
-TEST(EdgelistChecksDeathTest, TheFirstLoopIsReportedTailToHead) {
+TEST(EdgelistChecksRefusals, TheFirstLoopIsReportedTailToHead) {
   Edgelist list("E");
   list.addNodes({"A", "B", "C", "D"});
   list.idxin(std::vector<int>{0, 3, 2});
   list.idxout(std::vector<int>{1, 3, 2});
   list.df(std::vector<double>{1, 1, 1});
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        list.checkEdgelist();
-      },
-      ::testing::ExitedWithCode(0),
-      exactly("  Loops are not allowed.\n  3 -> 3\n"));
+  EXPECT_TRUE(refuses([&] { list.checkEdgelist(); }, kStatusRefused,
+                      "  Loops are not allowed.\n  3 -> 3\n"));
 }
 
 struct IdxCase {
@@ -248,7 +221,7 @@ struct IdxCase {
   const char* message;
 };
 
-TEST(EdgelistChecksDeathTest, IndexCheckReportsTheFirstHeadThenTheFirstTail) {
+TEST(EdgelistChecksRefusals, IndexCheckReportsTheFirstHeadThenTheFirstTail) {
   const IdxCase cases[] = {
       // a head equal to Nnum, reported before the bad tail
       {{0, 2}, {3, 0},
@@ -268,12 +241,8 @@ TEST(EdgelistChecksDeathTest, IndexCheckReportsTheFirstHeadThenTheFirstTail) {
     list.addNodes({"A", "B"});
     list.idxin(c.heads);
     list.idxout(c.tails);
-    EXPECT_EXIT(
-        {
-          STDOUT_TO_STDERR();
-          list.checkIdxs();
-        },
-        ::testing::ExitedWithCode(0), exactly(c.message));
+    EXPECT_TRUE(refuses([&] { list.checkIdxs(); }, kStatusRefused,
+                      c.message));
   }
 }
 

@@ -296,15 +296,10 @@ TEST(SpanningForest, STneighborsAreTheUndirectedAdjacencyOfTheGivenEdges) {
   EXPECT_EQ(adjacency, (std::map<int, std::set<int>>{{0, {1, 2}}, {1, {0}}, {2, {0}}}));
 }
 
-TEST(SpanningForestDeathTest, RefusesAFlowWithoutTopology) {
+TEST(SpanningForestRefusals, RefusesAFlowWithoutTopology) {
   Flow f = fiveNodes();
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        f.setSpanningForest();
-      },
-      ::testing::ExitedWithCode(0),
-      exactly("\n    Input Error! Flow topology is missing ...\n\n"));
+  EXPECT_TRUE(refuses([&] { f.setSpanningForest(); }, kStatusRefused,
+                      "\n    Input Error! Flow topology is missing ...\n\n"));
 }
 
 }  // namespace

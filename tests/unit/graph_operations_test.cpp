@@ -110,16 +110,11 @@ TEST(Aggregate, UndefLeavesTheEdgesAlone) {
   EXPECT_EQ(f->getEnum(), 4u);
 }
 
-TEST(AggregateDeathTest, AnUnknownMethodIsRefusedWithTheList) {
+TEST(AggregateRefusals, AnUnknownMethodIsRefusedWithTheList) {
   auto f = aggregationExample("median");
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        f->aggregate();
-      },
-      ::testing::ExitedWithCode(0),
-      exactly("\n  Input error (Edgelist::aggmethod_) = 'median'\n"
-              "  Aggregation method should be: [sum,average,undef]\n\n\n"));
+  EXPECT_TRUE(refuses([&] { f->aggregate(); }, kStatusRefused,
+                      "\n  Input error (Edgelist::aggmethod_) = 'median'\n"
+                      "  Aggregation method should be: [sum,average,undef]\n\n\n"));
 }
 
 TEST(Join, AppendsEdgesTakesNodesWhenMissingAndJoinsTheNames) {
@@ -141,15 +136,11 @@ TEST(Join, AppendsEdgesTakesNodesWhenMissingAndJoinsTheNames) {
   EXPECT_EQ(target.name, "T+P") << "a flow contributes its flowname";
 }
 
-TEST(JoinDeathTest, AListWithoutNameIsRefused) {
+TEST(JoinRefusals, AListWithoutNameIsRefused) {
   Edgelist list("");
   auto other = flowOf("O", {"A", "B"}, {0}, {1}, {1});
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        list.join(std::shared_ptr<Edgelist>(other));
-      },
-      ::testing::ExitedWithCode(0), exactly("\n Edgelist has no name\n"));
+  EXPECT_TRUE(refuses([&] { list.join(std::shared_ptr<Edgelist>(other)); }, kStatusRefused,
+                      "\n Edgelist has no name\n"));
 }
 
 TEST(JoinEdges, IntoAFlowWithoutEdgesLoadsTheOtherAndKeepsTheName) {
@@ -177,16 +168,11 @@ TEST(JoinEdges, IntoAFlowWithoutEdgesLoadsTheOtherAndKeepsTheName) {
   EXPECT_FALSE(group.flowFlags["join"]);
 }
 
-TEST(JoinEdgesDeathTest, DifferentNodeNamesAreRefused) {
+TEST(JoinEdgesRefusals, DifferentNodeNamesAreRefused) {
   auto group = flowOf("G", {"A", "B"}, {0}, {1}, {1});
   auto other = flowOf("H", {"B", "A"}, {0}, {1}, {1});
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        group->joinEdges(other);
-      },
-      ::testing::ExitedWithCode(0),
-      exactly(" Vertex names error!\n \nG: A,B\nH: B,A\n\n"));
+  EXPECT_TRUE(refuses([&] { group->joinEdges(other); }, kStatusRefused,
+                      " Vertex names error!\n \nG: A,B\nH: B,A\n\n"));
 }
 
 }  // namespace

@@ -42,14 +42,10 @@ TEST(FlowLoading, AnEdgelistLendsItsFlowsNotItsSourceCopy) {
   EXPECT_EQ(f.getName(), "F");
 }
 
-TEST(FlowLoadingDeathTest, ALoopStopsTheLoad) {
+TEST(FlowLoadingRefusals, ALoopStopsTheLoad) {
   Flow f("F");
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        f.loadEdges({"A", "B", "C", "D"}, {3}, {3}, {1.0});
-      },
-      ::testing::ExitedWithCode(0), exactly("  Loops are not allowed.\n  3 -> 3\n"));
+  EXPECT_TRUE(refuses([&] { f.loadEdges({"A", "B", "C", "D"}, {3}, {3}, {1.0}); }, kStatusRefused,
+                      "  Loops are not allowed.\n  3 -> 3\n"));
 }
 
 TEST(FlowLoading, ReloadRecountsAppendedHeadsAndClearsTheJoinMark) {
@@ -67,21 +63,16 @@ TEST(FlowLoading, ReloadRecountsAppendedHeadsAndClearsTheJoinMark) {
   EXPECT_TRUE(f.flowFlags["edges"]);
 }
 
-TEST(FlowLoadingDeathTest, ReloadAfterAppendingOnlyAHeadStopsOnTheSizes) {
+TEST(FlowLoadingRefusals, ReloadAfterAppendingOnlyAHeadStopsOnTheSizes) {
   Flow f("F");
   f.loadEdges({"A", "B"}, {0}, {1}, {1.0});
   f.idxin(1);
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        f.reloadEdges();
-      },
-      ::testing::ExitedWithCode(0),
-      exactly("\nError! Wrong edge size. \n"
-              "  Showing edges: (F)\n"
-              "    idxin: {0,1} (size: 2)\n"
-              "   idxout: {1}\n"
-              "       df: {1}\n"));
+  EXPECT_TRUE(refuses([&] { f.reloadEdges(); }, kStatusRefused,
+                      "\nError! Wrong edge size. \n"
+                      "  Showing edges: (F)\n"
+                      "    idxin: {0,1} (size: 2)\n"
+                      "   idxout: {1}\n"
+                      "       df: {1}\n"));
 }
 
 //   B --1.0--> A <--2.0-- C
@@ -118,24 +109,15 @@ TEST(FlowComponents, ANodeWithoutEdgesHasNoBalanceNoComponentAndIsIsolated) {
   EXPECT_EQ(f.isolated(), (std::vector<int>{2}));
 }
 
-TEST(FlowTopologyDeathTest, RefusesAFlowWithoutLoadedEdges) {
+TEST(FlowTopologyRefusals, RefusesAFlowWithoutLoadedEdges) {
   Flow f("F");
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        f.setTopology();
-      },
-      ::testing::ExitedWithCode(0), exactly("\n   Input Error! Edges are not loaded.\n"));
+  EXPECT_TRUE(refuses([&] { f.setTopology(); }, kStatusRefused,
+                      "\n   Input Error! Edges are not loaded.\n"));
   Flow joined("J");
   joined.flowFlags["join"] = true;
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        joined.setTopology();
-      },
-      ::testing::ExitedWithCode(0),
-      exactly("\n   Input Error! Edges are not loaded.\n"
-              "   May be you should reload edgelist after \"joinEdges()\".\n\n"));
+  EXPECT_TRUE(refuses([&] { joined.setTopology(); }, kStatusRefused,
+                      "\n   Input Error! Edges are not loaded.\n"
+                      "   May be you should reload edgelist after \"joinEdges()\".\n\n"));
 }
 
 //   component 1: 0 <-- 1     component 2: 2 <-- 3 <-- 4     isolated: 5

@@ -17,7 +17,6 @@
 #include "test_util.h"
 
 namespace fs = std::filesystem;
-using ::testing::Eq;
 
 namespace {
 
@@ -57,20 +56,16 @@ std::vector<std::string> sortedLines(const std::string& text) {
 
 const char kConsistent[] = "T;a;b;c\na;1;2;4\nb;*;1;2\nc;*;*;1\n";
 
-// The calls the death tests make, with the report sent to standard error,
-// where EXPECT_EXIT reads it.
-void groupGMMToStderr(const fs::path& dir) {
-  STDOUT_TO_STDERR();
+// The calls the refusal tests make, each on a host of its own.
+void groupGMM(const fs::path& dir) {
   Rmatrix host;
   host.solveGroupGMM(dir.string(), true);
 }
-void groupPMToStderr(const fs::path& dir) {
-  STDOUT_TO_STDERR();
+void groupPM(const fs::path& dir) {
   Rmatrix host;
   host.solveGroupPM(dir.string(), true);
 }
-void showDirToStderr(const fs::path& dir) {
-  STDOUT_TO_STDERR();
+void showDir(const fs::path& dir) {
   Rmatrix host;
   host.showDir(dir);
 }
@@ -117,7 +112,7 @@ TEST_F(GroupDirTest, ShowDirRefusesMissingPathAndRegularFile) {
   for (const fs::path& p : {dir_ / "missing", dir_ / "m.csv"}) {
     const std::string expected =
         "\n - dir: '" + quoted(p) + "' does not exists!\n ... exiting!\n\n";
-    EXPECT_EXIT(showDirToStderr(p), ::testing::ExitedWithCode(0), Eq(expected)) << p;
+    EXPECT_TRUE(refuses([&] { showDir(p); }, kStatusRefused, expected)) << p;
   }
 }
 
@@ -126,13 +121,13 @@ TEST_F(GroupDirTest, ShowDirRefusesEntryWhoseStatusCannotBeRead) {
   fs::create_symlink("loop", dir_ / "loop");
   const std::string expected =
       "\n - dir: '" + quoted(dir_) + "' can't be read!\n ... exiting!\n\n";
-  EXPECT_EXIT(showDirToStderr(dir_), ::testing::ExitedWithCode(0), Eq(expected));
+  EXPECT_TRUE(refuses([&] { showDir(dir_); }, kStatusRefused, expected));
 }
 
 TEST_F(GroupDirTest, GroupMethodsRefuseEmptyDirectory) {
   const std::string expected = "\nSomething went wrong. There are no files.\n\n";
-  EXPECT_EXIT(groupGMMToStderr(dir_), ::testing::ExitedWithCode(0), Eq(expected));
-  EXPECT_EXIT(groupPMToStderr(dir_), ::testing::ExitedWithCode(0), Eq(expected));
+  EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused, expected));
+  EXPECT_TRUE(refuses([&] { groupPM(dir_); }, kStatusRefused, expected));
 }
 
 // ".csv" alone is a hidden file without extension; "x.csv.bak" ends in
@@ -141,16 +136,18 @@ TEST_F(GroupDirTest, OnlyExactCsvExtensionMakesAMember) {
   write(".csv", kConsistent);
   write("x.csv.bak", kConsistent);
   write("y.Csv", kConsistent);
-  EXPECT_EXIT(groupGMMToStderr(dir_), ::testing::ExitedWithCode(0),
-              Eq("\nSomething went wrong. There are no files.\n\n"));
+  EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused,
+                      "\nSomething went wrong. There are no files.\n\n"));
 }
 
 // The entry type plays no part: a directory named d.csv is a member, and
-// the loader refuses it as a file it cannot open.
+// the loader refuses it as a file it cannot open, naming the member first.
 TEST_F(GroupDirTest, DirectoryNamedLikeAMemberIsHandedToTheLoader) {
   fs::create_directory(dir_ / "d.csv");
-  EXPECT_EXIT(groupPMToStderr(dir_), ::testing::ExitedWithCode(0),
-              "d\\.csv' can't be opened!");
+  const fs::path member = dir_ / "d.csv";
+  EXPECT_TRUE(refuses([&] { groupPM(dir_); }, kStatusRefused,
+                      "  member: " + quoted(member) + "\n\n - file: '" + member.string() +
+                          "' can't be opened!\n ... exiting!\n\n"));
 }
 
 TEST_F(GroupDirTest, GroupMethodsRefuseDirectoryThatCannotBeListed) {
@@ -159,7 +156,42 @@ TEST_F(GroupDirTest, GroupMethodsRefuseDirectoryThatCannotBeListed) {
   fs::permissions(dir_, fs::perms::none);
   const std::string expected =
       "\n - dir: '" + quoted(dir_) + "' can't be read!\n ... exiting!\n\n";
-  EXPECT_EXIT(groupGMMToStderr(dir_), ::testing::ExitedWithCode(0), Eq(expected));
+  EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused, expected));
+}
+
+// A refusal while reading or solving a member names the member on a line of
+// its own; what the run printed before stays on standard output.
+TEST_F(GroupDirTest, RefusalsInsideAMemberNameTheMember) {
+  write("a.csv", kConsistent);
+  write("b.csv", "B;a;b;c\na;1;2;*\nb;*;1;2\nc;*;*;1\n");  // a and c not compared
+  const std::string member = "  member: " + quoted(dir_ / "b.csv") + "\n";
+  CaptureStdout out;
+  EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused,
+                      member +
+                          "Input error! 'a' and 'c' are not compared: GMM needs every pair "
+                          "compared; -m PM accepts missing comparisons\n"));
+  EXPECT_NE(out.str().find("table:  T\n"), std::string::npos) << "the first member's header";
+  EXPECT_EQ(out.str().find("table:  B\n"), std::string::npos) << "refused before its header";
+
+  write("c.csv", "C;a;b;c\na;1;0;1\nb;*;1;1\nc;*;*;1\n");  // a zero entry
+  fs::remove(dir_ / "b.csv");
+  const std::string zero = "  member: " + quoted(dir_ / "c.csv") + "\n" +
+                           "Input error! The comparison of 'a' with 'b' should be a positive "
+                           "number, not 0\n";
+  EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused, zero));
+  EXPECT_TRUE(refuses([&] { groupPM(dir_); }, kStatusRefused, zero));
+}
+
+// A member with other alternatives names both files itself and gets no
+// member line.
+TEST_F(GroupDirTest, DifferentAlternativesNameBothFilesWithoutAMemberLine) {
+  write("a.csv", kConsistent);
+  write("b.csv", "B;a;b;d\na;1;2;4\nb;*;1;2\nd;*;*;1\n");
+  CaptureStdout out;
+  EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused,
+                      "\n  Input error! Group members should compare the same alternatives:\n  " +
+                          quoted(dir_ / "a.csv") + ": a,b,c\n  " + quoted(dir_ / "b.csv") +
+                          ": a,b,d\n\n"));
 }
 
 // The command line always asks for the quiet member reports; the loud form
@@ -216,7 +248,7 @@ TEST_F(GroupDirTest, LargePanelConsensusDoesNotUnderflow) {
   EXPECT_EQ(text.substr(text.size() - consensus.size()), consensus);
 }
 
-TEST_F(GroupDirTest, HostMatrixIsLeftUnchanged) {
+TEST_F(GroupDirTest, HostKeepsTheGroupResultsAndNothingElse) {
   write("p.csv", kConsistent);
   Rmatrix host;
   {
@@ -224,9 +256,13 @@ TEST_F(GroupDirTest, HostMatrixIsLeftUnchanged) {
     host.solveGroupGMM(dir_.string(), true);
     host.solveGroupPM(dir_.string(), true);
   }
-  EXPECT_TRUE(host.matrixWeight.empty());
+  // The consensus by row, the alternatives, the members and the group flow
+  // are kept for the other views; the host's own flow is not touched.
+  EXPECT_EQ(host.matrixWeight.size(), host.subjects.size());
+  EXPECT_FALSE(host.subjects.empty());
+  EXPECT_EQ(host.groupMembers.size(), 1u);
+  EXPECT_NE(host.solvedFlow, nullptr);
   EXPECT_TRUE(host.matrixWeightVector.empty());
-  EXPECT_TRUE(host.subjects.empty());
   EXPECT_EQ(host.getName(), "dir");
   EXPECT_EQ(host.getEnum(), 0u);
 }

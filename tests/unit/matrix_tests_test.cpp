@@ -66,6 +66,32 @@ TEST(MatrixTransitivity, TripleThroughMissingEntryIsNeverReported) {
             transitivityReport("     OK!\n"));
 }
 
+TEST(MatrixTransitivity, AgreesWithTheTripleScanAcrossWordBoundaries) {
+  // Orders around multiples of 64 put c in several words of the bit rows.
+  std::mt19937 rng(64);
+  const double entries[] = {0.5, 1, 2, kNaN};
+  for (int n : {1, 2, 63, 64, 65, 130}) {
+    std::vector<std::vector<double>> m(n, std::vector<double>(n));
+    for (auto& row : m)
+      for (double& x : row) x = entries[rng() % 4];
+    std::ostringstream triples;
+    for (int a = 0; a < n; ++a)
+      for (int b = 0; b < n; ++b)
+        for (int c = 0; c < n; ++c)
+          if (m[b][c] >= 1 && m[a][b] >= 1 && m[a][c] < 1)
+            triples << (triples.tellp() > 0 ? "," : "") << "(" << a << "," << b << "," << c
+                    << ")";
+    const std::string body = triples.str().empty()
+                                 ? "     OK!\n"
+                                 : "\n   -Intranzitive triples: [" + triples.str() + "]\n";
+    CaptureStdout out;
+    matrixOf(m).testTransitivity();
+    EXPECT_EQ(out.str(), "# testing transitivity ---------------------------\n\n" + body +
+                             "\n# end of testing transitivity ---------------------------\n\n")
+        << "order " << n;
+  }
+}
+
 TEST(MatrixCopViolation, TiesCountSoAllOnesReportsEveryPairTowardsAHeavierWeight) {
   Rmatrix r = matrixOf(kOnes3);
   r.matrixWeight = {{0, 0.5}, {1, 0.3}, {2, 0.2}};
@@ -161,10 +187,12 @@ std::string copRatioByQuadrupleScan(const std::vector<std::vector<double>>& m,
 TEST(MatrixCopRatio, AgreesWithTheQuadrupleScanOnRandomMatrices) {
   // Saaty-scale entries repeat, so equal intensities and equal ratios occur;
   // some weights are tied, one is missing (reads 0), one entry pair is NaN.
+  // The last rounds are large enough for the report to pass through the
+  // findings buffer several times.
   std::mt19937 rng(20240611);
   const double scale[] = {1, 2, 3, 4, 5, 9};
-  for (int round = 0; round < 40; ++round) {
-    const int n = 2 + round % 6;
+  for (int round = 0; round < 43; ++round) {
+    const int n = round < 40 ? 2 + round % 6 : 24;
     std::vector<std::vector<double>> m(n, std::vector<double>(n, 1.0));
     for (int i = 0; i < n; ++i)
       for (int j = i + 1; j < n; ++j) {

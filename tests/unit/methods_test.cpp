@@ -1,4 +1,5 @@
-// Unit tests of the geometric mean and eigenvector methods and their tables.
+// Unit tests of the geometric mean, eigenvector and potential methods and
+// their tables.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,8 +34,8 @@ TEST(ReferenceTables, CoverTheirOrdersOnly) {
   const std::map<int, double> lambda = saatyLambdaMaxTable();
   const std::map<int, double> crawford = crawfordLimitTable();
   EXPECT_EQ(ri.begin()->first, 3);
-  EXPECT_EQ(ri.rbegin()->first, 10);
-  EXPECT_EQ(ri.size(), 8u);
+  EXPECT_EQ(ri.rbegin()->first, 15);
+  EXPECT_EQ(ri.size(), 13u);
   EXPECT_EQ(lambda.begin()->first, 3);
   EXPECT_EQ(lambda.rbegin()->first, 15);
   EXPECT_EQ(lambda.size(), 13u);
@@ -157,6 +158,78 @@ TEST(Eigenvector, ConsistentMatrixGivesOrderAsRootAndGeneratingWeights) {
   r.solvePerron(false);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.matrixWeight.at(i), w[i] / 10, kTol);
   EXPECT_NE(out.str().find("  lambda (Perron root) = 3\n"), std::string::npos);
+}
+
+// Order n with M(i, i+1 mod n) = 2, its reciprocal 1/2, and 1 elsewhere:
+// every row sums to n + 0.5, so the Perron root is n + 0.5 with equal
+// weights, and CR = (0.5 / (n - 1)) / RI(n).
+std::vector<std::vector<double>> circulant(int n) {
+  std::vector<std::vector<double>> m(n, std::vector<double>(n, 1.0));
+  for (int i = 0; i < n; ++i) {
+    m[i][(i + 1) % n] = 2;
+    m[(i + 1) % n][i] = 0.5;
+  }
+  return m;
+}
+
+TEST(Eigenvector, ConsistencyRatioUsesTheRandomIndexUpToOrderFifteen) {
+  struct Case {
+    int n;
+    const char* crLine;  // nullptr: no random index, no CR line
+  };
+  const Case cases[] = {
+      {10, "  CR = 0.037\n"},  // 0.5/9/1.49 = 0.037286
+      {11, "  CR = 0.033\n"},  // 0.5/10/1.51 = 0.033113
+      {12, "  CR = 0.031\n"},  // 0.5/11/1.48 = 0.030713, the table's one dip
+      {15, "  CR = 0.022\n"},  // 0.5/14/1.59 = 0.022462
+      {16, nullptr},
+  };
+  for (const Case& c : cases) {
+    Rmatrix r = matrixOf(circulant(c.n));
+    CaptureStdout out;
+    r.solvePerron(false);
+    const std::string text = out.str();
+    if (c.crLine != nullptr)
+      EXPECT_NE(text.find(c.crLine), std::string::npos) << "n=" << c.n << "\n" << text;
+    else
+      EXPECT_EQ(text.find("CR ="), std::string::npos) << "n=" << c.n << "\n" << text;
+    EXPECT_NE(text.find("  lambda (Perron root) = " + std::to_string(c.n) + ".5\n"),
+              std::string::npos)
+        << text;
+    for (int i = 0; i < c.n; ++i) EXPECT_NEAR(r.matrixWeight.at(i), 1.0 / c.n, kTol);
+  }
+}
+
+TEST(MatrixMethods, RefuseAPairComparedOnNeitherSideBeforeTheirHeader) {
+  const double nan = std::nan("");
+  // (0,2) is missing on both sides; (1,3) too, but later in row-major order.
+  Rmatrix r = matrixOf({{1, 2, nan, 4}, {0.5, 1, 3, nan}, {nan, 1.0 / 3, 1, 2}, {0.25, nan, 0.5, 1}});
+  const std::string pair = "Input error! 's0' and 's2' are not compared: ";
+  const std::string tail = " needs every pair compared; -m PM accepts missing comparisons\n";
+  CaptureStdout out;
+  EXPECT_TRUE(refuses([&] { r.solvePerron(false); }, kStatusRefused, pair + "EVM" + tail));
+  EXPECT_TRUE(refuses([&] { r.solveGMM(false, false); }, kStatusRefused, pair + "GMM" + tail));
+  EXPECT_TRUE(refuses([&] { r.solveGMM(false, true); }, kStatusRefused, pair + "GMM" + tail));
+  EXPECT_EQ(out.str(), "");
+  EXPECT_TRUE(r.matrixWeight.empty());
+}
+
+TEST(MatrixMethods, RefuseAMissingDiagonalEntryAsAnAlternativeNotComparedWithItself) {
+  const double nan = std::nan("");
+  Rmatrix r = matrixOf({{1, 2, 4}, {0.5, nan, 2}, {0.25, 0.5, 1}});
+  const std::string text =
+      "Input error! 's1' and 's1' are not compared: GMM needs every pair compared; -m PM "
+      "accepts missing comparisons\n";
+  EXPECT_TRUE(refuses([&] { r.solveGMM(false, true); }, kStatusRefused, text));
+}
+
+TEST(MatrixMethods, APairGivenOnOneSideIsCompared) {
+  const double nan = std::nan("");
+  Rmatrix r = matrixOf({{1, 2, nan}, {0.5, 1, 3}, {4, 1.0 / 3, 1}});
+  CaptureStdout out;
+  r.solveGMM(false, true);
+  r.solvePerron(false);
+  EXPECT_EQ(r.matrixWeight.size(), 3u);
 }
 
 }  // namespace

@@ -144,33 +144,18 @@ TEST(LaplaceSolver, OneNodeComponentIsReportedAndGetsNoPotential) {
 
 TEST(LaplaceSolver, SolveWithoutTopologyStops) {
   Flow flow("F");
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        flow.solve(true);
-      },
-      ::testing::ExitedWithCode(0), "^No topology \\.\\.\\. \n$");
+  EXPECT_TRUE(refuses([&] { flow.solve(true); }, kStatusRefused, "No topology ... \n"));
 }
 
 TEST(LaplaceSolver, FlowWithoutEdgesStopsWithLoadError) {
   auto flow = loadedFlow(letters(3), {});
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        flow->makeFlow();
-      },
-      ::testing::ExitedWithCode(0), "^  Load error $");
+  EXPECT_TRUE(refuses([&] { flow->makeFlow(); }, kStatusRefused, "  Load error "));
 }
 
 TEST(LaplaceSolver, FlowWithoutNameStopsInTestInput) {
   auto flow = preparedFlow(letters(2), {{1, 0, 1.0}});
   flow->flowname = "";
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        flow->testInput();
-      },
-      ::testing::ExitedWithCode(0), "^\nInput error!  name is nor settled.\n\n$");
+  EXPECT_TRUE(refuses([&] { flow->testInput(); }, kStatusRefused, "\nInput error!  name is nor settled.\n\n"));
 }
 
 TEST(LaplaceSolver, PreparationMarksTheFlowMade) {
@@ -406,52 +391,82 @@ TEST(MatrixFlow, ReciprocalMatrixWithoutTiesGivesOneEdgePerPairRowByRow) {
   EXPECT_TRUE(flow->loaded["make"]);
 }
 
-TEST(MatrixFlow, TiesGiveTwoEdgesOfZeroAndMissingEntriesNone) {
+TEST(MatrixFlow, ATieGivesOneEdgeOfZeroFromTheLaterIntoTheEarlierRow) {
   Rmatrix ones = matrixOf({{1, 1, 1}, {1, 1, 1}, {1, 1, 1}});
   std::unique_ptr<Flow> flow = ones.setFlow();
-  EXPECT_EQ(flow->Enum, 6u);
-  for (double f : flow->df_) EXPECT_EQ(f, 0.0);
+  EXPECT_EQ(flow->idxin_, (std::vector<int>{0, 0, 1}));
+  EXPECT_EQ(flow->idxout_, (std::vector<int>{1, 2, 2}));
+  EXPECT_EQ(flow->df_, (std::vector<double>{0, 0, 0}));
+}
 
+TEST(MatrixFlow, TwoDifferentJudgementsOfAtLeastOneKeepTheirTwoEdges) {
+  // (0,1): 1 and 1 is a tie, one edge; (0,2): 1 and 2 are two judgements,
+  // two edges; (1,2): 3 and 1/3, one edge.
+  Rmatrix m = matrixOf({{1, 1, 1}, {1, 1, 3}, {2, 1.0 / 3, 1}});
+  std::unique_ptr<Flow> flow = m.setFlow();
+  EXPECT_EQ(flow->idxin_, (std::vector<int>{0, 0, 1, 2}));
+  EXPECT_EQ(flow->idxout_, (std::vector<int>{1, 2, 2, 0}));
+  EXPECT_EQ(flow->df_, (std::vector<double>{0, 0, std::log(3.0), std::log(2.0)}));
+}
+
+TEST(MatrixFlow, MissingEntriesGiveNoEdge) {
   Rmatrix gap = matrixOf({{1, 2, kNaN}, {kNaN, 1, 2}, {kNaN, kNaN, 1}});
   EXPECT_EQ(gap.setFlow()->Enum, 2u);
 }
 
+TEST(MatrixFlow, UncomparedAlternativesAreThoseWithoutAnEdgeInRowOrder) {
+  // B reaches nobody; D only through entries below 1 on both sides of a
+  // pair that is not reciprocal (no edge either way); A, C are compared.
+  Rmatrix m = matrixOf({{1, kNaN, 2, kNaN},
+                        {kNaN, 1, kNaN, kNaN},
+                        {0.5, kNaN, 1, 0.5},
+                        {kNaN, kNaN, 0.5, 1}});
+  EXPECT_EQ(uncomparedAlternatives(m), (std::vector<std::string>{"B", "D"}));
+  Rmatrix tie = matrixOf({{1, 1}, {1, 1}});
+  EXPECT_TRUE(uncomparedAlternatives(tie).empty());
+}
+
 TEST(MatrixFlow, OneByOneMatrixStopsWithLoadError) {
   Rmatrix m = matrixOf({{1}});
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        m.setFlow();
-      },
-      ::testing::ExitedWithCode(0), "^  Load error $");
+  EXPECT_TRUE(refuses([&] { m.setFlow(); }, kStatusRefused, "  Load error "));
 }
 
 TEST(PotentialMethod, BaseNotAboveOneIsRefusedBeforeTheReport) {
   Rmatrix m = matrixOf({{1, 2}, {kNaN, 1}});
   m.pmBase = 1.0;
-  EXPECT_EXIT(
-      {
-        STDOUT_TO_STDERR();
-        m.solvePM(false);
-      },
-      ::testing::ExitedWithCode(0), "^Base should be > 1.\n$");
+  EXPECT_TRUE(refuses([&] { m.solvePM(false); }, kStatusRefused, "Base should be > 1.\n"));
+}
+
+// The potential method's weights of a complete matrix given by its upper
+// triangle (the lower one completed by reciprocity).
+std::vector<double> pmWeights(const std::vector<std::vector<double>>& rows) {
+  Rmatrix m = matrixOf(rows);
+  std::unique_ptr<Flow> flow = m.setFlow();
+  flow->base = m.pmBase;
+  CaptureStdout quiet;
+  flow->solve(true);
+  std::vector<double> weights;
+  for (const auto& [node, w] : flow->weight) weights.push_back(w);
+  return weights;
 }
 
 // On a complete reciprocal matrix the potential method and the geometric mean
 // both give the logarithmic least-squares solution: normalised row geometric
-// means. Entries equal to 1 are avoided because a tie doubles its edge.
-TEST(PotentialMethod, WeightsEqualRowGeometricMeansOnCompleteMatrices) {
+// means. About a third of the pairs are ties (1 both ways), which count once
+// like any other judgement; trial 0 is all ties.
+TEST(PotentialMethod, WeightsEqualRowGeometricMeansOnCompleteMatricesWithTies) {
   std::mt19937 rng(20240611);
   std::uniform_real_distribution<double> logRatio(-std::log(9.0), std::log(9.0));
+  std::bernoulli_distribution tie(1.0 / 3);
+  int ties = 0;
   for (int trial = 0; trial < 40; ++trial) {
     const int n = 3 + trial % 10;
     std::vector<std::vector<double>> rows(n, std::vector<double>(n, kNaN));
     for (int i = 0; i < n; ++i) {
       rows[i][i] = 1;
       for (int j = i + 1; j < n; ++j) {
-        double r = std::exp(logRatio(rng));
-        while (r == 1.0) r = std::exp(logRatio(rng));
-        rows[i][j] = r;
+        rows[i][j] = trial == 0 || tie(rng) ? 1.0 : std::exp(logRatio(rng));
+        ties += rows[i][j] == 1.0;
       }
     }
     Rmatrix m = matrixOf(rows);
@@ -473,6 +488,18 @@ TEST(PotentialMethod, WeightsEqualRowGeometricMeansOnCompleteMatrices) {
     for (int i = 0; i < n; ++i)
       EXPECT_NEAR(flow->weight[i], gmm[i] / sum, kTight) << "n=" << n << " i=" << i;
   }
+  EXPECT_GT(ties, 100) << "the draw must hold ties";
+}
+
+// A judgement moved from 1.000001 to 1 (a tie) moves the weights by about
+// a millionth, not by a jump.
+TEST(PotentialMethod, WeightsAreContinuousAtATie) {
+  const std::vector<double> tie = pmWeights({{1, 1, 2}, {kNaN, 1, 3}, {kNaN, kNaN, 1}});
+  const std::vector<double> near =
+      pmWeights({{1, 1.000001, 2}, {kNaN, 1, 3}, {kNaN, kNaN, 1}});
+  ASSERT_EQ(tie.size(), 3u);
+  ASSERT_EQ(near.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(tie[i], near[i], 1e-6) << i;
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
-// Shared helpers for the unit tests: capture of standard output.
+// Shared helpers for the unit tests: capture of standard output, the exact
+// check of a refusal's text and status, a closeness check for computed
+// values, and small flows.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "graph/graph.h"
-#include <sstream>
-#include <string>
 
 // Redirects std::cout into a string for the lifetime of the object.
 class CaptureStdout {
@@ -21,19 +26,49 @@ class CaptureStdout {
   std::streambuf* old_;
 };
 
-// Inside EXPECT_EXIT, routes std::cout to std::cerr so that the death-test
-// matcher sees what the refusal printed:
-//   EXPECT_EXIT({ STDOUT_TO_STDERR(); f(); }, ::testing::ExitedWithCode(0), "text");
-#define STDOUT_TO_STDERR() std::cout.rdbuf(std::cerr.rdbuf())
+// The tolerance for a value that a few floating-point operations compute from
+// exact inputs of magnitude below 4 and compare with its closed form. Each
+// operation rounds by at most half a unit in the last place, 2^-52 (2.2e-16)
+// or less at that magnitude, so a few of them stay below 1e-15, while any
+// real fault is orders of magnitude larger.
+constexpr double kFewRoundings = 1e-15;
 
-// A regular expression (for EXPECT_EXIT) that matches exactly the given text.
-inline std::string exactly(const std::string& text) {
-  std::string re = "^";
-  for (char ch : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(ch) != std::string::npos) re += '\\';
-    re += ch;
+// EXPECT_TRUE(closeTo(actual, expected)): |actual - expected| <= kFewRoundings;
+// a failure names both values and their distance.
+inline ::testing::AssertionResult closeTo(double actual, double expected) {
+  const double distance = std::fabs(actual - expected);
+  if (distance <= kFewRoundings) return ::testing::AssertionSuccess();
+  std::ostringstream os;
+  os.precision(17);
+  os << actual << " is " << distance << " away from " << expected
+     << " (tolerance kFewRoundings = " << kFewRoundings << ")";
+  return ::testing::AssertionFailure() << os.str();
+}
+
+// Success when f() throws a Refusal with the given status whose text
+// satisfies match; the failure message shows what happened instead:
+//   EXPECT_TRUE(refuses([&] { f(); }, kStatusRefused, "text"));
+template <typename F, typename Match>
+::testing::AssertionResult refusesWhere(F f, int status, Match match,
+                                        const std::string& wanted) {
+  try {
+    f();
+  } catch (const Refusal& r) {
+    if (r.status() == status && match(std::string(r.what())))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "refused with status " << r.status() << " and text\n[" << r.what()
+           << "]\nexpected status " << status << " and " << wanted;
   }
-  return re + "$";
+  return ::testing::AssertionFailure() << "no refusal; expected " << wanted;
+}
+
+// The refusal's text is exactly text.
+template <typename F>
+::testing::AssertionResult refuses(F f, int status, const std::string& text) {
+  return refusesWhere(
+      f, status, [&](const std::string& got) { return got == text; },
+      "text\n[" + text + "]");
 }
 
 // A flow named "F" over the given nodes, loaded with the given edges.

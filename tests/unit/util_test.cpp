@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "test_util.h"
 #include "util/util.h"
@@ -48,42 +52,85 @@ TEST(SplitPosition, ReadsIntegerPrefixesAndFallsBackToZeroPair) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(splitPosition(text), expected) << text;
 }
 
-TEST(StringRemoval, RemovesAndTrimsWithoutRunningOffTheEnd) {
-  std::string s = "xxabcxx";
+// One row per call: the text before and after, and what the row catches.
+struct EditCase {
+  const char* call;
+  std::string text;
+  std::function<void(std::string&)> edit;
+  std::string expected;
+};
+
+TEST(StringEdits, RemoveAndTrimWithoutRunningOffTheEnd) {
   char x = 'x';
-  remove_first_char(s, x);
-  EXPECT_EQ(s, "abcxx");
-  remove_last_char(s, x);
-  EXPECT_EQ(s, "abc");
-  std::string all = "xxx";
-  remove_first_char(all, x);
-  EXPECT_EQ(all, "");
-  remove_last_char(all, x);  // empty string: stops instead of throwing
-  EXPECT_EQ(all, "");
-  std::string set = "ab";
-  std::string t = "abcab";
-  remove_first_chars(t, set);
-  EXPECT_EQ(t, "cab");
-  remove_last_chars(t, set);
-  EXPECT_EQ(t, "c");
-  std::string u = "a-b-c";
+  std::string ab = "ab";
   std::string dash = "-";
-  remove_chars(u, dash);
-  EXPECT_EQ(u, "abc");
-  std::string sp = " a \t b\n";
-  remove_space(sp);
-  EXPECT_EQ(sp, "ab");
-  std::string r = "  a\t\tb \n c  ";
-  reduce_space(r);
-  EXPECT_EQ(r, "a b c");
-  std::string tr = "--a-b--";
-  EXPECT_EQ(trim(tr, "-"), "a-b");
-  std::string only = "---";
-  EXPECT_EQ(ltrim(only, "-"), "");
-  std::string only2 = "---";
-  EXPECT_EQ(rtrim(only2, "-"), "");
+  const EditCase cases[] = {
+      // only the leading run goes, the trailing one stays
+      {"remove_first_char", "xxabcxx", [&](std::string& s) { remove_first_char(s, x); }, "abcxx"},
+      {"remove_last_char", "xxabcxx", [&](std::string& s) { remove_last_char(s, x); }, "xxabc"},
+      // the whole text is the run: stops at the empty string instead of throwing
+      {"remove_first_char", "xxx", [&](std::string& s) { remove_first_char(s, x); }, ""},
+      {"remove_last_char", "xxx", [&](std::string& s) { remove_last_char(s, x); }, ""},
+      {"remove_last_char", "", [&](std::string& s) { remove_last_char(s, x); }, ""},
+      // any character of the set, in any order, from one end only
+      {"remove_first_chars", "abcab", [&](std::string& s) { remove_first_chars(s, ab); }, "cab"},
+      {"remove_last_chars", "abcab", [&](std::string& s) { remove_last_chars(s, ab); }, "abc"},
+      {"remove_first_chars", "baba", [&](std::string& s) { remove_first_chars(s, ab); }, ""},
+      // every occurrence, wherever it stands
+      {"remove_chars", "-a-b-c-", [&](std::string& s) { remove_chars(s, dash); }, "abc"},
+      {"remove_char", "a-b-", [](std::string& s) { remove_char(s, '-'); }, "ab"},
+      // every kind of white space, not only blanks
+      {"remove_space", " a \t b\n\r\f\vc", [](std::string& s) { remove_space(s); }, "abc"},
+      // both ends, the inside untouched
+      {"trim", "--a-b--", [](std::string& s) { trim(s, "-"); }, "a-b"},
+      {"ltrim", "--a-b--", [](std::string& s) { ltrim(s, "-"); }, "a-b--"},
+      {"rtrim", "--a-b--", [](std::string& s) { rtrim(s, "-"); }, "--a-b"},
+      // a text made of the set only: nothing is left (npos handled)
+      {"ltrim", "---", [](std::string& s) { ltrim(s, "-"); }, ""},
+      {"rtrim", "---", [](std::string& s) { rtrim(s, "-"); }, ""},
+      {"trim", "", [](std::string& s) { trim(s, "-"); }, ""},
+  };
+  for (const EditCase& c : cases) {
+    std::string s = c.text;
+    c.edit(s);
+    EXPECT_EQ(s, c.expected) << c.call << "(\"" << c.text << "\")";
+  }
+}
+
+TEST(StringEdits, TrimmersReturnTheStringTheyEdited) {
+  std::string s = "-a-";
+  EXPECT_EQ(&trim(s, "-"), &s);
+  EXPECT_EQ(&ltrim(s, "-"), &s);
+  EXPECT_EQ(&rtrim(s, "-"), &s);
+}
+
+TEST(ReduceSpace, CollapsesTabsVerticalTabsNewlinesAndBlanksIntoSingleBlanks) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a b", "a b"},                   // nothing to do
+      {"a   b", "a b"},                 // a run of blanks: one blank
+      {"a\tb", "a b"},                  // a tab becomes a blank
+      {"a\vb\nc", "a b c"},             // so do a vertical tab and a newline
+      {"a \t\n b", "a b"},              // a mixed run: one blank
+      {"  a\t\tb \n c  ", "a b c"},      // and no blank at either end
+      {"\t\n ", ""},                    // white space only: empty
+      {"", ""},                         // empty stays empty
+      {"a\rb", "a\rb"},                 // a carriage return is not collapsed
+      {"a\fb", "a\fb"},                 // nor a form feed
+      {"a \r b", "a \r b"},             // and it separates two blanks
+      {" my \t flow ", "my flow"},      // the form a flow name takes
+  };
+  for (const auto& [text, expected] : cases) {
+    std::string s = text;
+    reduce_space(s);
+    EXPECT_EQ(s, expected) << "reduce_space(\"" << text << "\")";
+  }
+}
+
+TEST(CharInString, FindsAnyOccurrence) {
   EXPECT_TRUE(testCharInString("abc", 'b'));
+  EXPECT_TRUE(testCharInString("abc", 'c'));
   EXPECT_FALSE(testCharInString("abc", 'd'));
+  EXPECT_FALSE(testCharInString("", 'a'));
 }
 
 TEST(HalvorekForms, ParsesKeyValuePairsArcsAndParentheses) {
@@ -106,8 +153,8 @@ TEST(HalvorekForms, ParsesKeyValuePairsArcsAndParentheses) {
 TEST(StringToRange, ReadsTwoNumbersAroundOneSeparator) {
   EXPECT_EQ(string2range("2,5"), (std::pair<double, double>{2, 5}));
   EXPECT_EQ(string2range("2-5"), (std::pair<double, double>{2, 5}));
-  EXPECT_EXIT(string2range("2,5,6"), ::testing::ExitedWithCode(0),
-              "");  // message on stdout, status 0
+  EXPECT_TRUE(refuses([] { string2range("2,5,6"); }, kStatusRefused,
+                      "  invalid range: 2,5,6\n      should be: 2,5 or 2-5\n"));
 }
 
 TEST(KeyValues, ReturnsAllValuesOfAKeyInOrder) {
@@ -129,9 +176,21 @@ TEST(VectorPrinters, PrintBracketsAndBraces) {
   CaptureStdout out;
   std::cout << std::vector<std::string>{};
   std::cout << std::vector<double>{1.5, 2};
-  cprint({}, ",");
-  cprint({1, 2}, ",");
-  EXPECT_EQ(out.str(), "[]\n[1.5,2]\n{}{1,2}");
+  cprint(std::vector<int>{}, ",");
+  cprint(std::vector<int>{1, 2}, ",");
+  cprint(std::vector<double>{0.5, 2}, "; ");
+  EXPECT_EQ(out.str(), "[]\n[1.5,2]\n{}{1,2}{0.5; 2}");
+}
+
+// cprint writes through std::cout itself, so a precision set on the stream
+// applies; the string-stream joins of the bracket printers keep six digits.
+TEST(VectorPrinters, BracesFollowTheStreamsPrecision) {
+  CaptureStdout out;
+  const std::streamsize old = std::cout.precision(3);
+  cprint(std::vector<double>{1.0 / 3, 2}, ",");
+  std::cout << std::vector<double>{1.0 / 3};
+  std::cout.precision(old);
+  EXPECT_EQ(out.str(), "{0.333,2}[0.333333]\n");
 }
 
 TEST(MapPrinters, RightAlignTitleAndKeys) {

@@ -1,0 +1,26 @@
+// The table loader on arbitrary bytes with any separator, then the framed
+// display of what it read.
+#include "fuzz/libfuzzer/harness.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::silenceReports();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzzing::TableInput in = fuzzing::tableInput(data, size);
+  if (!in.ok) return -1;
+  try {
+    tabData table(in.path, in.sep);
+    table.fetchData();
+    table.showSource(10);
+    if (static_cast<int>(table.data.size()) != table.nrows)
+      fuzzing::finding("row count differs from the rows read");
+    for (const auto& row : table.data)
+      if (static_cast<int>(row.size()) != table.ncols)
+        fuzzing::finding("a row's length differs from the column count");
+  } catch (const Refusal& refusal) {
+    if (refusal.status() != kStatusRefused) fuzzing::finding("loader refusal with a usage status");
+  }
+  return 0;
+}

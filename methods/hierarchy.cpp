@@ -1,0 +1,469 @@
+// Decision hierarchies: the model walk over one directory, local weights by
+// the chosen priority method, global priorities over every path, and the
+// hierarchy report.
+//
+// The run has two phases. The walk reads every matrix of the model once and
+// checks the model whole (loader and matrix rules, cycles, the matrix limit,
+// what the method needs of a matrix), so a refused model prints nothing but
+// its refusal. Then every matrix is reported and solved once, in report
+// order. What loading a file printed (the loader's warnings) is kept from the
+// walk and printed where the matrix's report begins.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "methods/methods.h"
+#include "solver/solver.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class LocalMethod { EVM, GMM, PM };
+
+LocalMethod localMethodOf(const std::string& method) {
+  if (method == "GMM") return LocalMethod::GMM;
+  if (method == "PM") return LocalMethod::PM;
+  return LocalMethod::EVM;
+}
+
+// Saaty's limit of an acceptable consistency ratio.
+constexpr double kSaatyCrLimit = 0.1;
+
+// Global priorities lie in [0, 1]; the ranking compares them in units of 1e-12.
+constexpr double kRankingGrid = 1e12;
+
+// Sends std::cout into a string for the lifetime of the object.
+class OutputKeeper {
+ public:
+  explicit OutputKeeper(std::string& into)
+      : into_(into), old_(std::cout.rdbuf(buffer_.rdbuf())) {}
+  ~OutputKeeper() {
+    std::cout.rdbuf(old_);
+    into_ += buffer_.str();
+  }
+  OutputKeeper(const OutputKeeper&) = delete;
+  OutputKeeper& operator=(const OutputKeeper&) = delete;
+
+ private:
+  std::string& into_;
+  std::ostringstream buffer_;
+  std::streambuf* old_;
+};
+
+// A path in the quoted form the messages write.
+std::string quoted(const std::string& path) {
+  std::ostringstream os;
+  os << fs::path(path);
+  return os.str();
+}
+
+// Refuses the model for a reason found in one of its files, naming the file
+// as a group member's refusal names it.
+[[noreturn]] void refuseFile(const std::string& file, const std::string& text) {
+  refuse(kStatusRefused, "  member: " + quoted(file) + "\n" + text);
+}
+
+// Runs step, a part of reading, checking or solving one file of the model; a
+// refusal on the way is passed on with the file named. What the step printed
+// into kept before the refusal is printed first.
+template <typename Step>
+void forFile(const std::string& file, std::string* kept, Step step) {
+  try {
+    step();
+  } catch (const Refusal& r) {
+    if (kept != nullptr) std::cout << *kept;
+    throw Refusal(r.status(), "  member: " + quoted(file) + "\n" + r.what(),
+                  r.toStandardError());
+  }
+}
+
+// A name that may only be a leaf: looking it up as a file could leave the
+// model's directory or mean another name.
+bool alwaysLeaf(const std::string& name) {
+  return name == "." || name == ".." || name.find('/') != std::string::npos ||
+         name.find('\0') != std::string::npos;
+}
+
+// A matrix read by the walk and waiting for its report.
+struct PendingMatrix {
+  std::unique_ptr<Rmatrix> matrix;
+  std::string loadOutput;  // what loading printed
+  std::unique_ptr<Flow> flow;  // PM: the matrix's flow, built and checked
+  std::string flowOutput;  // PM: what building the flow printed
+};
+
+class ModelWalk {
+ public:
+  ModelWalk(const std::string& goalFile, char sep, bool logit, LocalMethod method,
+            HierarchyResult& result)
+      : dir_(fs::path(goalFile).parent_path()),
+        sep_(sep),
+        logit_(logit),
+        method_(method),
+        result_(result) {
+    // The goal is found again by name when a file of the model lists it.
+    const fs::path goal = dir_ / fs::path(goalFile).filename();
+    byPath_[goal.string()] = 0;
+    addMatrix(goal.string(), "");
+    result_.matrices[0].name = pending_[0].matrix->tabname;
+  }
+
+  // Reads and checks every matrix reachable from the goal, depth first in
+  // listing order; returns the matrices in reverse topological order (every
+  // criterion after each matrix that lists it).
+  std::vector<int> walk() {
+    std::vector<Frame> stack{{0, 0}};
+    std::vector<bool> onPath{true};
+    std::vector<int> finished;
+    while (!stack.empty()) {
+      Frame& top = stack.back();
+      const int m = top.matrix;
+      if (top.next == result_.matrices[m].alternatives.size()) {
+        onPath[m] = false;
+        finished.push_back(m);
+        stack.pop_back();
+        continue;
+      }
+      const std::size_t k = top.next++;
+      const std::string name = result_.matrices[m].alternatives[k];
+      const int known = static_cast<int>(result_.matrices.size());
+      const int child = resolve(name, m);
+      result_.matrices[m].childMatrix[k] = child;
+      if (child < 0) continue;
+      if (child < known) {
+        if (onPath[child]) refuseCycle(stack, name);
+        continue;
+      }
+      onPath.push_back(true);
+      stack.push_back({child, 0});
+    }
+    std::reverse(finished.begin(), finished.end());
+    return finished;
+  }
+
+  std::vector<PendingMatrix>& pending() { return pending_; }
+
+ private:
+  struct Frame {
+    int matrix;
+    std::size_t next;
+  };
+
+  // The matrix that name stands for (reading it when it is new), or -1 for a
+  // leaf. parent lists the name.
+  int resolve(const std::string& name, int parent) {
+    if (alwaysLeaf(name)) return -1;
+    const std::string path = (dir_ / (name + ".csv")).string();
+    auto found = byPath_.find(path);
+    if (found != byPath_.end()) return found->second;
+    std::error_code ec;
+    const bool criterion = fs::is_regular_file(fs::status(path, ec));
+    if (!criterion) {
+      byPath_[path] = -1;
+      return -1;
+    }
+    if (static_cast<int>(result_.matrices.size()) == kMaxHierarchyMatrices) {
+      std::ostringstream text;
+      text << "Input error! The model holds more than " << kMaxHierarchyMatrices
+           << " matrices: this file, listed in " << fs::path(result_.matrices[parent].file)
+           << ", would be one too many\n";
+      refuseFile(path, text.str());
+    }
+    const int index = static_cast<int>(result_.matrices.size());
+    byPath_[path] = index;
+    addMatrix(path, name);
+    return index;
+  }
+
+  // Reads one file of the model and checks what the method needs of it.
+  void addMatrix(const std::string& path, const std::string& name) {
+    PendingMatrix p;
+    p.matrix = std::make_unique<Rmatrix>(path, sep_);
+    Rmatrix& matrix = *p.matrix;
+    forFile(path, &p.loadOutput, [&] {
+      OutputKeeper keep(p.loadOutput);
+      matrix.fetchData();
+      matrix.setMatrix(logit_);
+    });
+    HierarchyMatrix m;
+    m.file = path;
+    m.name = name;
+    m.alternatives.assign(matrix.subjects.begin(), matrix.subjects.begin() + matrix.nrows);
+    m.childMatrix.assign(m.alternatives.size(), -1);
+    if (method_ == LocalMethod::PM) {
+      requireEveryAlternativeCompared(matrix, path);
+      forFile(path, &p.flowOutput, [&] {
+        OutputKeeper keep(p.flowOutput);
+        p.flow = matrix.setFlow();
+      });
+      requireOneComponent(*p.flow, path);
+    } else {
+      forFile(path, nullptr, [&] {
+        requireEveryPair(matrix, method_ == LocalMethod::GMM ? "GMM" : "EVM");
+      });
+    }
+    result_.matrices.push_back(std::move(m));
+    pending_.push_back(std::move(p));
+  }
+
+  // The potential method gives an alternative without comparisons no weight,
+  // so the local weights of such a matrix would not add up.
+  static void requireEveryAlternativeCompared(const Rmatrix& matrix,
+                                              const std::string& path) {
+    std::vector<std::string> names = uncomparedAlternatives(matrix);
+    if (names.empty()) return;
+    std::string listed;
+    for (const std::string& name : names) listed += (listed.empty() ? "'" : ", '") + name + "'";
+    refuseFile(path, "Input error! Not compared with any other alternative: " + listed +
+                         ". Under --hierarchy PM needs every alternative of a "
+                         "matrix compared\n");
+  }
+
+  // The potential method weighs each component of a flow on its own, so local
+  // weights that add up over a matrix need all its alternatives in one.
+  static void requireOneComponent(Flow& flow, const std::string& path) {
+    if (flow.ncomp > 1) {
+      // The first alternative in row order, and the first one outside its
+      // component.
+      std::vector<int> component(flow.vnames.size(), 0);
+      for (int c = 1; c <= flow.ncomp; ++c)
+        for (int v : flow.components()[c]) component[v] = c;
+      std::size_t other = 1;
+      while (component[other] == component[0]) ++other;
+      const std::string a = flow.vnames[0];
+      const std::string b = flow.vnames[other];
+      refuseFile(path, "Input error! '" + a + "' and '" + b +
+                           "' are not linked by any chain of comparisons. Under "
+                           "--hierarchy PM needs the comparisons of a matrix to "
+                           "link all its alternatives\n");
+    }
+  }
+
+  // Refuses a name met again on the path that leads to it, with that path.
+  [[noreturn]] void refuseCycle(const std::vector<Frame>& stack,
+                                const std::string& name) const {
+    std::string path;
+    for (const Frame& frame : stack) path += result_.matrices[frame.matrix].name + " > ";
+    refuseFile(result_.matrices[stack.back().matrix].file,
+               "Input error! '" + name + "' lies below itself: " + path + name + "\n");
+  }
+
+  fs::path dir_;
+  char sep_;
+  bool logit_;
+  LocalMethod method_;
+  HierarchyResult& result_;
+  std::vector<PendingMatrix> pending_;
+  std::map<std::string, int> byPath_;  // file path -> matrix, -1 for a leaf
+};
+
+// The verdicts read what each method kept of its report: EVM's CR (NaN where
+// the report states none), GMM's s^2 and Crawford's limit (NaN below three
+// alternatives), PM's angle of its single component.
+HierarchyConsistency perronVerdict(const Rmatrix& matrix) {
+  HierarchyConsistency verdict;
+  if (std::isnan(matrix.consistencyRatio)) return verdict;
+  verdict.measure = "CR";
+  verdict.value = matrix.consistencyRatio;
+  verdict.threshold = kSaatyCrLimit;
+  verdict.exceeded = verdict.value > kSaatyCrLimit;
+  return verdict;
+}
+
+HierarchyConsistency geometricVerdict(const Rmatrix& matrix) {
+  HierarchyConsistency verdict;
+  if (std::isnan(matrix.crawfordMaxS2)) return verdict;
+  verdict.measure = "s^2";
+  verdict.value = matrix.crawfordS2;
+  verdict.threshold = matrix.crawfordMaxS2;
+  // As the report judges it: too big unless the limit lies above.
+  verdict.exceeded = !(verdict.threshold > verdict.value);
+  return verdict;
+}
+
+HierarchyConsistency potentialVerdict(Flow& flow) {
+  HierarchyConsistency verdict;
+  const int nodes = static_cast<int>(flow.components()[1].size());
+  verdict.measure = "inc";
+  verdict.value = flow.inconsistencyIndex[1];
+  if (incIdx10Table().count(nodes) != 0) {
+    verdict.threshold = flow.getIncIdx_10(nodes);
+    verdict.exceeded = verdict.value > verdict.threshold;
+  }
+  return verdict;
+}
+
+// Prints one matrix's report as the single-matrix run prints it and keeps its
+// local weights and verdict.
+void reportMatrix(PendingMatrix& p, HierarchyMatrix& m, LocalMethod method, bool test) {
+  Rmatrix& matrix = *p.matrix;
+  std::cout << p.loadOutput;
+  matrix.showSource(10);
+  if (test) matrix.testRMatrix();
+  const std::size_t n = m.alternatives.size();
+  switch (method) {
+    case LocalMethod::EVM:
+      matrix.solvePerron(test);
+      m.localWeights.assign(n, 0.0);
+      for (std::size_t i = 0; i < n; ++i) m.localWeights[i] = matrix.matrixWeight[static_cast<int>(i)];
+      m.consistency = perronVerdict(matrix);
+      break;
+    case LocalMethod::GMM:
+      matrix.solveGMM(test, false);
+      m.localWeights = matrix.matrixWeightVector;
+      m.consistency = geometricVerdict(matrix);
+      break;
+    case LocalMethod::PM: {
+      std::cout << p.flowOutput;
+      std::shared_ptr<Flow> flow = matrix.solvePM(std::move(p.flow), test);
+      m.localWeights.assign(n, 0.0);
+      for (std::size_t i = 0; i < n; ++i) m.localWeights[i] = flow->weightByName[m.alternatives[i]];
+      m.consistency = potentialVerdict(*flow);
+      break;
+    }
+  }
+  p.matrix.reset();
+}
+
+// The tree of lines, depth first from the goal; a criterion's children are
+// listed at its first line only.
+void buildTree(HierarchyResult& result) {
+  std::vector<bool> expanded(result.matrices.size(), false);
+  HierarchyNode goal;
+  goal.name = result.matrices[0].name;
+  goal.matrix = 0;
+  result.nodes.push_back(goal);
+  expanded[0] = true;
+  std::map<std::string, std::size_t> leafIndex;
+  struct Frame {
+    int node;
+    std::size_t next;
+  };
+  std::vector<Frame> stack{{0, 0}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    const int parentNode = top.node;
+    const HierarchyMatrix& parent = result.matrices[result.nodes[parentNode].matrix];
+    if (top.next == parent.alternatives.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const std::size_t k = top.next++;
+    HierarchyNode line;
+    line.name = parent.alternatives[k];
+    line.depth = result.nodes[parentNode].depth + 1;
+    line.matrix = parent.childMatrix[k];
+    line.localWeight = parent.localWeights[k];
+    line.globalWeight = parent.globalPriority * line.localWeight;
+    const int index = static_cast<int>(result.nodes.size());
+    result.nodes[parentNode].children.push_back(index);
+    if (line.matrix < 0) {
+      if (leafIndex.emplace(line.name, result.alternatives.size()).second) {
+        result.alternatives.push_back(line.name);
+        result.priorities.push_back(0.0);
+      }
+      result.priorities[leafIndex[line.name]] += line.globalWeight;
+      result.nodes.push_back(std::move(line));
+      continue;
+    }
+    const bool first = !expanded[line.matrix];
+    line.repeated = !first;
+    expanded[line.matrix] = true;
+    result.nodes.push_back(std::move(line));
+    if (first) stack.push_back({index, 0});
+  }
+  result.ranking.resize(result.alternatives.size());
+  for (std::size_t i = 0; i < result.ranking.size(); ++i) result.ranking[i] = static_cast<int>(i);
+  // Priorities are ranked on a grid of 1e-12: equal priorities that an
+  // eigen-solver or a linear solve leaves a few ulps apart, far below the six
+  // printed digits, rank as ties, in order of first appearance.
+  std::vector<double> key(result.priorities.size());
+  for (std::size_t i = 0; i < key.size(); ++i)
+    key[i] = std::round(result.priorities[i] * kRankingGrid);
+  std::stable_sort(result.ranking.begin(), result.ranking.end(),
+                   [&](int a, int b) { return key[a] > key[b]; });
+}
+
+std::string verdictText(const HierarchyConsistency& c) {
+  if (c.measure.empty()) return "";
+  std::ostringstream os;
+  os << c.measure << " = " << c.value;
+  const char* unit = c.measure == "inc" ? "\xC2\xB0" : "";
+  os << unit;
+  if (c.measure == "s^2") os << (c.exceeded ? " (too big deviance)" : " (deviance OK)");
+  if (c.exceeded) os << "  ! over " << c.threshold << unit;
+  return os.str();
+}
+
+}  // namespace
+
+HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit,
+                               const std::string& method, bool test) {
+  const LocalMethod local = localMethodOf(method);
+  HierarchyResult result;
+  result.method = method;
+  ModelWalk walk(goalFile, sep, logit, local, result);
+  const std::vector<int> order = walk.walk();
+
+  std::vector<PendingMatrix>& pending = walk.pending();
+  for (std::size_t i = 0; i < result.matrices.size(); ++i)
+    forFile(result.matrices[i].file, nullptr,
+            [&] { reportMatrix(pending[i], result.matrices[i], local, test); });
+
+  // Global priorities: parents before children, each matrix's priority
+  // handed down to its criteria; leaves are summed in buildTree.
+  result.matrices[0].globalPriority = 1.0;
+  for (int m : order) {
+    const HierarchyMatrix& parent = result.matrices[m];
+    for (std::size_t k = 0; k < parent.alternatives.size(); ++k)
+      if (parent.childMatrix[k] >= 0)
+        result.matrices[parent.childMatrix[k]].globalPriority +=
+            parent.globalPriority * parent.localWeights[k];
+  }
+  buildTree(result);
+  return result;
+}
+
+void printHierarchy(const HierarchyResult& result) {
+  std::cout << "\n  ------------------------- "
+            << "\n       HIERARCHY (" << result.method << ")\n      goal:  "
+            << result.matrices[0].name << "\n  -------------------------\n"
+            << std::endl;
+  std::size_t width = 4;  // "node"
+  for (const HierarchyNode& node : result.nodes)
+    width = std::max(width, 2 * static_cast<std::size_t>(node.depth) + node.name.size());
+  std::cout << "  " << std::left << std::setw(static_cast<int>(width)) << "node"
+            << std::right << std::setw(12) << "local" << std::setw(12) << "global"
+            << "   consistency\n";
+  for (const HierarchyNode& node : result.nodes) {
+    const std::string label = std::string(2 * static_cast<std::size_t>(node.depth), ' ') + node.name;
+    std::cout << "  " << std::left << std::setw(static_cast<int>(width)) << label
+              << std::right << std::setw(12) << node.localWeight << std::setw(12)
+              << node.globalWeight;
+    if (node.matrix >= 0) {
+      const std::string verdict = verdictText(result.matrices[node.matrix].consistency);
+      if (!verdict.empty()) std::cout << "   " << verdict;
+      if (node.repeated) std::cout << "   (listed above)";
+    }
+    std::cout << "\n";
+  }
+
+  std::size_t nameWidth = 0;
+  for (const std::string& name : result.alternatives) nameWidth = std::max(nameWidth, name.size());
+  std::cout << "\n  Ranking (global priority)\n  -------------------------\n";
+  int rank = 0;
+  for (int i : result.ranking)
+    std::cout << "  " << std::setw(4) << ++rank << ". " << std::left
+              << std::setw(static_cast<int>(nameWidth)) << result.alternatives[i]
+              << std::right << "  " << result.priorities[i] << "\n";
+  std::cout << std::endl;
+}

@@ -1,0 +1,100 @@
+// Comparison lists: one judgement "A<sep>B<sep>r" per line, read into a flow
+// and solved by the potential method.
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <unordered_map>
+
+#include "methods/methods.h"
+
+namespace {
+
+const char kNameBlanks[] = " \t";
+
+// The cells of a line split at sep; a trailing sep adds no empty cell, as in
+// the table loader.
+std::vector<std::string> cellsOf(const std::string& line, char sep) {
+  return halvorekS(line).split(sep);
+}
+
+std::string lineText(int physicalLine) { return std::to_string(physicalLine + 1); }
+
+// Whether the third cell reads as a number, without refusing.
+bool isNumberCell(const std::string& cell, int physicalLine) {
+  try {
+    (void)readNumberCell(cell, physicalLine, 2);
+    return true;
+  } catch (const Refusal&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Flow> readPairs(const std::string& path, char sep) {
+  const std::string text = readTableText(path);
+  std::vector<std::string> names;
+  std::unordered_map<std::string, int> index;
+  std::vector<int> heads, tails;
+  std::vector<double> flows;
+  auto nodeOf = [&](const std::string& name) {
+    auto [it, added] = index.emplace(name, static_cast<int>(names.size()));
+    if (added) names.push_back(name);
+    return it->second;
+  };
+  bool first = true;
+  std::string line;
+  std::size_t pos = 0;
+  for (int physical = 0; pos < text.size(); ++physical) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    line.assign(text, pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find_first_not_of(kNameBlanks) == std::string::npos) continue;
+    std::vector<std::string> cells = cellsOf(line, sep);
+    if (cells.size() != 3)
+      refuse(kStatusRefused, "Input error! Line " + lineText(physical) +
+                                 " should hold three cells, not " +
+                                 std::to_string(cells.size()) + "\n");
+    if (first) {
+      first = false;
+      if (!isNumberCell(cells[2], physical)) continue;  // a header line
+    }
+    trim(cells[0], kNameBlanks);
+    trim(cells[1], kNameBlanks);
+    if (cells[0].empty() || cells[1].empty())
+      refuse(kStatusRefused, "Input error! Line " + lineText(physical) +
+                                 " has an empty name\n");
+    const double ratio = readNumberCell(cells[2], physical, 2);
+    if (!(ratio > 0.0) || !std::isfinite(ratio)) {
+      std::ostringstream message;
+      message << "Input error! The ratio in line " << physical + 1
+              << " should be a positive number, not " << ratio << "\n";
+      refuse(kStatusRefused, message.str());
+    }
+    if (cells[0] == cells[1])
+      refuse(kStatusRefused, "Input error! Line " + lineText(physical) + " compares '" +
+                                 cells[0] + "' with itself\n");
+    const int a = nodeOf(cells[0]);
+    const int b = nodeOf(cells[1]);
+    // The edge runs into the preferred alternative; a tie runs from B into A.
+    const bool aPreferred = ratio >= 1.0;
+    heads.push_back(aPreferred ? a : b);
+    tails.push_back(aPreferred ? b : a);
+    flows.push_back(std::fabs(std::log(ratio)));
+  }
+  if (heads.empty())
+    refuse(kStatusRefused, "Input error! '" + path + "' holds no comparison\n");
+  auto flow = std::make_unique<Flow>(std::filesystem::path(path).stem().string());
+  flow->loadEdges(std::move(names), std::move(heads), std::move(tails), std::move(flows));
+  flow->makeFlow();
+  return flow;
+}
+
+void solvePairsPM(const std::string& path, char sep, bool test) {
+  std::unique_ptr<Flow> flow = readPairs(path, sep);
+  flow->base = 2.718281828459045;
+  flow->solve(true);
+  printPotentialMethod(*flow, {}, test);
+}

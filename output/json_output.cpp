@@ -1,0 +1,227 @@
+// The JSON view of a run: the head of the document from the kept results,
+// then the test findings streamed into its last key as the tests find them.
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "consistency/consistency.h"
+#include "methods/methods.h"
+#include "output/output.h"
+#include "solver/solver.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+bool isPotentialMethod(const std::string& method) { return method == "PM" || method == "gPM"; }
+
+// The alternatives of a run in row order: the matrix's rows, or for a group
+// flow its vertices by index.
+std::vector<std::string> alternativesOf(const Rmatrix& matrix, const RunDescription& run) {
+  if (run.method == "gPM" && matrix.solvedFlow) {
+    std::vector<std::string> names;
+    for (const auto& [index, name] : matrix.solvedFlow->vertexName) names.push_back(name);
+    return names;
+  }
+  if (run.method == "gGMM") return matrix.subjects;
+  return std::vector<std::string>(matrix.subjects.begin(),
+                                  matrix.subjects.begin() + std::min<std::size_t>(
+                                      matrix.subjects.size(),
+                                      static_cast<std::size_t>(std::max(matrix.nrows, 0))));
+}
+
+// The names of component c in row (vertex index) order.
+std::vector<std::string> componentNames(Flow& flow, int c) {
+  std::vector<std::pair<int, std::string>> byIndex;
+  for (const auto& entry : flow.componentPotential[c])
+    byIndex.emplace_back(flow.vertexIdx[entry.first], entry.first);
+  std::sort(byIndex.begin(), byIndex.end());
+  std::vector<std::string> names;
+  for (const auto& entry : byIndex) names.push_back(entry.second);
+  return names;
+}
+
+Json numberOrNull(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
+
+Json componentsOf(Flow& flow) {
+  Json list = Json::array();
+  for (const auto& entry : flow.componentPotential) {
+    const int c = entry.first;
+    const std::vector<std::string> names = componentNames(flow, c);
+    Json potentials = Json::object(), weights = Json::object();
+    for (const std::string& name : names) {
+      potentials[name] = numberOrNull(flow.componentPotential[c][name]);
+      const auto& solved = flow.componentWeight[c];  // none where only potentials are solved
+      const auto it = solved.find(name);
+      if (it != solved.end()) weights[name] = numberOrNull(it->second);
+    }
+    Json component = Json::object();
+    component["component"] = c;
+    component["alternatives"] = names;
+    component["potentials"] = std::move(potentials);
+    component["weights"] = std::move(weights);
+    component["inconsistency_deg"] = numberOrNull(flow.inconsistencyIndex[c]);
+    // The critical angles the report prints beside a component of more than
+    // three nodes (Halvorek's quantiles).
+    const int nodes = static_cast<int>(flow.components()[c].size());
+    if (nodes > 3) {
+      component["max_inconsistency_deg_5pct"] = numberOrNull(flow.getIncIdx_05(nodes));
+      component["max_inconsistency_deg_10pct"] = numberOrNull(flow.getIncIdx_10(nodes));
+    }
+    list.push_back(std::move(component));
+  }
+  return list;
+}
+
+Json consistencyOf(const Rmatrix& m, const std::string& method) {
+  Json out = Json::object();
+  if (method == "EVM") {
+    out["lambda_max"] = numberOrNull(m.perronRoot);
+    if (!std::isnan(m.consistencyRatio)) out["CR"] = numberOrNull(m.consistencyRatio);
+    if (!std::isnan(m.saatyLambdaMax))
+      out["lambda_max_saaty_cr_0.1"] = numberOrNull(m.saatyLambdaMax);
+    for (const auto& [alpha, bound] : m.alonsoLambdaMax) {
+      std::ostringstream key;
+      key << "lambda_max_alonso_lamata_alpha_" << alpha;
+      out[key.str()] = numberOrNull(bound);
+    }
+  } else if (method == "GMM" && !std::isnan(m.crawfordS2)) {
+    out["s2"] = numberOrNull(m.crawfordS2);
+    out["s2_max"] = numberOrNull(m.crawfordMaxS2);
+    out["acceptable"] = m.crawfordMaxS2 > m.crawfordS2;
+  }
+  return out;
+}
+
+// Streams findings as the members of the document's "tests" object: one key
+// per block, its list opened at begin and closed at end.
+class JsonFindings : public FindingsSink {
+ public:
+  JsonFindings(std::ostream& out, bool first) : out_(out), first_(first) {}
+
+  void begin(FindingsBlock block, int, const std::vector<std::string>& names) override {
+    names_ = &names;
+    const char* key = keyOf(block);
+    if (key == nullptr) return;
+    openList(key);
+  }
+  void end(FindingsBlock block, int) override {
+    if (keyOf(block) != nullptr) out_ << ']';
+  }
+  // Opens the list under key; items follow through item().
+  void openList(const char* key) {
+    if (!first_) out_ << ',';
+    first_ = false;
+    out_ << Json(key).dump() << ":[";
+    firstItem_ = true;
+  }
+  void item(const Json& j) {
+    if (!firstItem_) out_ << ',';
+    firstItem_ = false;
+    out_ << j.dump();
+  }
+  void intransitiveTriple(int a, int b, int c) override {
+    item(Json{{"a", name(a)}, {"b", name(b)}, {"c", name(c)}});
+  }
+  void copViolation(int j, int k) override {
+    item(Json{{"row", name(j)}, {"column", name(k)}});
+  }
+  void copRatioViolation(int i, int j, int k, int l, double wij, double wkl) override {
+    item(Json{{"i", name(i)}, {"j", name(j)}, {"k", name(k)}, {"l", name(l)},
+              {"w_ij", numberOrNull(wij)}, {"w_kl", numberOrNull(wkl)}});
+  }
+  void rankReversal(FindingArc arc, double xdiff, double flow) override {
+    item(Json{{"arc", arcOf(arc)}, {"potential_difference", numberOrNull(xdiff)},
+              {"flow", numberOrNull(flow)}});
+  }
+  void flowCopViolation(FindingArc a, FindingArc b, double xdiff, double fdiff) override {
+    item(Json{{"arc_a", arcOf(a)}, {"arc_b", arcOf(b)},
+              {"potential_difference", numberOrNull(xdiff)},
+              {"flow_difference", numberOrNull(fdiff)}});
+  }
+
+ private:
+  static const char* keyOf(FindingsBlock block) {
+    switch (block) {
+      case FindingsBlock::MatrixTransitivity: return "transitivity";
+      case FindingsBlock::MatrixCopViolation: return "cop_violation";
+      case FindingsBlock::MatrixCopRatio: return "cop_ratio";
+      case FindingsBlock::FlowRankReversal: return "rank_reversal";
+      case FindingsBlock::FlowCop: return "flow_cop";
+      case FindingsBlock::MatrixCop: return nullptr;  // only encloses two blocks
+    }
+    return nullptr;
+  }
+  Json name(int i) const {
+    if (names_ != nullptr && i >= 0 && static_cast<std::size_t>(i) < names_->size())
+      return (*names_)[static_cast<std::size_t>(i)];
+    return i;
+  }
+  Json arcOf(FindingArc arc) const {
+    return Json{{"index", arc.index}, {"tail", name(arc.tail)}, {"head", name(arc.head)}};
+  }
+
+  std::ostream& out_;
+  bool first_;
+  bool firstItem_ = true;
+  const std::vector<std::string>* names_ = nullptr;
+};
+
+}  // namespace
+
+void writeJson(std::ostream& out, Rmatrix& m, const RunDescription& run) {
+  const std::vector<std::string> names = alternativesOf(m, run);
+  Json doc = Json::object();
+  doc["method"] = run.method;
+  doc["table"] = run.method[0] == 'g' ? std::string() : m.tabname;
+  doc["file"] = run.path;
+  doc["alternatives"] = names;
+  const std::map<int, double>& weights =
+      run.method == "gPM" && m.solvedFlow ? m.solvedFlow->weight : m.matrixWeight;
+  Json w = Json::object();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto it = weights.find(static_cast<int>(i));
+    if (it != weights.end()) w[names[i]] = numberOrNull(it->second);
+  }
+  doc["weights"] = std::move(w);
+  if (!isPotentialMethod(run.method) && run.method[0] != 'g')
+    doc["consistency"] = consistencyOf(m, run.method);
+  if (isPotentialMethod(run.method) && m.solvedFlow) {
+    doc["components"] = componentsOf(*m.solvedFlow);
+    Json notCompared = Json::array();
+    if (run.method == "PM")
+      for (const std::string& name : uncomparedAlternatives(m)) notCompared.push_back(name);
+    doc["not_compared"] = std::move(notCompared);
+  }
+  if (!m.groupMembers.empty()) doc["members"] = m.groupMembers;
+
+  std::string head = doc.dump();
+  if (!run.test || run.method[0] == 'g') {
+    out << head << '\n';
+    return;
+  }
+  // The head without its closing brace, then the findings as they come.
+  head.pop_back();
+  out << head << (doc.empty() ? "" : ",") << "\"tests\":{";
+  JsonFindings sink(out, true);
+  sink.openList("diagonal");
+  m.findReciprocityFaults([&](int i, int j) {
+    if (i == j) sink.item(Json{{"alternative", m.subjects.at(i)}});
+  });
+  out << ']';
+  sink.openList("reciprocity");
+  m.findReciprocityFaults([&](int i, int j) {
+    if (i != j) sink.item(Json{{"row", m.subjects.at(i)}, {"column", m.subjects.at(j)}});
+  });
+  out << ']';
+  if (run.method == "PM" && m.solvedFlow) {
+    findRankReversals(*m.solvedFlow, sink);
+    findFlowCopViolations(*m.solvedFlow, sink);
+  } else {
+    runMatrixTests(m, sink);
+  }
+  out << "}}\n";
+}

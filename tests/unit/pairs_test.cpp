@@ -1,0 +1,179 @@
+// Unit tests of comparison lists and of the sparse Laplace solve: a list and
+// the equivalent matrix give the same report, and the sparse path agrees
+// with the dense one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graph/graph.h"
+#include "methods/methods.h"
+#include "solver/solver.h"
+#include "test_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch directory removed at the end of the test.
+struct ScratchDir {
+  fs::path path;
+  ScratchDir() {
+    path = fs::temp_directory_path() /
+           ("pairwise_pairs_" + std::to_string(std::random_device{}()));
+    fs::create_directories(path);
+  }
+  ~ScratchDir() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string write(const std::string& name, const std::string& text) const {
+    const fs::path file = path / name;
+    std::ofstream(file) << text;
+    return file.string();
+  }
+};
+
+// Sets the sparse threshold for one scope.
+struct Threshold {
+  std::size_t saved;
+  explicit Threshold(std::size_t t) : saved(sparseLaplaceThreshold()) {
+    sparseLaplaceThreshold() = t;
+  }
+  ~Threshold() { sparseLaplaceThreshold() = saved; }
+};
+
+TEST(Pairs, ListAndMatrixGiveTheSameReport) {
+  std::mt19937 rng(18);
+  // Ratios of at least 1 above the diagonal keep the matrix's edges in the
+  // list's order, so that even the rounding of the sums is the same.
+  const double ratios[] = {1.0, 2.0, 3.0, 7.0, 1.5, 4.0, 9.0};
+  for (int n : {2, 3, 5, 8}) {
+    for (int trial = 0; trial < 3; ++trial) {
+      std::vector<std::vector<double>> m(n, std::vector<double>(n, 1.0));
+      for (int j = 0; j < n; ++j)
+        for (int k = j + 1; k < n; ++k) {
+          m[j][k] = ratios[rng() % std::size(ratios)];
+          m[k][j] = 1.0 / m[j][k];
+        }
+      std::ostringstream matrix, list;
+      matrix.precision(17);
+      list.precision(17);
+      matrix << "same";
+      for (int k = 0; k < n; ++k) matrix << ";a" << k;
+      matrix << "\n";
+      for (int j = 0; j < n; ++j) {
+        matrix << "a" << j;
+        for (int k = 0; k < n; ++k) matrix << ";" << m[j][k];
+        matrix << "\n";
+        for (int k = j + 1; k < n; ++k) list << "a" << j << ";a" << k << ";" << m[j][k] << "\n";
+      }
+      ScratchDir dirMatrix, dirList;
+      const std::string matrixFile = dirMatrix.write("same.csv", matrix.str());
+      const std::string listFile = dirList.write("same.csv", list.str());
+      std::string fromMatrix, fromList;
+      {
+        CaptureStdout out;
+        Rmatrix r(matrixFile, ';');
+        r.fetchData();
+        r.setMatrix(false);
+        CaptureStdout report;
+        r.solvePM(false);  // -t numbers arcs in input order, which differs
+        fromMatrix = report.str();
+      }
+      {
+        CaptureStdout report;
+        solvePairsPM(listFile, ';', false);
+        fromList = report.str();
+      }
+      EXPECT_FALSE(fromList.empty());
+      EXPECT_EQ(fromMatrix, fromList) << "n = " << n << ", trial " << trial;
+    }
+  }
+}
+
+TEST(Pairs, RefusalsNameTheirLine) {
+  ScratchDir dir;
+  struct Case {
+    const char* text;
+    const char* refusal;
+  } cases[] = {
+      {"A;B;2\nA;B;2;3\n", "Input error! Line 2 should hold three cells, not 4\n"},
+      {"A;B;0\n", "Input error! The ratio in line 1 should be a positive number, not 0\n"},
+      {"A;B;2\nB;C;1/0\n", "Input error! Not a number: '1/0' in line 2, cell 3\n"},
+      {"A;B;2\n ;C;2\n", "Input error! Line 2 has an empty name\n"},
+      {"A;B;2\nB; B ;2\n", "Input error! Line 2 compares 'B' with itself\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string file = dir.write("list.csv", c.text);
+    EXPECT_TRUE(refuses([&] { readPairs(file, ';'); }, kStatusRefused, c.refusal)) << c.text;
+  }
+}
+
+TEST(Pairs, EdgesRunIntoThePreferredAlternative) {
+  ScratchDir dir;
+  const std::string list = dir.write("games.csv", "who;whom;by\nB;A;1/4\nA;C;1\nC ;B;3\n");
+  std::unique_ptr<Flow> flow = readPairs(list, ';');
+  EXPECT_EQ(flow->getName(), "games");
+  EXPECT_EQ(flow->vnames, (std::vector<std::string>{"B", "A", "C"}));
+  EXPECT_EQ(flow->idxin_, (std::vector<int>{1, 1, 2}));
+  EXPECT_EQ(flow->idxout_, (std::vector<int>{0, 2, 0}));
+  ASSERT_EQ(flow->df_.size(), 3u);
+  EXPECT_TRUE(closeTo(flow->df_[0], std::log(4.0)));
+  EXPECT_EQ(flow->df_[1], 0.0);
+  EXPECT_TRUE(closeTo(flow->df_[2], std::log(3.0)));
+}
+
+// Random connected multigraphs: a random spanning tree, extra random edges
+// (parallel ones included) and a long path, the slow case for the iteration.
+std::unique_ptr<Flow> randomFlow(int n, int extra, std::mt19937& rng, bool path) {
+  std::vector<Arc> arcs;
+  std::normal_distribution<double> noise(0.0, 1.0);
+  for (int v = 1; v < n; ++v) {
+    const int u = path ? v - 1 : static_cast<int>(rng() % static_cast<unsigned>(v));
+    arcs.push_back({v, u, noise(rng)});
+  }
+  for (int e = 0; e < extra; ++e) {
+    const int a = static_cast<int>(rng() % static_cast<unsigned>(n));
+    const int b = static_cast<int>(rng() % static_cast<unsigned>(n));
+    if (a != b) arcs.push_back({a, b, noise(rng)});
+  }
+  std::vector<std::string> names;
+  for (int i = 0; i < n; ++i) names.push_back("n" + std::to_string(i));
+  return preparedFlow(names, arcs);
+}
+
+TEST(SparseLaplace, AgreesWithTheDenseSolve) {
+  std::mt19937 rng(7);
+  struct Shape {
+    int n, extra;
+    bool path;
+  } shapes[] = {{2, 0, false}, {3, 2, false}, {12, 30, false}, {80, 400, false},
+                {300, 3000, false}, {200, 0, true}, {600, 1200, false}};
+  for (const Shape& s : shapes) {
+    auto dense = randomFlow(s.n, s.extra, rng, s.path);
+    auto sparse = std::make_unique<Flow>(*dense);
+    {
+      Threshold t(static_cast<std::size_t>(-1));
+      CaptureStdout quiet;
+      dense->solve(true);
+    }
+    {
+      Threshold t(0);
+      CaptureStdout quiet;
+      sparse->solve(true);
+    }
+    ASSERT_EQ(dense->potential.size(), sparse->potential.size());
+    for (const auto& [node, phi] : dense->potential)
+      EXPECT_NEAR(sparse->potential[node], phi, 1e-10) << "n = " << s.n << ", node " << node;
+    EXPECT_EQ(dense->inconsistencyIndex, sparse->inconsistencyIndex);
+  }
+}
+
+}  // namespace
