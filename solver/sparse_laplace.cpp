@@ -9,8 +9,15 @@
 #include "solver/solver.h"
 
 std::size_t& sparseLaplaceThreshold() {
-  // Measured: the dense LDLT wins up to a few hundred nodes; at 400 nodes
-  // the two take about the same time.
+  // Measured with bench/core_bench (LaplaceSolve, the whole solve of one
+  // component): on a complete graph the two paths take the same time at 100
+  // nodes (0.17 ms) and the sparse one wins from there on (200: 0.72 against
+  // 0.91 ms; 800: 11 against 37 ms); on random graphs of average degree 4 to
+  // 20 the sparse one is twice as fast at 100 nodes and five times at 200.
+  // The threshold stays at 400 all the same: the consistency tests print
+  // potential differences down to rounding (an Xdiff of 2.2e-16 by the dense
+  // solve reads 5.6e-16 by the sparse one on a complete 300-node matrix), so
+  // moving a size class from one path to the other changes its reports.
   static std::size_t threshold = 400;
   return threshold;
 }
