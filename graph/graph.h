@@ -416,9 +416,9 @@ class Flow : public Edgelist {
 
   // Defined in solver/dispatch.cpp.
   void solve(bool useLaplace);
+  void solve_laplace(int c);  // dense or sparse (solver/sparse_laplace.cpp) by size
 
   // Defined in solver/laplace.cpp.
-  void solve_laplace(int c);
   void solve_complete(int c);
   void makeFlowDiffEigen(int c);
   void makeLaplaceMatrix(int c);
