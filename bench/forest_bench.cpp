@@ -1,5 +1,5 @@
-// Micro-benchmark of flow preparation: topology, spanning forest, basic
-// cycles and components, on the two largest shapes the tool meets: a group
+// Micro-benchmark of flow preparation: topology, spanning forest,
+// components and, on request, the basic cycles, on the two largest shapes the tool meets: a group
 // flow of many members over few alternatives, and the flow of one complete
 // matrix of many alternatives.
 #include <benchmark/benchmark.h>
@@ -64,7 +64,9 @@ EdgeLists completeFlow(int nodes) {
   return lists;
 }
 
-void prepare(benchmark::State& state, const EdgeLists& lists) {
+// Prepares the flow as makeFlow does; withCycles also builds every basic
+// cycle, which makeFlow leaves to their first reader.
+void prepare(benchmark::State& state, const EdgeLists& lists, bool withCycles) {
   std::size_t chords = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -73,9 +75,10 @@ void prepare(benchmark::State& state, const EdgeLists& lists) {
     state.ResumeTiming();
     flow->setTopology();
     flow->setSpanningForest();
-    flow->setBasicCycles();
+    if (withCycles) flow->setBasicCycles();
     flow->setConnectedComponents();
-    chords = flow->cycles.size();
+    chords = 0;
+    for (int k = 1; k <= flow->ncomp; ++k) chords += flow->chords()[k].size();
     benchmark::DoNotOptimize(chords);
     state.PauseTiming();
     flow.reset();
@@ -87,17 +90,18 @@ void prepare(benchmark::State& state, const EdgeLists& lists) {
 
 void BM_GroupFlow400kEdges9Nodes(benchmark::State& state) {
   static const EdgeLists lists = groupFlow(9, 400000);
-  prepare(state, lists);
+  prepare(state, lists, state.range(0) != 0);
 }
 
 void BM_CompleteFlow1000Nodes(benchmark::State& state) {
   static const EdgeLists lists = completeFlow(1000);
-  prepare(state, lists);
+  prepare(state, lists, state.range(0) != 0);
 }
 
 }  // namespace
 
-BENCHMARK(BM_GroupFlow400kEdges9Nodes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompleteFlow1000Nodes)->Unit(benchmark::kMillisecond);
+// Argument 0: as makeFlow prepares; 1: with every basic cycle built too.
+BENCHMARK(BM_GroupFlow400kEdges9Nodes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompleteFlow1000Nodes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

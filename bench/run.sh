@@ -2,9 +2,14 @@
 # Benchmarks every method on generated inputs against a NumPy script doing
 # the same computation, and prints Markdown tables (wall time and peak
 # memory; growth = time over the previous size's; NumPy/pairwise = how many
-# times longer the NumPy script takes): every method and size, then EVM beside
-# GMM and NumPy on the same files, then the tests (-t) on a mildly
-# inconsistent 300x300 matrix against the same runs without them.
+# times longer the NumPy script takes): every method and size, the decision
+# hierarchies, then EVM beside GMM and NumPy on the same files, the tests (-t)
+# on a mildly inconsistent 300x300 matrix against the same runs without them,
+# comparison lists (--pairs) beside a SciPy script, and the potential methods
+# side by side with the geometric-mean methods on the same inputs.
+# Every time is the best of BENCH_RUNS runs (default 5), every peak the
+# largest, so that a machine busy with other work disturbs the figures less;
+# the comparison lists, the EVM table and the -t table run once.
 # Usage: bench/run.sh   (inputs are generated into bench/data/, not committed)
 set -eu
 cd "$(dirname "$0")/.."
@@ -14,19 +19,27 @@ cmake --build build -j2 --target pairwise >/dev/null
 /usr/bin/python3 bench/gen.py bench/data
 /usr/bin/python3 bench/gen_hierarchy.py bench/data
 bin=$PWD/build/pairwise
+runs=${BENCH_RUNS:-5}
 tmp=$(mktemp)
 trap 'rm -f "$tmp"' EXIT
 
 # measure CMD... -> "seconds megabytes": wall time from the clock around
-# the run, peak resident memory from /usr/bin/time -v.
+# each run, peak resident memory from /usr/bin/time -v.
 measure() {
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -v "$@" >/dev/null 2>"$tmp" || true
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) -F': ' '/Maximum resident set size/ {kb = $2}
-      END {printf "%.3f %.1f\n", ns / 1e9, kb / 1024}' "$tmp"
+  local start end best="" peak=0 i t m
+  for ((i = 0; i < runs; i++)); do
+    start=$(date +%s%N)
+    /usr/bin/time -v "$@" >/dev/null 2>"$tmp" || true
+    end=$(date +%s%N)
+    read -r t m < <(awk -v ns=$((end - start)) -F': ' '/Maximum resident set size/ {kb = $2}
+        END {printf "%.3f %.1f\n", ns / 1e9, kb / 1024}' "$tmp")
+    best=$(awk -v a="$t" -v b="$best" 'BEGIN {print (b == "" || a < b) ? a : b}')
+    peak=$(awk -v a="$m" -v b="$peak" 'BEGIN {print (a > b) ? a : b}')
+  done
+  echo "$best $peak"
 }
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
 
 # measure_counted CMD... -> "seconds megabytes bytes cpu-seconds": as
 # measure, with the bytes written on standard output counted instead of kept,
@@ -44,15 +57,17 @@ measure_counted() {
 echo "| input | method | pairwise s | pairwise MiB | growth | NumPy s | NumPy MiB | NumPy/pairwise |"
 echo "|---|---|---|---|---|---|---|---|"
 declare -A last
+behind=0
 row() {  # input-label method path
-  read -r ours mem < <(measure "$bin" -f "$3" -m "$2")
+  read -r ours ourmem < <(measure "$bin" -f "$3" -m "$2")
   read -r theirs tmem < <(measure /usr/bin/python3 bench/numpy_ref.py "$2" "$3")
   growth="-"
   key="${1%% *}:$2"
   [ -n "${last[$key]:-}" ] && growth=$(awk -v a="$ours" -v b="${last[$key]}" 'BEGIN {printf "x%.1f", (b > 0 ? a / b : 0)}')
   last[$key]=$ours
-  ratio=$(awk -v a="$theirs" -v b="$ours" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
-  echo "| $1 | $2 | $ours | $mem | $growth | $theirs | $tmem | $ratio |"
+  r=$(awk -v a="$theirs" -v b="$ours" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
+  awk -v a="$theirs" -v b="$ours" 'BEGIN {exit !(a <= b)}' && behind=$((behind + 1))
+  echo "| $1 | $2 | $ours | $ourmem | $growth | $theirs | $tmem | $r |"
 }
 for n in 10 100 300 1000; do
   for m in EVM GMM PM; do row "complete $n" $m bench/data/complete$n.csv; done
@@ -67,6 +82,7 @@ hrow() {  # input-label method goal-file
   read -r ours mem < <(measure "$bin" -f "$3" -m "$2" --hierarchy)
   read -r theirs tmem < <(measure /usr/bin/python3 bench/numpy_hierarchy.py "$2" "$3")
   ratio=$(awk -v a="$theirs" -v b="$ours" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
+  awk -v a="$theirs" -v b="$ours" 'BEGIN {exit !(a <= b)}' && behind=$((behind + 1))
   echo "| $1 | $2 --hierarchy | $ours | $mem | - | $theirs | $tmem | $ratio |"
 }
 for k in flat deep; do
@@ -83,7 +99,7 @@ for n in 10 100 300 1000; do
   f=bench/data/complete$n.csv
   read -r evm _ _ evmcpu < <(measure_counted "$bin" -f "$f" -m EVM)
   read -r gmm _ _ gmmcpu < <(measure_counted "$bin" -f "$f" -m GMM)
-  read -r np _ < <(measure /usr/bin/python3 bench/numpy_ref.py EVM "$f")
+  read -r np _ < <(runs=1 measure /usr/bin/python3 bench/numpy_ref.py EVM "$f")
   awk -v n="$n" -v e="$evm" -v g="$gmm" -v ec="$evmcpu" -v gc="$gmmcpu" -v p="$np" \
     'BEGIN {printf "| %s | %s | %s | %.2f | %s | %s | %.2f | %s | %.1f |\n", n, e, g, (g > 0 ? e / g : 0), ec, gc, (gc > 0 ? ec / gc : 0), p, (e > 0 ? p / e : 0)}'
 done
@@ -96,7 +112,7 @@ echo "| method | s | MiB | -t s | -t CPU s | -t MiB | -t output MB | MB per CPU 
 echo "|---|---|---|---|---|---|---|---|---|"
 for m in GMM EVM PM; do
   f=bench/data/mild300.csv
-  read -r plain pmem < <(measure "$bin" -f "$f" -m "$m")
+  read -r plain pmem < <(runs=1 measure "$bin" -f "$f" -m "$m")
   read -r tested tmem bytes cpu < <(measure_counted "$bin" -f "$f" -m "$m" -t)
   awk -v m="$m" -v s="$plain" -v sm="$pmem" -v t="$tested" -v c="$cpu" -v tm="$tmem" -v b="$bytes" \
     'BEGIN {printf "| %s | %s | %s | %s | %s | %s | %.0f | %.0f | %.2f |\n", m, s, sm, t, c, tm, b / 1e6, (c > 0 ? b / 1e6 / c : 0), (sm > 0 ? tm / sm : 0)}'
@@ -118,13 +134,37 @@ for size in "100000 1000000" "10000 100000 -t"; do
   set -- $size
   f=bench/data/pairs$1_$2.csv
   [ -f "$f" ] || /usr/bin/python3 bench/gen_pairs.py "$f" "$1" "$2"
-  read -r ours mem < <(measure "$bin" -f "$f" -m PM --pairs ${3:-})
-  read -r theirs tmem < <(measure /usr/bin/python3 bench/scipy_pairs.py "$f" "$f.scipy")
+  read -r ours mem < <(runs=1 measure "$bin" -f "$f" -m PM --pairs ${3:-})
+  read -r theirs tmem < <(runs=1 measure /usr/bin/python3 bench/scipy_pairs.py "$f" "$f.scipy")
   build/bench/pairs_potentials "$f" "$f.ours"
   diff=$(awk 'NR == FNR {p[$1] = $2; next}
               {d = $2 - p[$1]; if (d < 0) d = -d; if (d > m) m = d;
                a = $2 < 0 ? -$2 : $2; if (a > s) s = a}
               END {printf "%.2e", (s > 0 ? m / s : m)}' "$f.scipy" "$f.ours")
   ratio=$(awk -v a="$theirs" -v b="$ours" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
+  awk -v a="$theirs" -v b="$ours" 'BEGIN {exit !(a <= b)}' && behind=$((behind + 1))
   echo "| $1 | $2 | ${3:--} | $ours | $mem | $theirs | $tmem | $ratio | $diff |"
 done
+
+# The potential methods against the geometric-mean methods on the same
+# input: time and peak memory, each as a multiple of the latter. The two are
+# run alternately, so that both meet the same load on a busy machine.
+echo
+echo "| input | potential | s | MiB | geometric mean | s | MiB | time ratio | memory ratio |"
+echo "|---|---|---|---|---|---|---|---|---|"
+side() {  # input-label path potential-method mean-method
+  local pt="" pm=0 gt="" gm=0 i t m
+  for ((i = 0; i < runs; i++)); do
+    read -r t m < <(runs=1 measure "$bin" -f "$2" -m "$3")
+    pt=$(awk -v a="$t" -v b="$pt" 'BEGIN {print (b == "" || a < b) ? a : b}')
+    pm=$(awk -v a="$m" -v b="$pm" 'BEGIN {print (a > b) ? a : b}')
+    read -r t m < <(runs=1 measure "$bin" -f "$2" -m "$4")
+    gt=$(awk -v a="$t" -v b="$gt" 'BEGIN {print (b == "" || a < b) ? a : b}')
+    gm=$(awk -v a="$m" -v b="$gm" 'BEGIN {print (a > b) ? a : b}')
+  done
+  echo "| $1 | $3 | $pt | $pm | $4 | $gt | $gm | $(ratio "$pt" "$gt") | $(ratio "$pm" "$gm") |"
+}
+side "complete 1000" bench/data/complete1000.csv PM GMM
+side "group 10000 x 9" bench/data/group10000 gPM gGMM
+echo
+echo "cases not ahead of the NumPy or SciPy script: $behind"

@@ -70,8 +70,7 @@ void Flow::testRankReversal() {
 }
 
 double Flow::flowGainAlongCycle(int chord, double delta, bool useFlow) {
-  ensureBasicCycles();
-  const std::vector<std::pair<int, bool>>& cycle = cycles[chord];  // read only
+  const Span<std::pair<int, bool>> cycle = cycles()[chord];
   // Without the flow every value reads as 0.
   const bool withFlow = delta == 0 || useFlow;
   double gain = 0.0;
@@ -83,11 +82,10 @@ double Flow::flowGainAlongCycle(int chord, double delta, bool useFlow) {
 }
 
 void Flow::showFlowGainAlongBasicCycles() {
-  ensureBasicCycles();
   std::cout << "  Flow gain along basic cycles:\n";
   for (int k = 1; k <= ncomp; ++k) {
     std::cout << "  Comp. " << k << "\n";
-    std::vector<int> sortedChords = chords[k];
+    std::vector<int> sortedChords = chords()[k];
     std::sort(sortedChords.begin(), sortedChords.end());
     for (int chord : sortedChords)
       std::cout << "    - chord: " << chord
@@ -97,12 +95,12 @@ void Flow::showFlowGainAlongBasicCycles() {
 }
 
 void Flow::makeCycleConsistent(int chord) {
-  ensureBasicCycles();
   std::cout << "Making cycle (chord " << chord << ") consistent.\n";
   const double G = flowGainAlongCycle(chord, 0);
   double t = 0.0;
   if (round15(std::fabs(G)) != 0) t = -G / flowGainAlongCycle(chord, 1.0, false);
-  for (const auto& [e, forward] : cycles[chord]) df_[e] += forward ? t : -t;
+  std::vector<double>& flows = getdf();
+  for (const auto& [e, forward] : cycles()[chord]) flows[e] += forward ? t : -t;
 }
 
 void Flow::testTransitivity() {
@@ -112,14 +110,11 @@ void Flow::testTransitivity() {
   if (flowHasNegativeValue())
     refuse(kStatusRefused,
            printedBy([&] { showEdgelist(false, 10); }) + "Flow MUST be >= 0.\n");
-  ensureBasicCycles();
   std::cout << "# testing flow transitivity --------------- " << std::endl;
   bool transitive = true;
   for (int k = 0; k <= ncomp && transitive; ++k) {
-    auto list = chords.find(k);
-    if (list == chords.end()) continue;
-    for (int chord : list->second) {
-      if (!isCycleTransitive(cycles[chord])) {
+    for (int chord : chords()[k]) {
+      if (!isCycleTransitive(cycles()[chord])) {
         transitive = false;
         break;
       }

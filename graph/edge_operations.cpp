@@ -84,14 +84,15 @@ void Edgelist::join(std::shared_ptr<Edgelist> other) { joinInto(*this, *other); 
 
 void Edgelist::join(std::unique_ptr<Edgelist> other) { joinInto(*this, *other); }
 
+// The joined name grows by the other's name at every join, so it is
+// extended in place rather than rebuilt from a copy.
 void Flow::joinEdges(std::shared_ptr<Flow> other) {
-  const std::string n = getName();
-  std::string joined;
   if (!flowFlags["edges"]) {
     loadEdges(other->vnames, other->idxin_, other->idxout_, other->df_);
-    joined = n;
+    flowname = getName();
   } else {
     if (vnames != other->vnames) {
+      const std::string n = getName();
       refuse(kStatusRefused, " Vertex names error!\n \n" + n + ": " + sjoin(vnames, ',') +
                                  "\n" + other->getName() + ": " +
                                  sjoin(other->vnames, ',') + "\n\n");
@@ -100,8 +101,7 @@ void Flow::joinEdges(std::shared_ptr<Flow> other) {
     idxout(other->idxout_);
     df(other->df_);
     flowFlags["join"] = true;
-    joined = n + "+" + other->getName();
+    flowname += "+" + other->getName();
   }
-  flowname = joined;
-  name = joined;
+  name = flowname;
 }

@@ -31,8 +31,14 @@ void Edgelist::setFlownorm(double f) { flownorm = f; }
 std::vector<int>& Edgelist::getidxnodes() { return idxnodes; }
 std::vector<int>& Edgelist::getidxin() { return idxin_; }
 std::vector<int>& Edgelist::getidxout() { return idxout_; }
-std::vector<double>& Edgelist::getdf() { return df_; }
-std::vector<double>& Edgelist::getdf_source() { return df_source; }
+std::vector<double>& Edgelist::getdf() {
+  sourceMirrorsFlows_ = false;
+  return df_;
+}
+std::vector<double>& Edgelist::getdf_source() {
+  sourceMirrorsFlows_ = false;
+  return df_source;
+}
 void Edgelist::setNodes(std::vector<std::string> v) { vnames = std::move(v); }
 void Edgelist::setVnames(std::vector<std::string> v) { vnames = std::move(v); }
 std::vector<std::string> Edgelist::getVnames() { return vnames; }
@@ -40,33 +46,56 @@ std::vector<std::string> Edgelist::getVnames() { return vnames; }
 // ---------------------------------------------------------------------------
 // Loading.
 
-// Into an empty list the values move instead of being copied.
+namespace {
+
+// Appends v to `to`. Into an empty vector the values move instead of being
+// copied. A full vector grows fourfold: appends stay amortised constant time,
+// and of the room reserved ahead only what is written is ever touched, so
+// the copies of a long series of appends touch a third more memory than the
+// values take rather than as much again.
+template <typename T>
+void append(std::vector<T>& to, std::vector<T>&& v) {
+  if (to.empty()) {
+    to = std::move(v);
+    return;
+  }
+  if (to.capacity() - to.size() < v.size())
+    to.reserve(std::max(to.size() + v.size(), 4 * to.size()));
+  to.insert(to.end(), v.begin(), v.end());
+}
+
+}  // namespace
+
 void Edgelist::idxin(std::vector<int> v) {
-  if (idxin_.empty())
-    idxin_ = std::move(v);
-  else
-    idxin_.insert(idxin_.end(), v.begin(), v.end());
+  append(idxin_, std::move(v));
   Enum = idxin_.size();
 }
 
-void Edgelist::idxout(std::vector<int> v) {
-  if (idxout_.empty())
-    idxout_ = std::move(v);
-  else
-    idxout_.insert(idxout_.end(), v.begin(), v.end());
-}
+void Edgelist::idxout(std::vector<int> v) { append(idxout_, std::move(v)); }
 
+// df_source becomes a copy of all of df_: by appending the same values when
+// it mirrors df_ already, by a whole copy otherwise.
 void Edgelist::df(std::vector<double> v) {
-  if (df_.empty())
+  if (df_.empty()) {
     df_ = std::move(v);
-  else
-    df_.insert(df_.end(), v.begin(), v.end());
-  df_source = df_;
+    df_source = df_;
+  } else if (sourceMirrorsFlows_ && df_source.size() == df_.size()) {
+    std::vector<double> copy = v;
+    append(df_, std::move(v));
+    append(df_source, std::move(copy));
+  } else {
+    append(df_, std::move(v));
+    df_source = df_;
+  }
+  sourceMirrorsFlows_ = true;
 }
 
 void Edgelist::idxin(int v) { idxin_.push_back(v); }
 void Edgelist::idxout(int v) { idxout_.push_back(v); }
-void Edgelist::df(double v) { df_.push_back(v); }
+void Edgelist::df(double v) {
+  df_.push_back(v);
+  sourceMirrorsFlows_ = false;
+}
 
 void Edgelist::reload_idxin(std::vector<int> v) {
   if (v.empty()) v = idxin_;
@@ -94,12 +123,14 @@ void Edgelist::reload_df() { reload_df(df_); }
 // Nodes.
 
 void Edgelist::addNodes(std::vector<std::string> names) {
+  vnames.reserve(vnames.size() + names.size());
+  idxnodes.reserve(idxnodes.size() + names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     const int idx = static_cast<int>(i);
     vnames.push_back(names[i]);
     idxnodes.push_back(idx);
-    nodeName[idx] = names[i];
-    nodeIdx[names[i]] = idx;
+    nodeName.insert_or_assign(nodeName.end(), idx, names[i]);
+    nodeIdx.insert_or_assign(names[i], idx);
   }
   Nnum = names.size();
 }
@@ -114,20 +145,18 @@ bool Edgelist::flowHasNegativeValue() {
 }
 
 void Edgelist::makePositive() {
-  // Basic-cycle records still due are built from the edge ends before the
-  // reversal, as they would have been when the flow was made.
-  if (auto* flow = dynamic_cast<Flow*>(this); flow && flowHasNegativeValue())
-    flow->ensureBasicCycles();
   for (std::size_t e = 0; e < df_.size(); ++e) {
     if (df_[e] < 0) {
       std::swap(idxin_[e], idxout_[e]);
       df_[e] = -df_[e];
+      sourceMirrorsFlows_ = false;
     }
   }
 }
 
 void Edgelist::multiply(double x) {
   for (double& v : df_) v *= x;
+  sourceMirrorsFlows_ = false;
 }
 
 void Edgelist::logFlow() {

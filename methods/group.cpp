@@ -164,12 +164,6 @@ void Rmatrix::solveGroupPM(std::string dir, bool /*quiet*/) {
 
   auto group = std::make_shared<Flow>("Group: ");
   std::string groupName = "Group: ";
-  // joinEdges appends a member's flow values and then refreshes df_source
-  // with a copy of all values joined so far, which is quadratic over a large
-  // panel. The values already joined are therefore held aside during each
-  // join and df_source is copied once after the last member: the same final
-  // lists in linear time.
-  std::vector<double> joinedValues;
   for (const fs::path& file : files) {
     Rmatrix member(file.string(), kMemberSeparator);
     loadMember(member, file);
@@ -178,12 +172,8 @@ void Rmatrix::solveGroupPM(std::string dir, bool /*quiet*/) {
       memberFlow = member.setFlow();
       group->joinEdges(memberFlow);
     });
-    joinedValues.insert(joinedValues.end(), group->df_.begin(), group->df_.end());
-    group->df_.clear();
     groupName += "+" + memberFlow->getName();
   }
-  group->df_.swap(joinedValues);
-  group->df_source = group->df_;
 
   group->showEdgelist(false, 10);
   group->makeFlow();

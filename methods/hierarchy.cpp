@@ -241,8 +241,8 @@ class ModelWalk {
       // The first alternative in row order, and the first one outside its
       // component.
       std::vector<int> component(flow.vnames.size(), 0);
-      for (const auto& [c, nodes] : flow.components)
-        for (int v : nodes) component[v] = c;
+      for (int c = 1; c <= flow.ncomp; ++c)
+        for (int v : flow.components()[c]) component[v] = c;
       std::size_t other = 1;
       while (component[other] == component[0]) ++other;
       const std::string a = flow.vnames[0];
@@ -298,7 +298,7 @@ HierarchyConsistency geometricVerdict(const Rmatrix& matrix) {
 
 HierarchyConsistency potentialVerdict(Flow& flow) {
   HierarchyConsistency verdict;
-  const int nodes = static_cast<int>(flow.components[1].size());
+  const int nodes = static_cast<int>(flow.components()[1].size());
   verdict.measure = "inc";
   verdict.value = flow.inconsistencyIndex[1];
   if (incIdx10Table().count(nodes) != 0) {

@@ -38,6 +38,12 @@ std::unique_ptr<Flow> Rmatrix::setFlow() const {
   std::vector<int> heads;
   std::vector<int> tails;
   std::vector<double> flows;
+  std::size_t edges = 0;  // counted first, so that the lists hold no slack
+  for (int j = 0; j < n; ++j)
+    for (int k = 0; k < n; ++k) edges += givesEdge(data, j, k) ? 1 : 0;
+  heads.reserve(edges);
+  tails.reserve(edges);
+  flows.reserve(edges);
   for (int j = 0; j < n; ++j) {
     for (int k = 0; k < n; ++k) {
       if (givesEdge(data, j, k)) {

@@ -73,7 +73,7 @@ Json componentsOf(Flow& flow) {
     component["inconsistency_deg"] = numberOrNull(flow.inconsistencyIndex[c]);
     // The critical angles the report prints beside a component of more than
     // three nodes (Halvorek's quantiles).
-    const int nodes = static_cast<int>(flow.components[c].size());
+    const int nodes = static_cast<int>(flow.components()[c].size());
     if (nodes > 3) {
       component["max_inconsistency_deg_5pct"] = numberOrNull(flow.getIncIdx_05(nodes));
       component["max_inconsistency_deg_10pct"] = numberOrNull(flow.getIncIdx_10(nodes));

@@ -43,8 +43,7 @@ double sharedOrientation(const Record& a, const Record& b) {
 }  // namespace
 
 void Flow::solve_cycle(int c) {
-  ensureBasicCycles();
-  std::vector<int> chordList = chords[c];
+  std::vector<int> chordList = chords()[c];
   std::sort(chordList.begin(), chordList.end());
   const int m = static_cast<int>(chordList.size());
 
@@ -52,7 +51,7 @@ void Flow::solve_cycle(int c) {
     std::vector<Record> records;
     records.reserve(chordList.size());
     for (int chord : chordList) {
-      Record r = cycles[chord];
+      Record r = cycles()[chord];
       std::sort(r.begin(), r.end(), sort_cycle);
       records.push_back(std::move(r));
     }
@@ -74,12 +73,13 @@ void Flow::solve_cycle(int c) {
 
     // F <- F + B^T y: the orthogonal projection onto the flows whose gain
     // around every record is zero.
+    std::vector<double>& flows = getdf();
     for (int i = 0; i < m; ++i)
       for (const auto& [e, forward] : records[i])
-        df_[e] += forward ? y(i) : -y(i);
+        flows[e] += forward ? y(i) : -y(i);
   }
 
-  std::shared_ptr<Tree> tree = trees[c];
+  const std::shared_ptr<Tree>& tree = trees().at(c);
   const int start = *tree->nodes.begin();
   std::vector<double> X = df_;
   std::map<int, double> phi;
@@ -87,12 +87,9 @@ void Flow::solve_cycle(int c) {
   phi[start] = 0.0;
   for (int k : tree->nodes) visited[k] = false;
   tree->makeX(start, X, phi, visited);
-
-  double sum = 0.0;
-  for (const auto& entry : phi) sum += entry.second;
-  const double mean = sum / static_cast<double>(phi.size());
+  normalizePotential(phi);
 
   std::map<std::string, double> named;
-  for (const auto& [k, value] : phi) named[vertexName[k]] = value - mean;
-  componentPotential[c] = named;
+  for (const auto& [k, value] : phi) named[vertexName[k]] = value;
+  componentPotential[c] = std::move(named);
 }

@@ -2,6 +2,7 @@
 // fitted potential differences, with tabulated critical angles.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <iostream>
 
@@ -35,43 +36,65 @@ double lookup(const std::map<int, double>& table, int n) {
   return it == table.end() ? 0.0 : it->second;
 }
 
+// The vectors of component c: its edges in ascending order, their flows F
+// when `flows` is given, and their fitted differences AX. The potentials of
+// the component's nodes are looked up once each (an absent one enters as 0,
+// as any lookup would) and then read by position.
+void componentVectors(Flow& f, int c, Eigen::VectorXd* flows, Eigen::VectorXd& fitted) {
+  const Span<int> nodes = f.components()[c];
+  const std::vector<int>& position = f.localIndex();
+  std::vector<double> phi(nodes.size());
+  for (std::size_t i = 0; i < nodes.size(); ++i) phi[i] = f.potential[nodes[i]];
+  auto at = [&](int v) {
+    const auto i = static_cast<std::size_t>(v);
+    if (v >= 0 && i < position.size()) {
+      const auto p = static_cast<std::size_t>(position[i]);
+      if (position[i] >= 0 && p < nodes.size() && nodes[p] == v) return phi[p];
+    }
+    return f.potential[v];
+  };
+  const auto size = static_cast<Eigen::Index>(f.structure().edgeCountOf(c));
+  if (flows) flows->resize(size);
+  fitted.resize(size);
+  Eigen::Index k = 0;
+  f.structure().forEachEdgeOf(c, [&](int e) {
+    if (k == size) return;  // only for trees grown by hand over shared edges
+    const auto i = static_cast<std::size_t>(e);
+    if (flows) (*flows)(k) = f.df_[i];
+    fitted(k) = at(f.idxin_[i]) - at(f.idxout_[i]);
+    ++k;
+  });
+}
+
 }  // namespace
 
 std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
-  // The component's edges are its tree edges and its chords, so they are
-  // gathered in time linear in the component instead of scanning every edge.
-  std::vector<int> edges;
-  auto tree = trees.find(c);
-  if (tree != trees.end() && tree->second) {
-    edges = tree->second->edges;
-    const std::vector<int>& ch = chords[c];
-    edges.insert(edges.end(), ch.begin(), ch.end());
-    std::sort(edges.begin(), edges.end());
-  } else {
-    const std::set<int>& nodes = components[c];
-    for (std::size_t e = 0; e < idxin_.size() && e < idxout_.size(); ++e)
-      if (nodes.count(idxin_[e]) && nodes.count(idxout_[e]))
-        edges.push_back(static_cast<int>(e));
-  }
-  Eigen::VectorXd F(static_cast<Eigen::Index>(edges.size()));
-  Eigen::VectorXd AX(static_cast<Eigen::Index>(edges.size()));
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    const int e = edges[i];
-    const auto k = static_cast<Eigen::Index>(i);
-    F(k) = df_[e];
-    AX(k) = potential[idxin_[e]] - potential[idxout_[e]];
-  }
   std::map<std::string, Eigen::VectorXd> vectors;
-  vectors["F"] = F;
-  vectors["AX"] = AX;
+  componentVectors(*this, c, &vectors["F"], vectors["AX"]);
   return vectors;
 }
 
+// The angle between F and AX, from the vectors of setComponentFlowVector.
+// When the component holds every edge, F is all of df_ in order and is read
+// in place, provided df_ lies as Eigen aligns a vector of its own: the
+// products and norms then run exactly as on a copy.
 double Flow::setInconsistencyIndex(int c) {
-  std::map<std::string, Eigen::VectorXd> v = setComponentFlowVector(c);
-  const Eigen::VectorXd& F = v["F"];
-  const Eigen::VectorXd& AX = v["AX"];
-  double q = F.dot(AX) / (AX.norm() * F.norm());
+  Eigen::VectorXd AX;
+  double q = 0.0;
+  const std::size_t edges = structure().edgeCount();
+  const bool inPlace =
+      structure().edgeCountOf(c) == edges && df_.size() >= edges &&
+      reinterpret_cast<std::uintptr_t>(df_.data()) % EIGEN_MAX_ALIGN_BYTES == 0;
+  if (inPlace) {
+    componentVectors(*this, c, nullptr, AX);
+    const Eigen::Map<const Eigen::VectorXd, Eigen::AlignedMax> F(
+        df_.data(), static_cast<Eigen::Index>(edges));
+    q = F.dot(AX) / (AX.norm() * F.norm());
+  } else {
+    Eigen::VectorXd F;
+    componentVectors(*this, c, &F, AX);
+    q = F.dot(AX) / (AX.norm() * F.norm());
+  }
   if (q > 1.0) q = 1.0;  // rounding may push a consistent flow above 1
   const double angle = std::acos(q) * 180.0 / kPi;
   return std::round(angle * 100.0) / 100.0;
@@ -82,7 +105,7 @@ double Flow::getIncIdx_05(int n) { return lookup(incIdx05Table(), n); }
 double Flow::getIncIdx_10(int n) { return lookup(incIdx10Table(), n); }
 
 void Flow::printInconsistency(int c, int w) {
-  const int n = static_cast<int>(components[c].size());
+  const int n = static_cast<int>(components()[c].size());
   const std::string& u = incUnit;
   std::cout << std::setw(w) << "inc = " << inconsistencyIndex[c] << u << "\n";
   if (n > 3) {

@@ -1,70 +1,15 @@
-// Flow preparation and the solver driver: every component of two or more
-// nodes is solved in closed form (complete after aggregation) or through its
-// dense graph Laplace system.
+// The Laplace system of one component: its right-hand side (the flow
+// balances), its dense matrix (the graph Laplacian with edge multiplicities),
+// the dense solve, and the closed form that replaces it on complete
+// components.
 #include <iostream>
 
 #include "solver/solver.h"
 
-void Flow::makeFlow() {
-  ensureBasicCycles();  // records due from an earlier makeFlow are built first
-  if (flownorm > 0.0) normalize(flownorm);
-  if (aggmethod == "sum" || aggmethod == "average") aggregate();
-  setTopology();
-  setSpanningForest();
-  deferBasicCycles();  // the basic-cycle records are built on first use
-  setConnectedComponents();
-  testInput();
-  loaded["make"] = true;
-}
-
-void Flow::testInput() {
-  if (getName().empty()) refuse(kStatusRefused, "\nInput error!  name is nor settled.\n\n");
-  if (Nnum == 0 || Enum == 0) refuse(kStatusRefused, "  Load error ");
-}
-
-void Flow::solve(bool useLaplace) {
-  if (!flowFlags["topology"]) refuse(kStatusRefused, "No topology ... \n");
-  for (int c = 1; c <= ncomp; ++c) {
-    const std::set<int>& nodes = components[c];
-    if (nodes.size() == 1) {
-      std::cout << " Component_" << c << " is isolated: " << "{" << *nodes.begin()
-                << "}\n";
-    } else if (isComplete(c)) {
-      solve_complete(c);
-    } else if (useLaplace) {
-      solve_laplace(c);
-    } else {
-      solve_cycle(c);
-    }
-  }
-  for (const auto& [c, potentials] : componentPotential)
-    for (const auto& [name, value] : potentials) potential[vertexIdx[name]] = value;
-  makeWeight();
-}
-
-void Flow::solve_laplace(int c) {
-  const std::set<int> nodes = components[c];
-  Eigen::VectorXd x;
-  if (nodes.size() > sparseLaplaceThreshold()) {
-    x = solveSparseLaplace(*this, c);
-  } else {
-    makeFlowDiffEigen(c);
-    makeLaplaceMatrix(c);
-    x = solveLaplaceEq();
-  }
-  // The i-th solution entry belongs to the i-th node in ascending order.
-  std::map<std::string, double> byName;
-  auto node = nodes.begin();
-  for (Eigen::Index i = 0; i < x.size() && node != nodes.end(); ++i, ++node) {
-    byName[vertexName[*node]] = x(i);
-    potential[*node] = x(i);
-  }
-  componentPotential[c] = std::move(byName);
-  inconsistencyIndex[c] = setInconsistencyIndex(c);
-}
-
+// For a complete component L = n I - J, and the balances of a component sum
+// to zero, so phi = b / n solves L phi = b and already sums to zero.
 void Flow::solve_complete(int c) {
-  const std::set<int>& nodes = components[c];
+  const Span<int> nodes = components()[c];
   const double n = static_cast<double>(nodes.size());
   std::map<std::string, double> byName;
   for (int k : nodes) {
@@ -79,40 +24,70 @@ void Flow::solve_complete(int c) {
 }
 
 void Flow::makeFlowDiffEigen(int c) {
-  const std::set<int>& nodes = components[c];
-  std::map<int, int>& position = localIndex[c];
+  const Span<int> nodes = components()[c];
+  const std::vector<int>& position = localIndex();
   Eigen::VectorXd b = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(nodes.size()));
   for (int k : nodes) {
     auto balance = flowDiff.find(k);
-    b(position[k]) = balance == flowDiff.end() ? 0.0 : balance->second;
+    b(position[static_cast<std::size_t>(k)]) =
+        balance == flowDiff.end() ? 0.0 : balance->second;
   }
   flowDiffEigen = b;
 }
 
+// Every edge of the component adds once: -1 at (w, J) and (J, w), +1 at
+// (w, w) and (J, J) for its tail at position w and its head at J, so an edge
+// whose head is its tail adds nothing. These are the edges of the tails'
+// outNeighbors lists; the entries are small integers, so the order of the
+// additions does not change them.
 void Flow::makeLaplaceMatrix(int c) {
-  const std::set<int>& nodes = components[c];
-  std::map<int, int>& position = localIndex[c];
+  const Span<int> nodes = components()[c];
+  const std::vector<int>& position = localIndex();
+  const FlowStructure& s = structure();
   const auto n = static_cast<Eigen::Index>(nodes.size());
   laplaceMatrix.resize(n, n);
   laplaceMatrix.setZero();
-  for (int k : nodes) {
-    if (k < 0 || static_cast<std::size_t>(k) >= outNeighbors.size()) continue;
-    const int w = position[k];
-    for (int j : outNeighbors[k]) {
-      const int J = position[j];
-      laplaceMatrix(w, J) -= 1.0;
-      laplaceMatrix(J, w) -= 1.0;
-      laplaceMatrix(w, w) += 1.0;
-      laplaceMatrix(J, J) += 1.0;
-    }
-  }
+  s.forEachEdgeOf(c, [&](int e) {
+    const int w = position[static_cast<std::size_t>(s.tail(e))];
+    const int J = position[static_cast<std::size_t>(s.head(e))];
+    if (w < 0 || J < 0 || w >= n || J >= n) return;  // components not built
+    laplaceMatrix(w, J) -= 1.0;
+    laplaceMatrix(J, w) -= 1.0;
+    laplaceMatrix(w, w) += 1.0;
+    laplaceMatrix(J, J) += 1.0;
+  });
 }
 
+// The Laplacian of a connected component is singular: its kernel is the
+// all-ones vector. LDLT (diagonal pivoting, lower triangle) factors it as
+// P^T L D L^T P with a last pivot that is zero in exact arithmetic; in
+// floating point it comes out as a rounding residue (exactly 0 on small
+// components, around 1e-13 to 1e-11 on complete ones of a thousand nodes).
+// Eigen's solve divides by every pivot whose magnitude exceeds the smallest
+// normal double, so the residue is divided by, not dropped. The entry it
+// divides is the last one after forward substitution, which is the sum of
+// the balances: zero up to rounding, because every edge adds its flow at one
+// end and subtracts it at the other. The quotient of the two residues is an
+// arbitrary moderate number w, and back substitution carries it along
+// L^-T e_n, which is the kernel direction: the solve returns the
+// least-squares potentials plus w times the all-ones vector. Subtracting the
+// mean removes exactly that multiple, which leaves the zero-sum potentials.
+//
+// The factorisation runs in place: it works on the lower triangle and the
+// diagonal only, exactly as on a copy, and those are restored afterwards from
+// the untouched upper triangle and a copy of the diagonal.
 Eigen::VectorXd Flow::solveLaplaceEq() {
-  // LDLT with diagonal pivoting; on the singular Laplacian it zeroes the
-  // pivot of the kernel direction and returns one particular solution.
-  Eigen::LDLT<Eigen::MatrixXd> ldlt(laplaceMatrix);
-  Eigen::VectorXd x = ldlt.solve(flowDiffEigen);
+  const Eigen::VectorXd diagonal = laplaceMatrix.diagonal();
+  Eigen::VectorXd x;
+  {
+    Eigen::LDLT<Eigen::Ref<Eigen::MatrixXd>> ldlt(laplaceMatrix);
+    x = ldlt.solve(flowDiffEigen);
+  }
+  const Eigen::Index n = laplaceMatrix.rows();
+  for (Eigen::Index j = 0; j < n; ++j) {
+    laplaceMatrix(j, j) = diagonal(j);
+    for (Eigen::Index i = j + 1; i < n; ++i) laplaceMatrix(i, j) = laplaceMatrix(j, i);
+  }
   normalizePotentialEigen(x);
   return x;
 }

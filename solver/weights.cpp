@@ -1,6 +1,7 @@
 // Potentials to weights: base^potential normalised per component, and the
 // mean-removal and vector-to-map helpers.
 #include <cmath>
+#include <utility>
 
 #include "solver/solver.h"
 
@@ -24,21 +25,32 @@ void Flow::makeWeight() {
   }
 }
 
-void Flow::normalizePotentialEigen(Eigen::VectorXd& x) {
-  const Eigen::Index n = x.size();
-  if (n == 0) return;
+namespace {
+
+// The one mean removal of the solver: the values summed in their order, the
+// sum divided by their count, and that mean subtracted from each. value(x)
+// gives the number held by element x of the range, as a reference.
+template <typename Range, typename Value>
+void subtractMean(Range& range, Value value) {
+  std::size_t n = 0;
   double sum = 0.0;
-  for (Eigen::Index i = 0; i < n; ++i) sum += x(i);
+  for (auto& x : range) {
+    sum += value(x);
+    ++n;
+  }
+  if (n == 0) return;
   const double mean = sum / static_cast<double>(n);
-  for (Eigen::Index i = 0; i < n; ++i) x(i) -= mean;
+  for (auto& x : range) value(x) -= mean;
+}
+
+}  // namespace
+
+void Flow::normalizePotentialEigen(Eigen::VectorXd& x) {
+  subtractMean(x, [](double& v) -> double& { return v; });
 }
 
 void Flow::normalizePotential(std::map<int, double>& m) {
-  if (m.empty()) return;
-  double sum = 0.0;
-  for (const auto& entry : m) sum += entry.second;
-  const double mean = sum / static_cast<double>(m.size());
-  for (auto& entry : m) entry.second -= mean;
+  subtractMean(m, [](std::pair<const int, double>& entry) -> double& { return entry.second; });
 }
 
 std::map<int, double> Flow::eigenVector2map(const Eigen::VectorXd& v) {

@@ -41,9 +41,8 @@ std::unique_ptr<Flow> triangle() {
 
 TEST(CycleSpaceSolver, TriangleIsProjectedOntoTheConsistentFlow) {
   auto flow = triangle();
-  ASSERT_EQ(flow->chords[1], std::vector<int>({0}));
-  flow->ensureBasicCycles();
-  ASSERT_EQ(flow->cycles[0], Record({{0, true}, {1, false}, {2, false}}));
+  ASSERT_EQ(flow->chords()[1], std::vector<int>({0}));
+  ASSERT_EQ(flow->cycles()[0], Record({{0, true}, {1, false}, {2, false}}));
   // g = F(A->C) - F(B->C) - F(A->B) = -1; M = (3) for a cycle of three edges.
   EXPECT_DOUBLE_EQ(flow->flowGainAlongCycle(0, 0), -1.0);
 
@@ -87,7 +86,7 @@ TEST(CycleSpaceSolver, SolvedComponentGetsWeightsFromItsPotentials) {
 //   A --1--> B --2--> C <--0.5-- D     a tree: nothing to correct
 TEST(CycleSpaceSolver, TreeReproducesEveryFlowAlongItsEdges) {
   auto flow = preparedFlow(letters(4), {{1, 0, 1.0}, {2, 1, 2.0}, {2, 3, 0.5}});
-  ASSERT_TRUE(flow->chords[1].empty());
+  ASSERT_TRUE(flow->chords()[1].empty());
   solveQuietly(*flow, false);
 
   EXPECT_EQ(flow->df_, std::vector<double>({1.0, 2.0, 0.5}));
@@ -126,7 +125,7 @@ TEST(CycleSpaceSolver, SolvingChangesOnlyTheFlowsOfTheSolvedComponentsCycles) {
   EXPECT_EQ(flow->df_[1], 7.0) << "the edge of the tree component";
   double gain = 0;
   for (int comp = 1; comp <= flow->ncomp; ++comp)
-    for (int chord : flow->chords[comp]) gain += std::abs(flow->flowGainAlongCycle(chord, 0));
+    for (int chord : flow->chords()[comp]) gain += std::abs(flow->flowGainAlongCycle(chord, 0));
   EXPECT_NEAR(gain, 0.0, 1e-14);
 }
 

@@ -200,9 +200,9 @@ TEST(TableComparisonEdges, RowsWithoutCommonColumnFallIntoSeparateComponents) {
     for (int j = i + 1; j < 4; ++j) t.aggregateRowEdges(i, j);
   std::unique_ptr<Flow> flow = t.uciniFlow("col");
   ASSERT_EQ(flow->ncomp, 2);
-  EXPECT_EQ(flow->components[1].size(), 2u);
-  EXPECT_EQ(flow->components[2].size(), 2u);
-  EXPECT_NE(flow->components[1], flow->components[2]);
+  EXPECT_EQ(flow->components()[1].size(), 2u);
+  EXPECT_EQ(flow->components()[2].size(), 2u);
+  EXPECT_NE(flow->components()[1], std::vector<int>(flow->components()[2]));
 
   t.edgeHeads.clear();
   t.edgeTails.clear();

@@ -156,9 +156,8 @@ std::unique_ptr<Flow> triangle(double f0, double f1, double f2) {
 
 TEST(FlowCycles, TriangleChordCarriesItsWholeCycle) {
   auto flow = triangle(1.0, 2.0, 2.5);
-  ASSERT_EQ(flow->chords[1], std::vector<int>{0});
-  flow->ensureBasicCycles();
-  EXPECT_EQ(flow->cycles[0], (Record{{0, true}, {1, true}, {2, false}}));
+  ASSERT_EQ(flow->chords()[1], std::vector<int>{0});
+  EXPECT_EQ(flow->cycles()[0], (Record{{0, true}, {1, true}, {2, false}}));
 }
 
 TEST(FlowCycles, GainIsTheSignedFlowAroundTheCycle) {
@@ -171,12 +170,14 @@ TEST(FlowCycles, GainIsTheSignedFlowAroundTheCycle) {
   EXPECT_EQ(flow->flowGainAlongCycle(0, 1.0, true), 3.5);
 }
 
-TEST(FlowCycles, ChordWithoutCycleHasNoGainAndGetsAnEmptyEntry) {
+// e1 is a tree edge and 7 no edge at all: neither has a cycle.
+TEST(FlowCycles, AnEdgeWithoutCycleHasAnEmptyOneAndNoGain) {
   auto flow = triangle(1.0, 2.0, 2.5);
-  EXPECT_EQ(flow->cycles.count(7), 0u);
-  EXPECT_EQ(flow->flowGainAlongCycle(7, 0), 0.0);
-  ASSERT_EQ(flow->cycles.count(7), 1u);
-  EXPECT_TRUE(flow->cycles[7].empty());
+  for (int e : {1, 7}) {
+    EXPECT_TRUE(flow->cycles()[e].empty()) << e;
+    EXPECT_TRUE(flow->cycleNodes()[e].empty()) << e;
+    EXPECT_EQ(flow->flowGainAlongCycle(e, 0), 0.0) << e;
+  }
 }
 
 TEST(FlowCycles, GainListingPrintsEveryComponentsChordsInOrder) {

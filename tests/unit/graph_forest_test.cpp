@@ -26,6 +26,14 @@ void prepare(Flow& f) {
   f.setConnectedComponents();
 }
 
+// The number of edges that have a basic cycle: the chords.
+std::size_t recordCount(const Flow& f) {
+  std::size_t count = 0;
+  for (std::size_t e = 0; e < f.structure().edgeCount(); ++e)
+    if (!f.cycles()[static_cast<long long>(e)].empty()) ++count;
+  return count;
+}
+
 // Tree for n = 3 grown from 2:   0 <--e2-- 2 --e1--> 1
 Tree exampleTree() {
   Tree t(3, 2);
@@ -98,12 +106,12 @@ TEST(SpanningForest, GrowsTreesFromTheTailOfTheLastRemainingEdge) {
   Flow f = fiveNodes();
   prepare(f);
   ASSERT_EQ(f.ncomp, 2);
-  const Tree& t1 = *f.trees[1];
+  const Tree& t1 = *f.trees().at(1);
   EXPECT_EQ(t1.root, 4);
   EXPECT_EQ(t1.nodes, (std::set<int>{3, 4}));
   EXPECT_EQ(t1.edges, (std::vector<int>{3}));
-  EXPECT_TRUE(f.chords[1].empty());
-  const Tree& t2 = *f.trees[2];
+  EXPECT_TRUE(f.chords()[1].empty());
+  const Tree& t2 = *f.trees().at(2);
   EXPECT_EQ(t2.root, 2);
   EXPECT_EQ(t2.nodes, (std::set<int>{0, 1, 2}));
   EXPECT_EQ(t2.edges, (std::vector<int>{2, 1}));
@@ -111,10 +119,10 @@ TEST(SpanningForest, GrowsTreesFromTheTailOfTheLastRemainingEdge) {
                                    {{2, 0}, {2, false}},
                                    {{1, 2}, {1, true}},
                                    {{2, 1}, {1, false}}}));
-  EXPECT_EQ(f.chords[2], (std::vector<int>{0}));
-  EXPECT_EQ(f.chordComponent, (std::map<int, int>{{0, 2}}));
-  EXPECT_EQ(f.components[1], (std::set<int>{3, 4}));
-  EXPECT_EQ(f.components[2], (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(f.chords()[2], (std::vector<int>{0}));
+  EXPECT_EQ(f.chordComponent(), (std::vector<int>{2, 0, 0, 0}));
+  EXPECT_EQ(f.components()[1], (std::set<int>{3, 4}));
+  EXPECT_EQ(f.components()[2], (std::set<int>{0, 1, 2}));
 }
 
 TEST(SpanningForest, SetSpanningTreeRemovesWhatItTakesAndSaysWhetherEdgesRemain) {
@@ -124,16 +132,16 @@ TEST(SpanningForest, SetSpanningTreeRemovesWhatItTakesAndSaysWhetherEdgesRemain)
   EXPECT_EQ(remaining, (std::vector<int>{0, 1, 2}));
   EXPECT_FALSE(f.setSpanningTree(2, remaining));
   EXPECT_TRUE(remaining.empty());
-  EXPECT_EQ(f.chords[2], (std::vector<int>{0}));
+  EXPECT_EQ(f.chords()[2], (std::vector<int>{0}));
 }
 
 // Chord e0 closes the cycle 1 -e0-> 0 <-e2- 2 -e1-> 1.
 TEST(BasicCycles, TheChordOfTheFiveNodeForestGetsItsWholeCycle) {
   Flow f = fiveNodes();
   prepare(f);
-  EXPECT_EQ(f.cycleNodes[0], (std::vector<int>{1, 0, 2, 1}));
-  EXPECT_EQ(f.cycles[0], (Record{{0, true}, {2, false}, {1, true}}));
-  EXPECT_EQ(f.cycles.size(), 1u);
+  EXPECT_EQ(f.cycleNodes()[0], (std::vector<int>{1, 0, 2, 1}));
+  EXPECT_EQ(f.cycles()[0], (Record{{0, true}, {2, false}, {1, true}}));
+  EXPECT_EQ(recordCount(f), 1u);
 }
 
 TEST(SpanningForestReport, ShowsEveryTreeWithChordsNodesAndEdges) {
@@ -170,23 +178,16 @@ TEST(BasicCyclesReport, ShowCyclesPrintsNodesAndTheWholeCycle) {
             "# end showing cycles ----------------------\n\n");
 }
 
-TEST(BasicCyclesReport, ShortNodeSequencesPrintOnlyTheNodesTheyHave) {
-  Flow f = fiveNodes();
-  prepare(f);
-  f.cycleNodes[0] = {1};
-  EXPECT_EQ(f.cycle2string(0), "1(0)(-2)(1)");
-}
-
 //   e2: 0 -> 1 (root 0), e1: 2 -> 3 (reached only in pass 2), e0: 1 -> 2
 TEST(SpanningForest, PicksUpAnEdgeInALaterPass) {
   Flow f("F");
   f.loadEdges(names(4), {2, 3, 1}, {1, 2, 0}, {1, 1, 1});
   prepare(f);
   EXPECT_EQ(f.ncomp, 1);
-  EXPECT_EQ(f.trees[1]->edges, (std::vector<int>{2, 0, 1}));
-  EXPECT_EQ(f.trees[1]->nodes, (std::set<int>{0, 1, 2, 3}));
-  EXPECT_TRUE(f.chords[1].empty()) << "a tree has no chords";
-  EXPECT_TRUE(f.cycles.empty());
+  EXPECT_EQ(f.trees().at(1)->edges, (std::vector<int>{2, 0, 1}));
+  EXPECT_EQ(f.trees().at(1)->nodes, (std::set<int>{0, 1, 2, 3}));
+  EXPECT_TRUE(f.chords()[1].empty()) << "a tree has no chords";
+  EXPECT_EQ(recordCount(f), 0u);
 }
 
 //   e4: 1 -> 0 (root 1, tree edge), e3: 0 -> 1 (chord in pass 1),
@@ -197,9 +198,9 @@ TEST(SpanningForest, ChordsOfLaterPassesFollowThoseOfEarlierOnes) {
   f.loadEdges(names(4), {2, 2, 3, 1, 0}, {1, 3, 2, 0, 1}, {1, 1, 1, 1, 1});
   prepare(f);
   EXPECT_EQ(f.ncomp, 1);
-  EXPECT_EQ(f.trees[1]->edges, (std::vector<int>{4, 0, 2}));
-  EXPECT_EQ(f.chords[1], (std::vector<int>{3, 1}));
-  EXPECT_EQ(f.chordComponent, (std::map<int, int>{{1, 1}, {3, 1}}));
+  EXPECT_EQ(f.trees().at(1)->edges, (std::vector<int>{4, 0, 2}));
+  EXPECT_EQ(f.chords()[1], (std::vector<int>{3, 1}));
+  EXPECT_EQ(f.chordComponent(), (std::vector<int>{0, 1, 0, 1, 0}));
 }
 
 //   e0: 0 -> 1 and e1: 0 -> 1 (parallel)
@@ -207,10 +208,10 @@ TEST(BasicCycles, OfParallelEdgesTheLaterIsTreeEdgeAndTheCycleUsesBoth) {
   Flow f("F");
   f.loadEdges(names(2), {1, 1}, {0, 0}, {1, 2});
   prepare(f);
-  EXPECT_EQ(f.trees[1]->edges, (std::vector<int>{1}));
-  EXPECT_EQ(f.chords[1], (std::vector<int>{0}));
-  EXPECT_EQ(f.cycleNodes[0], (std::vector<int>{0, 1, 0}));
-  EXPECT_EQ(f.cycles[0], (Record{{0, true}, {1, false}}));
+  EXPECT_EQ(f.trees().at(1)->edges, (std::vector<int>{1}));
+  EXPECT_EQ(f.chords()[1], (std::vector<int>{0}));
+  EXPECT_EQ(f.cycleNodes()[0], (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(f.cycles()[0], (Record{{0, true}, {1, false}}));
 }
 
 //   e0: 0 -> 1 and e1: 1 -> 0 (opposite)
@@ -218,9 +219,9 @@ TEST(BasicCycles, OppositeEdgesFormACycleRunningBothForward) {
   Flow f("F");
   f.loadEdges(names(2), {1, 0}, {0, 1}, {1, 2});
   prepare(f);
-  EXPECT_EQ(f.trees[1]->edges, (std::vector<int>{1}));
-  EXPECT_EQ(f.cycleNodes[0], (std::vector<int>{0, 1, 0}));
-  EXPECT_EQ(f.cycles[0], (Record{{0, true}, {1, true}}));
+  EXPECT_EQ(f.trees().at(1)->edges, (std::vector<int>{1}));
+  EXPECT_EQ(f.cycleNodes()[0], (std::vector<int>{0, 1, 0}));
+  EXPECT_EQ(f.cycles()[0], (Record{{0, true}, {1, true}}));
   EXPECT_EQ(f.cycle2string(0), "0(0)1(1)0");
 }
 
@@ -229,15 +230,10 @@ TEST(BasicCycles, TriangleChordRunsBackAlongTheTreeAgainstItsEdges) {
   Flow f("F");
   f.loadEdges({"A", "B", "C"}, {2, 1, 2}, {0, 0, 1}, {1, 1, 1});
   prepare(f);
-  EXPECT_EQ(f.chords[1], (std::vector<int>{0}));
-  EXPECT_EQ(f.cycleNodes[0], (std::vector<int>{0, 2, 1, 0}));
-  EXPECT_EQ(f.cycles[0], (Record{{0, true}, {2, false}, {1, false}}));
+  EXPECT_EQ(f.chords()[1], (std::vector<int>{0}));
+  EXPECT_EQ(f.cycleNodes()[0], (std::vector<int>{0, 2, 1, 0}));
+  EXPECT_EQ(f.cycles()[0], (Record{{0, true}, {2, false}, {1, false}}));
   EXPECT_EQ(f.cycle2string(0), "0(0)2(-2)1(-1)0");
-  // A single chord rebuilt on its own gives the same record.
-  f.cycles.clear();
-  f.cycleNodes.clear();
-  f.setBasicCycle(0);
-  EXPECT_EQ(f.cycles[0], (Record{{0, true}, {2, false}, {1, false}}));
 }
 
 // Checks that every record is a closed walk: it starts and ends at the
@@ -245,10 +241,10 @@ TEST(BasicCycles, TriangleChordRunsBackAlongTheTreeAgainstItsEdges) {
 // its stated direction, and visits no node twice.
 void expectWholeCycles(Flow& f) {
   for (int k = 1; k <= f.ncomp; ++k) {
-    const Tree& tree = *f.trees[k];
-    for (int c : f.chords[k]) {
-      const std::vector<int>& s = f.cycleNodes[c];
-      const Record& r = f.cycles[c];
+    const Tree& tree = *f.trees().at(k);
+    for (int c : f.chords()[k]) {
+      const Span<int> s = f.cycleNodes()[c];
+      const Span<std::pair<int, bool>> r = f.cycles()[c];
       ASSERT_EQ(s.size(), r.size() + 1) << c;
       ASSERT_EQ(r[0], (std::pair<int, bool>{c, true}));
       EXPECT_EQ(s.front(), f.tail(c));
@@ -258,6 +254,8 @@ void expectWholeCycles(Flow& f) {
         const auto [e, forward] = r[i];
         if (i > 0) {
           EXPECT_EQ(tree.edgeHead.count(e), 1u) << c;
+          // the step s[i] -> s[i + 1] is the pair the tree keeps for it
+          EXPECT_EQ(tree.pairEdge.at({s[i + 1], s[i]}), r[i]) << c;
         }
         EXPECT_EQ(forward ? f.tail(e) : f.head(e), s[i]) << c;
         EXPECT_EQ(forward ? f.head(e) : f.tail(e), s[i + 1]) << c;
@@ -286,20 +284,10 @@ TEST(BasicCycles, EveryChordOfDenseAndSparseGraphsGetsAClosedTreeCycle) {
   prepare(f);
   ASSERT_EQ(f.ncomp, 2);
   std::size_t chordCount = 0;
-  for (const auto& [k, list] : f.chords) chordCount += list.size();
+  for (int k = 1; k <= f.ncomp; ++k) chordCount += f.chords()[k].size();
   EXPECT_EQ(chordCount, heads.size() - 39 - 11);
-  EXPECT_EQ(f.cycles.size(), chordCount);
+  EXPECT_EQ(recordCount(f), chordCount);
   expectWholeCycles(f);
-
-  // Chord-by-chord rebuilding through the tree's pairEdge gives the same.
-  const auto nodes = f.cycleNodes;
-  const auto records = f.cycles;
-  f.cycleNodes.clear();
-  f.cycles.clear();
-  for (const auto& [k, list] : f.chords)
-    for (int c : list) f.setBasicCycle(c);
-  EXPECT_EQ(f.cycleNodes, nodes);
-  EXPECT_EQ(f.cycles, records);
 }
 
 TEST(SpanningForest, STneighborsAreTheUndirectedAdjacencyOfTheGivenEdges) {

@@ -80,9 +80,9 @@ TEST(FlowTopology, BuildsNeighbourListsWithOneSpareEntryAndTheFlowBalance) {
   Flow f("F");
   f.loadEdges({"A", "B", "C"}, {0, 0}, {1, 2}, {1.0, 2.0});
   f.setTopology();
-  EXPECT_EQ(f.outNeighbors, (Lists{{}, {0}, {0}, {}}));
-  EXPECT_EQ(f.inNeighbors, (Lists{{1, 2}, {}, {}, {}}));
-  EXPECT_EQ(f.neighbors, (Lists{{1, 2}, {0}, {0}, {}}));
+  EXPECT_EQ(f.outNeighbors(), (Lists{{}, {0}, {0}, {}}));
+  EXPECT_EQ(f.inNeighbors(), (Lists{{1, 2}, {}, {}, {}}));
+  EXPECT_EQ(f.neighbors(), (Lists{{1, 2}, {0}, {0}, {}}));
   EXPECT_EQ(f.flowDiff, (std::map<int, double>{{0, 3.0}, {1, -1.0}, {2, -2.0}}));
   EXPECT_EQ(f.vertexIdx, (std::map<std::string, int>{{"A", 0}, {"B", 1}, {"C", 2}}));
   EXPECT_EQ(f.vertexName, (std::map<int, std::string>{{0, "A"}, {1, "B"}, {2, "C"}}));
@@ -93,7 +93,7 @@ TEST(FlowTopology, ParallelEdgesAreListedTwiceAndTheirFlowsAdd) {
   Flow f("F");
   f.loadEdges({"H", "T"}, {0, 0}, {1, 1}, {1.0, 2.0});
   f.setTopology();
-  EXPECT_EQ(f.outNeighbors[1], (std::list<int>{0, 0}));
+  EXPECT_EQ(f.outNeighbors()[1], (std::list<int>{0, 0}));
   EXPECT_EQ(f.flowDiff[0], 3.0);
   EXPECT_EQ(f.flowDiff[1], -3.0);
 }
@@ -105,8 +105,8 @@ TEST(FlowComponents, ANodeWithoutEdgesHasNoBalanceNoComponentAndIsIsolated) {
   prepare(f);
   EXPECT_EQ(f.flowDiff.count(2), 0u);
   EXPECT_EQ(f.ncomp, 1);
-  EXPECT_EQ(f.components[1], (std::set<int>{0, 1}));
-  EXPECT_EQ(f.isolated, (std::set<int>{2}));
+  EXPECT_EQ(f.components()[1], (std::set<int>{0, 1}));
+  EXPECT_EQ(f.isolated(), (std::vector<int>{2}));
 }
 
 TEST(FlowTopologyRefusals, RefusesAFlowWithoutLoadedEdges) {
@@ -126,7 +126,9 @@ TEST(FlowComponents, ShowComponentsListsComponentsThenIsolatedNodes) {
   f.loadEdges({"a", "b", "c", "d", "e", "f"}, {2, 3, 0}, {3, 4, 1}, {1, 1, 1});
   prepare(f);
   ASSERT_EQ(f.ncomp, 2);
-  EXPECT_EQ(f.localIndex[2], (std::map<int, int>{{2, 0}, {3, 1}, {4, 2}}));
+  const std::vector<int>& position = f.localIndex();
+  EXPECT_EQ((std::vector<int>(position.begin(), position.begin() + 6)),
+            (std::vector<int>{0, 1, 0, 1, 2, -1}));
   EXPECT_EQ(f.inconsistencyIndex, (std::map<int, double>{{1, -1.0}, {2, -1.0}}));
   CaptureStdout out;
   f.showComponents();
@@ -142,9 +144,9 @@ TEST(FlowComponents, AFlowWithoutEdgesGrowsNoTreeAndIsolatesEveryNode) {
   f.loadEdges({"A", "B"}, {}, {}, {});
   prepare(f);
   EXPECT_EQ(f.ncomp, 0);
-  EXPECT_TRUE(f.trees.empty());
-  EXPECT_TRUE(f.components.empty());
-  EXPECT_EQ(f.isolated, (std::set<int>{0, 1}));
+  EXPECT_TRUE(f.trees().empty());
+  EXPECT_TRUE(f.components().empty());
+  EXPECT_EQ(f.isolated(), (std::vector<int>{0, 1}));
   CaptureStdout out;
   f.showComponents();
   EXPECT_EQ(out.str(), "  Showing components:\n    isolated_vertices: {0,1}\n\n");

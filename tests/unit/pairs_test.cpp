@@ -155,7 +155,8 @@ TEST(SparseLaplace, AgreesWithTheDenseSolve) {
     int n, extra;
     bool path;
   } shapes[] = {{2, 0, false}, {3, 2, false}, {12, 30, false}, {80, 400, false},
-                {300, 3000, false}, {200, 0, true}, {600, 1200, false}};
+                {300, 3000, false}, {200, 0, true}, {600, 1200, false},
+                {2000, 8000, false}};
   for (const Shape& s : shapes) {
     auto dense = randomFlow(s.n, s.extra, rng, s.path);
     auto sparse = std::make_unique<Flow>(*dense);

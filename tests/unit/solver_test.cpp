@@ -3,6 +3,7 @@
 // potential method.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -98,38 +99,47 @@ TEST(LaplaceSolver, ClosedFormOfACompleteComponentEqualsTheLaplaceSolution) {
   EXPECT_EQ(closed->inconsistencyIndex[1], laplace->inconsistencyIndex[1]);
 }
 
+// A -> B and the loop A -> A, appended one value at a time (loading refuses
+// loops; the scalar appends leave Enum to the caller).
 TEST(LaplaceSolver, EdgeWhoseHeadIsItsTailChangesNothing) {
-  Flow flow("F");
-  flow.ncomp = 1;
-  flow.components[1] = {0, 1};
-  flow.localIndex[1] = {{0, 0}, {1, 1}};
-  flow.outNeighbors = {{1, 0}, {}, {}};  // 0 -> 1 and the loop 0 -> 0
-  flow.makeLaplaceMatrix(1);
+  auto flow = loadedFlow(letters(2), {{1, 0, 1.0}});
+  flow->idxin(0);
+  flow->idxout(0);
+  flow->df(2.0);
+  flow->Enum = 2;
+  flow->setTopology();
+  flow->setSpanningForest();
+  flow->setConnectedComponents();
+  ASSERT_EQ(flow->components()[1], (std::vector<int>{0, 1}));
+  flow->makeLaplaceMatrix(1);
   Eigen::MatrixXd L(2, 2);
   L << 1, -1, -1, 1;
-  EXPECT_EQ(flow.laplaceMatrix, L);
+  EXPECT_EQ(flow->laplaceMatrix, L);
 }
 
+// A -> B and D -> C, and a loop on H appended last: the forest grows from
+// H first, so H alone is component 1; the two pairs are complete after
+// "sum" and take the closed form.
 TEST(LaplaceSolver, OneNodeComponentIsReportedAndGetsNoPotential) {
-  Flow flow("F");
-  flow.flowFlags["topology"] = true;
-  flow.ncomp = 3;
-  flow.components = {{1, {0, 1}}, {2, {2, 3}}, {3, {7}}};
-  flow.inconsistencyIndex[3] = -1.0;
-  // Components 1 and 2 are taken as already solved elsewhere: give them
-  // potentials so that only the dispatch of component 3 is exercised.
-  flow.aggmethod = "sum";
-  flow.chords = {{1, {}}, {2, {}}};
-  flow.vertexName = {{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {7, "h"}};
-  flow.vertexIdx = {{"a", 0}, {"b", 1}, {"c", 2}, {"d", 3}, {"h", 7}};
-  flow.flowDiff = {{0, -1}, {1, 1}, {2, 2}, {3, -2}};
+  auto flow = loadedFlow(letters(8), {{1, 0, 1.0}, {2, 3, 2.0}}, "sum");
+  flow->idxin(7);
+  flow->idxout(7);
+  flow->df(5.0);
+  flow->Enum = 3;
+  flow->setTopology();
+  flow->setSpanningForest();
+  flow->setConnectedComponents();
+  ASSERT_EQ(flow->ncomp, 3);
+  ASSERT_EQ(flow->components()[1], std::vector<int>{7});
   CaptureStdout out;
-  flow.solve(true);
-  EXPECT_EQ(out.str(), " Component_3 is isolated: {7}\n");
-  EXPECT_EQ(flow.potential.count(7), 0u);
-  EXPECT_EQ(flow.componentPotential.count(3), 0u);
-  EXPECT_EQ(flow.inconsistencyIndex[3], -1.0);
-  EXPECT_EQ(flow.weight.count(7), 0u);
+  flow->solve(true);
+  EXPECT_EQ(out.str(), " Component_1 is isolated: {7}\n");
+  EXPECT_EQ(flow->potential.count(7), 0u);
+  EXPECT_EQ(flow->componentPotential.count(1), 0u);
+  EXPECT_EQ(flow->inconsistencyIndex[1], -1.0);
+  EXPECT_EQ(flow->weight.count(7), 0u);
+  EXPECT_EQ(flow->potential[1] - flow->potential[0], 1.0);
+  EXPECT_EQ(flow->potential[2] - flow->potential[3], 2.0);
 }
 
 TEST(LaplaceSolver, SolveWithoutTopologyStops) {
@@ -222,17 +232,13 @@ TEST(PotentialWeights, MeanRemovalAndVectorToMap) {
 // ---------------------------------------------------------------------------
 // Inconsistency index
 
-// Two separate edges 0 -> 1 and 2 -> 3 in one hand-made component, flows
-// (1, 0) and fitted differences (cos t, sin t): the angle is t.
+// The path A -> B -> C with flows (1, 0) and potentials chosen so that the
+// fitted differences are (cos t, sin t): the angle is t.
 double angleFor(double degrees) {
-  Flow flow("F");
-  flow.idxin_ = {1, 3};
-  flow.idxout_ = {0, 2};
-  flow.df_ = {1.0, 0.0};
-  flow.components[1] = {0, 1, 2, 3};
+  auto flow = preparedFlow(letters(3), {{1, 0, 1.0}, {2, 1, 0.0}});
   const double t = degrees * 3.141592653589793 / 180.0;
-  flow.potential = {{0, 0.0}, {1, std::cos(t)}, {2, 0.0}, {3, std::sin(t)}};
-  return flow.setInconsistencyIndex(1);
+  flow->potential = {{0, 0.0}, {1, std::cos(t)}, {2, std::cos(t) + std::sin(t)}};
+  return flow->setInconsistencyIndex(1);
 }
 
 TEST(InconsistencyIndex, AngleIsRoundedToTwoDecimalsBeforeItIsStored) {
@@ -250,8 +256,9 @@ TEST(InconsistencyIndex, PureCirculationGivesNaN) {
 TEST(InconsistencyIndex, FlowVectorsHoldTheComponentEdgesInEdgeOrder) {
   //   A -> B (e0)   C -> D (e1)   B -> C? no: two components
   auto flow = solvedFlow(letters(4), {{1, 0, 2.0}, {3, 2, 4.0}, {0, 1, 1.0}});
+  const Span<int> first = flow->components()[1];
   std::map<std::string, Eigen::VectorXd> v = flow->setComponentFlowVector(
-      flow->components[1].count(0) ? 1 : 2);
+      std::find(first.begin(), first.end(), 0) != first.end() ? 1 : 2);
   ASSERT_EQ(v["F"].size(), 2);
   EXPECT_EQ(v["F"](0), 2.0);
   EXPECT_EQ(v["F"](1), 1.0);
@@ -271,33 +278,34 @@ TEST(InconsistencyIndex, CriticalAnglesComeFromTheTablesAndZeroOutsideThem) {
 
 TEST(InconsistencyIndex, LinesDependOnTheNodeCount) {
   struct Case {
-    std::set<int> nodes;
+    int nodes;  // on one path
     double inc;
     int width;
     std::string text;
   };
   const Case cases[] = {
       // three nodes: the inc line alone
-      {{0, 1, 2}, 4.02, 9, "   inc = 4.02\xC2\xB0\n"},
+      {3, 4.02, 9, "   inc = 4.02\xC2\xB0\n"},
       // four nodes: both quantile lines and an empty line
-      {{0, 1, 2, 3},
+      {4,
        12.5,
        10,
        "    inc = 12.5\xC2\xB0\nmax inc (5% quantile) = 5.32\xC2\xB0 (Halvorek)\n"
        "max inc (10% quantile) = 7.65\xC2\xB0 (Halvorek)\n\n"},
       // a component the cycle-space solver handled keeps -1
-      {{0, 1}, -1.0, 9, "   inc = -1\xC2\xB0\n"},
+      {2, -1.0, 9, "   inc = -1\xC2\xB0\n"},
       // a wide field pads the long labels too
-      {{0, 1, 2, 3, 4}, 0.0, 20,
+      {5, 0.0, 20,
        "              inc = 0\xC2\xB0\n     max inc (5% quantile) = 9.9\xC2\xB0 (Halvorek)\n"
        "     max inc (10% quantile) = 11.75\xC2\xB0 (Halvorek)\n\n"},
   };
   for (const Case& c : cases) {
-    Flow flow("F");
-    flow.components[1] = c.nodes;
-    flow.inconsistencyIndex[1] = c.inc;
+    std::vector<Arc> path;
+    for (int k = 1; k < c.nodes; ++k) path.push_back({k, k - 1, 1.0});
+    auto flow = preparedFlow(letters(c.nodes), path);
+    flow->inconsistencyIndex[1] = c.inc;
     CaptureStdout out;
-    flow.printInconsistency(1, c.width);
+    flow->printInconsistency(1, c.width);
     EXPECT_EQ(out.str(), c.text);
   }
 }

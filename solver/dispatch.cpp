@@ -1,0 +1,49 @@
+// The solver driver: every component of two or more nodes is solved in
+// closed form (complete after aggregation), through its Laplace system, or
+// in the cycle space; then the potentials are collected and weighted. The
+// Laplace system of a large component is solved sparse, of a small one dense.
+#include <iostream>
+
+#include "solver/solver.h"
+
+void Flow::solve(bool useLaplace) {
+  if (!flowFlags["topology"]) refuse(kStatusRefused, "No topology ... \n");
+  for (int c = 1; c <= ncomp; ++c) {
+    const Span<int> nodes = components()[c];
+    if (nodes.size() == 1) {
+      std::cout << " Component_" << c << " is isolated: " << "{" << *nodes.begin()
+                << "}\n";
+    } else if (isComplete(c)) {
+      solve_complete(c);
+    } else if (useLaplace) {
+      solve_laplace(c);
+    } else {
+      solve_cycle(c);
+    }
+  }
+  for (const auto& [c, potentials] : componentPotential)
+    for (const auto& [name, value] : potentials) potential[vertexIdx[name]] = value;
+  makeWeight();
+}
+
+void Flow::solve_laplace(int c) {
+  const Span<int> nodes = components()[c];
+  Eigen::VectorXd x;
+  if (nodes.size() > sparseLaplaceThreshold()) {
+    x = solveSparseLaplace(*this, c);
+  } else {
+    makeFlowDiffEigen(c);
+    makeLaplaceMatrix(c);
+    x = solveLaplaceEq();
+  }
+  // The i-th solution entry belongs to the i-th node in ascending order.
+  std::map<std::string, double> byName;
+  const auto n = std::min(static_cast<std::size_t>(x.size()), nodes.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const double phi = x(static_cast<Eigen::Index>(i));
+    byName[vertexName[nodes[i]]] = phi;
+    potential[nodes[i]] = phi;
+  }
+  componentPotential[c] = std::move(byName);
+  inconsistencyIndex[c] = setInconsistencyIndex(c);
+}
