@@ -9,6 +9,8 @@
 
 #include "methods/methods.h"
 
+using namespace pairwise;
+
 namespace {
 
 Eigen::MatrixXd reciprocalMatrix(int n) {

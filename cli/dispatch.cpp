@@ -5,6 +5,8 @@
 #include "methods/methods.h"
 #include "output/output.h"
 
+namespace pairwise {
+
 char separatorOf(const cxxopts::ParseResult& result);
 
 namespace {
@@ -122,3 +124,5 @@ int runPairwise(int argc, char** argv) {
   std::cout << "\n" << std::endl;
   return 0;
 }
+
+}  // namespace pairwise

@@ -12,6 +12,10 @@
 #include "fixedpoint/fixedpoint.h"
 #include "util/util.h"
 
+namespace pairwise {
+
+using detail::operator<<;
+
 namespace {
 
 // Iterations of solveDuality before it gives up.
@@ -256,3 +260,5 @@ void Table::solveDuality() {
   else
     std::cout << " step " << n << "/" << kStepLimit << ":  error <= " << d << "\n";
 }
+
+}  // namespace pairwise

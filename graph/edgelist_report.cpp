@@ -4,6 +4,8 @@
 
 #include "graph/graph.h"
 
+namespace pairwise {
+
 namespace {
 
 void printEdgeLines(const Edgelist& list, const std::vector<double>& values,
@@ -45,3 +47,5 @@ void Edgelist::showEdges(bool fromSource, int indent) {
             << std::endl;
   printEdgeLines(*this, values, indent);
 }
+
+}  // namespace pairwise

@@ -25,6 +25,8 @@
 
 #include "util/util.h"
 
+namespace pairwise {
+
 // ---------------------------------------------------------------------------
 // A named, directed, weighted multigraph in three parallel edge vectors.
 class Edgelist : public std::enable_shared_from_this<Edgelist> {
@@ -267,3 +269,5 @@ class Flow : public Edgelist {
   Eigen::VectorXd flowDiffEigen;
   Eigen::MatrixXd laplaceMatrix;
 };
+
+}  // namespace pairwise

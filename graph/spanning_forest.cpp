@@ -13,6 +13,8 @@
 
 #include "graph/graph.h"
 
+namespace pairwise {
+
 namespace {
 
 // Grows tree number k of flow f from the remaining edges. owner[v] == stamp
@@ -303,3 +305,5 @@ void Flow::showSpanningForest() {
   }
   std::cout << "# end of spanning forest -----------------\n";
 }
+
+}  // namespace pairwise

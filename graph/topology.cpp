@@ -4,6 +4,8 @@
 
 #include "graph/graph.h"
 
+namespace pairwise {
+
 void Flow::setTopology() {
   if (!flowFlags["edges"]) {
     std::string message = "\n   Input Error! Edges are not loaded.\n";
@@ -70,3 +72,5 @@ void Flow::addAttr(std::string key, std::string value) {
 }
 
 std::multimap<std::string, std::string> Flow::getAttr() { return attr; }
+
+}  // namespace pairwise

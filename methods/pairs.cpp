@@ -7,6 +7,8 @@
 
 #include "methods/methods.h"
 
+namespace pairwise {
+
 namespace {
 
 const char kNameBlanks[] = " \t";
@@ -98,3 +100,5 @@ void solvePairsPM(const std::string& path, char sep, bool test) {
   flow->solve(true);
   printPotentialMethod(*flow, {}, test);
 }
+
+}  // namespace pairwise

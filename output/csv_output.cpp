@@ -5,6 +5,8 @@
 
 #include "output/output.h"
 
+namespace pairwise {
+
 namespace {
 
 // A field quoted, its quotes doubled, when it holds a comma, a quote or a
@@ -61,3 +63,5 @@ void writeCsv(std::ostream& out, const Rmatrix& m, const RunDescription& run) {
     out << csvField(m.subjects[static_cast<std::size_t>(row)]) << ',' << csvNumber(w) << "\r\n";
   }
 }
+
+}  // namespace pairwise

@@ -12,6 +12,8 @@
 #include "output/output.h"
 #include "solver/solver.h"
 
+namespace pairwise {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -232,3 +234,5 @@ void writeJson(std::ostream& out, Rmatrix& m, const RunDescription& run) {
   }
   out << "}}\n";
 }
+
+}  // namespace pairwise

@@ -12,6 +12,8 @@
 
 #include "table/table.h"
 
+namespace pairwise {
+
 enum class OutputFormat { Text, Json, Csv };
 
 // "text", "json", "csv" to the format; false for any other word.
@@ -32,3 +34,5 @@ void writeJson(std::ostream& out, Rmatrix& matrix, const RunDescription& run);
 // Writes "alternative,weight" (and ",component" for the potential methods)
 // and one row per alternative that has a weight.
 void writeCsv(std::ostream& out, const Rmatrix& matrix, const RunDescription& run);
+
+}  // namespace pairwise

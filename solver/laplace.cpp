@@ -5,6 +5,8 @@
 
 #include "solver/solver.h"
 
+namespace pairwise {
+
 void Flow::makeFlow() {
   ensureBasicCycles();  // records due from an earlier makeFlow are built first
   if (flownorm > 0.0) normalize(flownorm);
@@ -116,3 +118,5 @@ Eigen::VectorXd Flow::solveLaplaceEq() {
   normalizePotentialEigen(x);
   return x;
 }
+
+}  // namespace pairwise

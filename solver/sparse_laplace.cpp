@@ -8,6 +8,8 @@
 
 #include "solver/solver.h"
 
+namespace pairwise {
+
 std::size_t& sparseLaplaceThreshold() {
   // Measured: the dense LDLT wins up to a few hundred nodes; at 400 nodes
   // the two take about the same time.
@@ -46,3 +48,5 @@ Eigen::VectorXd solveSparseLaplace(Flow& flow, int c) {
   flow.normalizePotentialEigen(x);
   return x;
 }
+
+}  // namespace pairwise

@@ -4,6 +4,8 @@
 
 #include "solver/solver.h"
 
+namespace pairwise {
+
 void Flow::makeWeight() {
   for (const auto& [c, potentials] : componentPotential) {
     std::map<std::string, double> w;
@@ -46,3 +48,5 @@ std::map<int, double> Flow::eigenVector2map(const Eigen::VectorXd& v) {
   for (Eigen::Index i = 0; i < v.size(); ++i) m[static_cast<int>(i)] = v(i);
   return m;
 }
+
+}  // namespace pairwise

@@ -9,6 +9,10 @@
 
 #include "table/table.h"
 
+namespace pairwise {
+
+using detail::operator<<;
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -264,3 +268,5 @@ void tabData::testSubjects() { refuseRepeatedNames(subjects, "Subject"); }
 void tabData::testVariables() { refuseRepeatedNames(variables, "Variable"); }
 
 std::vector<std::string> tabData::getSubjects() { return subjects; }
+
+}  // namespace pairwise

@@ -6,6 +6,8 @@
 
 #include "util/util.h"
 
+namespace pairwise {
+
 const double dInf = std::numeric_limits<double>::infinity();
 
 namespace {
@@ -129,3 +131,5 @@ void refuse(int status, const std::string& message) { throw Refusal(status, mess
 void refuseOnStandardError(int status, const std::string& message) {
   throw Refusal(status, message, true);
 }
+
+}  // namespace pairwise
