@@ -1,13 +1,14 @@
 # Thin wrapper around CMake. `make demo` sets up, builds and runs the tool on
-# the bundled examples; `make check` runs every test, plain and under
-# AddressSanitizer + UndefinedBehaviorSanitizer, with warnings as errors
+# the bundled examples; `make check` checks the formatting (`make format`
+# formats) and runs every test, plain and under AddressSanitizer +
+# UndefinedBehaviorSanitizer, with warnings as errors
 # (a plain `cmake` build leaves them warnings: other compilers and flags may
 # warn where this one does not).
 PREFIX ?= /usr/local
 JOBS ?= 2
 CONFIGURE = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: all setup build demo check test test-sanitize install package bench fuzz fuzz-afl clean
+.PHONY: all setup build demo check test test-sanitize format format-check install package bench fuzz fuzz-afl clean
 
 all: build
 
@@ -35,7 +36,16 @@ test-sanitize: setup
 	cmake --build build-sanitize -j$(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j$(JOBS)
 
-check: test test-sanitize
+# The tree as clang-format writes it (.clang-format holds the house style).
+format:
+	bash scripts/setup.sh clang-format >/dev/null
+	bash scripts/format.sh --fix
+
+format-check:
+	bash scripts/setup.sh clang-format >/dev/null
+	bash scripts/format.sh
+
+check: format-check test test-sanitize
 
 install: build
 	cmake --install build --prefix $(PREFIX)

@@ -15,6 +15,8 @@
 #include "methods/methods.h"
 #include "solver/solver.h"
 
+using namespace pairwise;
+
 namespace {
 
 Eigen::MatrixXd reciprocalMatrix(int n) {

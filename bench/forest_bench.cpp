@@ -12,6 +12,8 @@
 
 #include "graph/graph.h"
 
+using namespace pairwise;
+
 namespace {
 
 struct EdgeLists {

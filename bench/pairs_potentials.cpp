@@ -6,6 +6,8 @@
 
 #include "methods/methods.h"
 
+using namespace pairwise;
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: pairs_potentials LIST.csv OUT\n";

@@ -6,6 +6,8 @@
 
 #include "table/table.h"
 
+namespace pairwise {
+
 // Declares the options and answers what needs no input by throwing a
 // Refusal: help and version with status 0, no arguments, a missing -f and
 // parse errors with status 2.
@@ -28,3 +30,5 @@ const MethodRow* findMethod(const std::string& method);
 // The whole program behind main(): returns 0 after a report; every other end
 // of the run is a Refusal thrown to main.
 int runPairwise(int argc, char** argv);
+
+}  // namespace pairwise

@@ -10,6 +10,8 @@
 #include "methods/methods.h"
 #include "output/output.h"
 
+namespace pairwise {
+
 char separatorOf(const cxxopts::ParseResult& result);
 
 namespace {
@@ -272,3 +274,5 @@ int runPairwise(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace pairwise

@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 
 int main(int argc, char** argv) {
+  using namespace pairwise;
   // Reports are written through std::cout alone; its own buffer is faster
   // than going through C stdio for every insertion.
   std::ios::sync_with_stdio(false);

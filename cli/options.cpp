@@ -4,6 +4,8 @@
 #include "cli/cli.h"
 #include "output/output.h"
 
+namespace pairwise {
+
 namespace {
 
 // The separator option's value: the first non-blank character of its
@@ -71,3 +73,5 @@ cxxopts::ParseResult parse(int argc, char** argv) {
     refuse(kStatusUsage, "error parsing options: " + std::string(e.what()) + "\n");
   }
 }
+
+}  // namespace pairwise

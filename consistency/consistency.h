@@ -17,6 +17,8 @@
 #include "graph/graph.h"
 #include "table/table.h"
 
+namespace pairwise {
+
 // The blocks of findings, in the order the reports run them.
 enum class FindingsBlock {
   MatrixTransitivity,  // intransitiveTriple
@@ -153,3 +155,5 @@ class DominanceIndex {
   std::vector<std::vector<std::uint32_t>> levelId_;
   std::vector<std::uint64_t> marks_;  // a bit per id, for large answers
 };
+
+}  // namespace pairwise

@@ -7,6 +7,8 @@
 
 #include "consistency/consistency.h"
 
+namespace pairwise {
+
 DominanceIndex::DominanceIndex(const std::vector<double>& x, const std::vector<double>& y)
     : size_(x.size()) {
   std::vector<std::uint32_t> order;
@@ -77,3 +79,5 @@ void DominanceIndex::query(double x0, double y0, std::vector<std::uint32_t>& ids
     std::sort(ids.begin(), ids.end());
   }
 }
+
+}  // namespace pairwise

@@ -7,6 +7,8 @@
 
 #include "consistency/consistency.h"
 
+namespace pairwise {
+
 namespace {
 
 // Round to 15 decimals, halves away from zero: scaled by 10^15 the decimals
@@ -138,3 +140,5 @@ bool Flow::isCycleTransitive(const std::vector<std::pair<int, bool>>& cycle) {
   const std::vector<bool> riseFallRise{true, false, true};
   return changes == riseFall || changes == riseFallRise;
 }
+
+}  // namespace pairwise

@@ -13,6 +13,10 @@
 #include "consistency/consistency.h"
 #include "util/util.h"
 
+namespace pairwise {
+
+using detail::operator<<;
+
 namespace {
 
 // The weights of rows 0..n-1; a row without an entry weighs 0.
@@ -207,3 +211,5 @@ void runMatrixTests(const Rmatrix& m) {
   TextFindings text(std::cout);
   runMatrixTests(m, text);
 }
+
+}  // namespace pairwise

@@ -9,6 +9,8 @@
 
 #include "consistency/consistency.h"
 
+namespace pairwise {
+
 namespace {
 
 // The buffer goes out when it reaches this size: large enough that writing
@@ -249,3 +251,5 @@ void TextFindings::flush() {
   drain();
   out_.flush();
 }
+
+}  // namespace pairwise

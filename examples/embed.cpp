@@ -9,7 +9,7 @@
 #include "table/table.h"
 
 int main() {
-  Rmatrix cars("examples/consistent3.csv", ';');
+  pairwise::Rmatrix cars("examples/consistent3.csv", ';');
   cars.fetchData();
   cars.setMatrix(false);  // false: the ratios as given, no logarithms
   cars.solvePM(false);    // prints its report; false: no consistency tests
@@ -17,19 +17,19 @@ int main() {
     std::cout << cars.subjects[row] << ": weight " << weight << ", potential "
               << cars.potential[row] << "\n";
 
-  Flow flow("demo");  // A -> B 0.7, B -> C 0.4, A -> C 1.0 (head, tail, flow)
+  pairwise::Flow flow("demo");  // A -> B 0.7, B -> C 0.4, A -> C 1.0 (head, tail, flow)
   flow.loadEdges({"A", "B", "C"}, {1, 2, 2}, {0, 1, 0}, {0.7, 0.4, 1.0});
   flow.makeFlow();
   flow.base = 2.718281828459045;
   flow.solve(false);  // false: the cycle-space solver instead of the Laplace system
   flow.printWeight("Weights", false, true, 8, 12);
 
-  tabData scores("examples/scores.csv", ';');
+  pairwise::tabData scores("examples/scores.csv", ';');
   try {
     scores.fetchData();
-  } catch (const Refusal& r) {  // bad input: the message and the tool's exit status
+  } catch (const pairwise::Refusal& r) {  // bad input: the message and the tool's exit status
     std::cerr << r.what();
     return r.status();
   }
-  Table(scores).solveDuality();
+  pairwise::Table(scores).solveDuality();
 }

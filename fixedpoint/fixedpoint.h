@@ -11,6 +11,8 @@
 #include "graph/graph.h"
 #include "table/table.h"
 
+namespace pairwise {
+
 class Table {
  public:
   Table() = default;
@@ -52,3 +54,5 @@ class Table {
   std::vector<int> edgeTails;
   std::vector<double> edgeFlows;
 };
+
+}  // namespace pairwise

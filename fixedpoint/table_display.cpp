@@ -9,6 +9,8 @@
 #include "fixedpoint/fixedpoint.h"
 #include "util/util.h"
 
+namespace pairwise {
+
 namespace {
 
 // " | label | v1 | v2 ... | " and a newline; values in the default format.
@@ -45,3 +47,5 @@ void Table::showData(std::string kind, bool numeric, int width) {
     std::cout << rule;
   }
 }
+
+}  // namespace pairwise

@@ -12,6 +12,9 @@
 #include "fixedpoint/fixedpoint.h"
 #include "util/util.h"
 
+namespace pairwise {
+
+
 namespace {
 
 // Iterations of solveDuality before it gives up.
@@ -247,3 +250,5 @@ void Table::solveDuality() {
   else
     std::cout << " step " << n << "/" << kStepLimit << ":  error <= " << d << "\n";
 }
+
+}  // namespace pairwise

@@ -6,6 +6,10 @@
 
 #include "graph/graph.h"
 
+namespace pairwise {
+
+using detail::operator<<;
+
 void Edgelist::normalize(double target) {
   loaded["flownorm"] = false;
   if (!(target > 0)) return;
@@ -105,3 +109,5 @@ void Flow::joinEdges(std::shared_ptr<Flow> other) {
   }
   name = flowname;
 }
+
+}  // namespace pairwise

@@ -6,6 +6,10 @@
 
 #include "graph/graph.h"
 
+namespace pairwise {
+
+using detail::operator<<;
+
 Edgelist::Edgelist(std::string n) : name(std::move(n)) {}
 
 void Edgelist::checkEdgelist() {
@@ -246,3 +250,5 @@ void Edgelist::checkIdxs() {
   checkBelow(idxin_, Nnum, "idx_in");
   checkBelow(idxout_, Nnum, "idx_out");
 }
+
+}  // namespace pairwise

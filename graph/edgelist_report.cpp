@@ -15,6 +15,8 @@
 
 #include "graph/graph.h"
 
+namespace pairwise {
+
 namespace {
 
 // True when os writes numbers exactly as to_chars does: decimal integers,
@@ -134,3 +136,5 @@ void Edgelist::showEdges(bool fromSource, int indent) {
             << std::endl;
   printEdgeLines(*this, values, indent);
 }
+
+}  // namespace pairwise

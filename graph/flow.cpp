@@ -1,6 +1,8 @@
 // Flow: construction, name and the loading of nodes and edges.
 #include "graph/graph.h"
 
+namespace pairwise {
+
 Flow::Flow(std::string n) : Edgelist(n), flowname(std::move(n)) {}
 
 std::string Flow::getName() { return flowname; }
@@ -27,3 +29,5 @@ void Flow::reloadEdges() {
   flowFlags["edges"] = true;
   if (flowFlags["join"]) flowFlags["join"] = false;
 }
+
+}  // namespace pairwise

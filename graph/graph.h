@@ -31,6 +31,8 @@
 
 #include "util/util.h"
 
+namespace pairwise {
+
 // ---------------------------------------------------------------------------
 // A named, directed, weighted multigraph in three parallel edge vectors.
 class Edgelist : public std::enable_shared_from_this<Edgelist> {
@@ -478,3 +480,5 @@ class Flow : public Edgelist {
  private:
   FlowStructure structure_;
 };
+
+}  // namespace pairwise

@@ -13,6 +13,8 @@
 
 #include "graph/graph.h"
 
+namespace pairwise {
+
 // ---------------------------------------------------------------------------
 // Growth.
 
@@ -307,3 +309,5 @@ void Flow::showSpanningForest() {
   }
   std::cout << "# end of spanning forest -----------------\n";
 }
+
+}  // namespace pairwise

@@ -5,6 +5,8 @@
 
 #include "graph/graph.h"
 
+namespace pairwise {
+
 namespace {
 
 // Spans keyed by node 0 .. slots - 1 from (node, item) pairs given in order:
@@ -201,3 +203,5 @@ void Flow::addAttr(std::string key, std::string value) {
 }
 
 std::multimap<std::string, std::string> Flow::getAttr() { return attr; }
+
+}  // namespace pairwise

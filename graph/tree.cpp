@@ -4,6 +4,8 @@
 
 #include "graph/graph.h"
 
+namespace pairwise {
+
 Graph::Graph(int n)
     : outNeighbors(static_cast<std::size_t>(n) + 1),
       inNeighbors(static_cast<std::size_t>(n) + 1),
@@ -48,3 +50,5 @@ bool Tree::makeX(int node, const std::vector<double>& X,
   }
   return false;
 }
+
+}  // namespace pairwise

@@ -3,6 +3,8 @@
 
 #include "methods/methods.h"
 
+namespace pairwise {
+
 void printMethodBanner(const std::string& title, const std::string& label,
                        const std::string& name) {
   std::cout << "\n  ------------------------- "
@@ -10,3 +12,5 @@ void printMethodBanner(const std::string& title, const std::string& label,
             << "\n  -------------------------\n"
             << std::endl;
 }
+
+}  // namespace pairwise

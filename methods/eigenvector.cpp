@@ -8,6 +8,8 @@
 #include "methods/methods.h"
 #include "util/util.h"
 
+namespace pairwise {
+
 namespace {
 
 // Alonso and Lamata's linear fit of the random-matrix Perron root:
@@ -250,3 +252,5 @@ void Rmatrix::solvePerron(bool test) {
 
   if (test) runMatrixTests(*this);
 }
+
+}  // namespace pairwise

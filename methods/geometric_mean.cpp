@@ -8,6 +8,8 @@
 #include "methods/methods.h"
 #include "util/util.h"
 
+namespace pairwise {
+
 void requireEveryPair(const Rmatrix& matrix, const std::string& method) {
   // A missing diagonal entry counts as an alternative not compared with
   // itself: it would turn every weight into NaN as surely as a missing pair.
@@ -69,3 +71,5 @@ double Rmatrix::calculateCrawfordSsquared() {
   const int pairs = (n - 2) * (n - 1) / 2;
   return total / static_cast<double>(pairs);
 }
+
+}  // namespace pairwise

@@ -14,6 +14,8 @@
 
 #include "methods/methods.h"
 
+namespace pairwise {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -202,3 +204,5 @@ void Rmatrix::showDir(const std::filesystem::path& dir) {
     std::cout << entry.path().filename() << std::endl;
   });
 }
+
+}  // namespace pairwise

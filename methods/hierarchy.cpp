@@ -23,6 +23,8 @@
 #include "methods/methods.h"
 #include "solver/solver.h"
 
+namespace pairwise {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -470,3 +472,5 @@ void printHierarchy(const HierarchyResult& result) {
               << std::right << "  " << result.priorities[i] << "\n";
   std::cout << std::endl;
 }
+
+}  // namespace pairwise

@@ -4,6 +4,8 @@
 
 #include "methods/methods.h"
 
+namespace pairwise {
+
 namespace {
 
 // Whether entry (j, k) of the matrix becomes an edge from k into j: an entry
@@ -59,3 +61,5 @@ std::unique_ptr<Flow> Rmatrix::setFlow() const {
   flow->makeFlow();
   return flow;
 }
+
+}  // namespace pairwise

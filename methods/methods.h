@@ -9,6 +9,8 @@
 
 #include "table/table.h"
 
+namespace pairwise {
+
 // Saaty's random index RI(m) for m = 3 .. 15.
 std::map<int, double> randomIndexTable();
 // Largest acceptable Perron root at CR = 0.1, m = 3 .. 15: Alonso and Lamata's
@@ -140,3 +142,5 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep);
 // The potential method's report for the comparison list at path; returns the
 // solved flow (potentials, weights, components and angles) for other views.
 std::unique_ptr<Flow> solvePairsPM(const std::string& path, char sep, bool test);
+
+}  // namespace pairwise

@@ -7,6 +7,8 @@
 
 #include "methods/methods.h"
 
+namespace pairwise {
+
 namespace {
 
 const char kNameBlanks[] = " \t";
@@ -99,3 +101,5 @@ std::unique_ptr<Flow> solvePairsPM(const std::string& path, char sep, bool test)
   printPotentialMethod(*flow, {}, test);
   return flow;
 }
+
+}  // namespace pairwise

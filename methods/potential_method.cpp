@@ -4,6 +4,8 @@
 
 #include "methods/methods.h"
 
+namespace pairwise {
+
 void Rmatrix::solvePM(bool test) { solvePM(setFlow(), test); }
 
 std::shared_ptr<Flow> Rmatrix::solvePM(std::shared_ptr<Flow> flow, bool test) {
@@ -37,3 +39,5 @@ void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared
     flow.testCOP();
   }
 }
+
+}  // namespace pairwise

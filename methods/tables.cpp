@@ -1,6 +1,8 @@
 // The fixed reference tables of the eigenvector and geometric mean reports.
 #include "methods/methods.h"
 
+namespace pairwise {
+
 std::map<int, double> randomIndexTable() {
   // Saaty's random consistency index (Saaty, The Analytic Hierarchy Process,
   // McGraw-Hill 1980), orders 3 to 10, and its published continuation in the
@@ -24,3 +26,5 @@ std::map<int, double> crawfordLimitTable() {
           {8, 0.264},  {9, 0.271},  {10, 0.278}, {11, 0.281}, {12, 0.276},
           {13, 0.29},  {14, 0.292}, {15, 0.295}};
 }
+
+}  // namespace pairwise

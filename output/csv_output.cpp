@@ -5,6 +5,8 @@
 
 #include "output/output.h"
 
+namespace pairwise {
+
 namespace {
 
 // A field quoted, its quotes doubled, when it holds a comma, a quote or a
@@ -78,3 +80,5 @@ void writeHierarchyCsv(std::ostream& out, const HierarchyResult& result) {
   for (std::size_t i = 0; i < result.alternatives.size(); ++i)
     out << csvField(result.alternatives[i]) << ',' << csvNumber(result.priorities[i]) << "\r\n";
 }
+
+}  // namespace pairwise

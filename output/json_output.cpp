@@ -12,6 +12,8 @@
 #include "output/output.h"
 #include "solver/solver.h"
 
+namespace pairwise {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -320,3 +322,5 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result,
   doc["ranking"] = std::move(ranking);
   out << textOf(doc) << '\n';
 }
+
+}  // namespace pairwise

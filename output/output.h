@@ -13,6 +13,8 @@
 #include "methods/methods.h"
 #include "table/table.h"
 
+namespace pairwise {
+
 enum class OutputFormat { Text, Json, Csv };
 
 // "text", "json", "csv" to the format; false for any other word.
@@ -53,3 +55,5 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result,
 // "alternative,weight": the leaves' global priorities in order of first
 // appearance.
 void writeHierarchyCsv(std::ostream& out, const HierarchyResult& result);
+
+}  // namespace pairwise

@@ -14,6 +14,8 @@
 #include "solver/solver.h"
 #include "util/util.h"
 
+namespace pairwise {
+
 namespace {
 
 using Record = std::vector<std::pair<int, bool>>;
@@ -93,3 +95,5 @@ void Flow::solve_cycle(int c) {
   for (const auto& [k, value] : phi) named[vertexName[k]] = value;
   componentPotential[c] = std::move(named);
 }
+
+}  // namespace pairwise

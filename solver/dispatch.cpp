@@ -6,6 +6,8 @@
 
 #include "solver/solver.h"
 
+namespace pairwise {
+
 void Flow::solve(bool useLaplace) {
   if (!flowFlags["topology"]) refuse(kStatusRefused, "No topology ... \n");
   for (int c = 1; c <= ncomp; ++c) {
@@ -47,3 +49,5 @@ void Flow::solve_laplace(int c) {
   componentPotential[c] = std::move(byName);
   inconsistencyIndex[c] = setInconsistencyIndex(c);
 }
+
+}  // namespace pairwise

@@ -6,6 +6,8 @@
 
 #include "solver/solver.h"
 
+namespace pairwise {
+
 void Flow::makeFlow() {
   if (flownorm > 0.0) normalize(flownorm);
   if (aggmethod == "sum" || aggmethod == "average") aggregate();
@@ -20,3 +22,5 @@ void Flow::testInput() {
   if (getName().empty()) refuse(kStatusRefused, "\nInput error!  name is nor settled.\n\n");
   if (Nnum == 0 || Enum == 0) refuse(kStatusRefused, "  Load error ");
 }
+
+}  // namespace pairwise

@@ -8,6 +8,8 @@
 
 #include "solver/solver.h"
 
+namespace pairwise {
+
 // Critical angles of the inconsistency index (5% and 10% quantiles, degrees)
 // for components of 4 to 15 nodes, as tabulated by Halvorek.
 const std::map<int, double>& incIdx05Table() {
@@ -115,3 +117,5 @@ void Flow::printInconsistency(int c, int w) {
               << u << " (Halvorek)" << "\n\n";
   }
 }
+
+}  // namespace pairwise

@@ -6,6 +6,8 @@
 
 #include "solver/solver.h"
 
+namespace pairwise {
+
 // For a complete component L = n I - J, and the balances of a component sum
 // to zero, so phi = b / n solves L phi = b and already sums to zero.
 void Flow::solve_complete(int c) {
@@ -91,3 +93,5 @@ Eigen::VectorXd Flow::solveLaplaceEq() {
   normalizePotentialEigen(x);
   return x;
 }
+
+}  // namespace pairwise

@@ -4,6 +4,8 @@
 
 #include "solver/solver.h"
 
+namespace pairwise {
+
 namespace {
 
 // "Comp_<c> (node -> <what>)".
@@ -67,3 +69,5 @@ void Flow::printVertices() {
 }
 
 void Flow::showInconsistency() { showMap(inconsistencyIndex, "inc:", 8, 8); }
+
+}  // namespace pairwise

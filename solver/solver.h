@@ -8,6 +8,8 @@
 
 #include "graph/graph.h"
 
+namespace pairwise {
+
 // Critical inconsistency angles (degrees) by component node count, 4 .. 15.
 const std::map<int, double>& incIdx05Table();
 const std::map<int, double>& incIdx10Table();
@@ -20,3 +22,5 @@ std::size_t& sparseLaplaceThreshold();
 // Laplacian, by preconditioned conjugate gradients to a relative residual of
 // 1e-12.
 Eigen::VectorXd solveSparseLaplace(Flow& flow, int c);
+
+}  // namespace pairwise

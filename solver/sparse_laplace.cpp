@@ -8,6 +8,8 @@
 
 #include "solver/solver.h"
 
+namespace pairwise {
+
 std::size_t& sparseLaplaceThreshold() {
   // Measured with bench/core_bench (LaplaceSolve, the whole solve of one
   // component): on a complete graph the two paths take the same time at 100
@@ -124,3 +126,5 @@ Eigen::VectorXd solveSparseLaplace(Flow& flow, int c) {
   flow.normalizePotentialEigen(x);
   return x;
 }
+
+}  // namespace pairwise

@@ -5,6 +5,8 @@
 
 #include "solver/solver.h"
 
+namespace pairwise {
+
 void Flow::makeWeight() {
   for (const auto& [c, potentials] : componentPotential) {
     std::map<std::string, double> w;
@@ -58,3 +60,5 @@ std::map<int, double> Flow::eigenVector2map(const Eigen::VectorXd& v) {
   for (Eigen::Index i = 0; i < v.size(); ++i) m[static_cast<int>(i)] = v(i);
   return m;
 }
+
+}  // namespace pairwise

@@ -6,6 +6,8 @@
 
 #include "table/table.h"
 
+namespace pairwise {
+
 // std::to_chars gives the exactly rounded text of printf "%f" without a
 // formatted-I/O call and an allocation per cell, which counts on a table of a
 // million cells.
@@ -43,3 +45,5 @@ void tabData::showSource(int width) {
              [&](int i, int j) { return fixed(data[i][j]); }, width);
   std::cout << std::endl;
 }
+
+}  // namespace pairwise

@@ -9,6 +9,9 @@
 
 #include "table/table.h"
 
+namespace pairwise {
+
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -259,3 +262,5 @@ void tabData::testSubjects() { refuseRepeatedNames(subjects, "Subject"); }
 void tabData::testVariables() { refuseRepeatedNames(variables, "Variable"); }
 
 std::vector<std::string> tabData::getSubjects() { return subjects; }
+
+}  // namespace pairwise

@@ -5,6 +5,8 @@
 
 #include "table/table.h"
 
+namespace pairwise {
+
 Rmatrix::Rmatrix() : tabData("dir", ';'), Flow("dir") {}
 
 Rmatrix::Rmatrix(std::string filename_, char sep_)
@@ -93,3 +95,5 @@ void Rmatrix::testRMatrix() const {
     }
   });
 }
+
+}  // namespace pairwise

@@ -20,6 +20,8 @@
 
 #include "graph/graph.h"
 
+namespace pairwise {
+
 // The loader's reading of a file and of one numeric cell, for readers of
 // other formats (table/loader.cpp). readTableText refuses a path that cannot
 // be opened and drops a UTF-8 byte-order mark; readNumberCell reads a cell
@@ -169,3 +171,5 @@ class FixedSix {
 std::string showFramed(const std::string& name, const std::vector<std::string>& rowLabels,
                        int rows, const std::vector<std::string>& colLabels, int cols,
                        const std::function<std::string_view(int, int)>& cell, int width);
+
+}  // namespace pairwise

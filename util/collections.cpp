@@ -3,6 +3,10 @@
 
 #include "util/util.h"
 
+namespace pairwise {
+
+namespace detail {
+
 std::ostream& operator<<(std::ostream& os, const std::vector<std::string>& v) {
   return os << "[" << sjoin(v, ',') << "]\n";
 }
@@ -10,6 +14,8 @@ std::ostream& operator<<(std::ostream& os, const std::vector<std::string>& v) {
 std::ostream& operator<<(std::ostream& os, const std::vector<double>& v) {
   return os << "[" << sjoin(v, ',') << "]\n";
 }
+
+}  // namespace detail
 
 namespace {
 
@@ -101,3 +107,5 @@ bool sort_cycle(const std::pair<int, bool>& a, const std::pair<int, bool>& b) {
 bool sort_vector(const std::filesystem::path& a, const std::filesystem::path& b) {
   return a < b;
 }
+
+}  // namespace pairwise

@@ -3,6 +3,8 @@
 
 #include "util/util.h"
 
+namespace pairwise {
+
 halvorekS::halvorekS(std::string s) : text(std::move(s)) {}
 
 int halvorekS::countSubstring(const std::string& sub) {
@@ -75,3 +77,5 @@ std::pair<std::pair<std::string, std::string>, double> halvorekS::makearc() {
   remove_char(ends[1], ')');
   return {{ends[0], ends[1]}, std::stod(parts[1])};
 }
+
+}  // namespace pairwise

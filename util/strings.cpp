@@ -7,6 +7,10 @@
 
 #include "util/util.h"
 
+namespace pairwise {
+
+using detail::operator<<;
+
 const double dInf = std::numeric_limits<double>::infinity();
 
 namespace {
@@ -139,3 +143,5 @@ void refuseRepeatedNames(const std::vector<std::string>& names, const char* what
     refuse(kStatusRefused, message.str());
   }
 }
+
+}  // namespace pairwise

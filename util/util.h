@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace pairwise {
+
 // Positive infinity, the open upper end of a value range.
 extern const double dInf;
 
@@ -89,9 +91,14 @@ std::string sjoin(const C& c, char sep) {
   return os.str();
 }
 
-// "[" elements joined by "," "]\n".
+// "[" elements joined by "," "]\n". Kept in a namespace of their own, out of
+// the reach of argument-dependent lookup: a program that includes these
+// headers keeps its own printers for std containers. A file of the library
+// that prints a vector says `using detail::operator<<;`.
+namespace detail {
 std::ostream& operator<<(std::ostream& os, const std::vector<std::string>& v);
 std::ostream& operator<<(std::ostream& os, const std::vector<double>& v);
+}  // namespace detail
 
 // "{" elements joined by sep "}", no line end; written straight to
 // std::cout, so that its current floating-point settings apply.
@@ -195,3 +202,5 @@ std::string printedBy(F f) {
 // what " names should be unique!", then the names as the vector printer
 // writes them. what is "Subject" or "Variable".
 void refuseRepeatedNames(const std::vector<std::string>& names, const char* what);
+
+}  // namespace pairwise

@@ -23,6 +23,8 @@
 #include "table/table.h"
 #include "util/util.h"
 
+using namespace pairwise;
+
 namespace fuzzing {
 
 constexpr std::size_t kMaxInput = 4096;

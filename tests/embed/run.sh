@@ -5,7 +5,8 @@
 # (find_package(pairwise), pairwise::core) with the compiler and flags the
 # library was built with (a sanitized library needs the sanitizer runtime);
 # runs it in SOURCE_DIR and compares its standard output with
-# tests/embed/embed.out byte for byte; checks that the installed pkg-config
+# tests/embed/embed.out byte for byte; builds and runs tests/embed/own_names.cpp
+# (a program with names of its own beside the library's); checks that the installed pkg-config
 # file names the installed headers and library.
 set -eu
 build=$1 source=$2 cxx=$3 flags=${4:-}
@@ -31,6 +32,13 @@ cmake --build "$work/build" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
 if ! cmp -s "$source/tests/embed/embed.out" "$work/out"; then
   echo "examples/embed.cpp printed other text than tests/embed/embed.out:"
   diff "$source/tests/embed/embed.out" "$work/out" | head -40
+  exit 1
+fi
+
+own=$("$work/build/own_names")
+if [ "$own" != "$(printf 'own: 0.5 2\n2 1.5 2 <b> 2\nmine')" ]; then
+  echo "a program with its own Table, Flow, split, trim, parse and vector printer printed:"
+  echo "$own"
   exit 1
 fi
 

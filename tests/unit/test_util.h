@@ -14,6 +14,10 @@
 
 #include "graph/graph.h"
 
+// The tests name the library's classes and functions unqualified.
+using namespace pairwise;
+using pairwise::detail::operator<<;
+
 // Redirects std::cout into a string for the lifetime of the object.
 class CaptureStdout {
  public:
