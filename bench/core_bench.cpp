@@ -55,8 +55,7 @@ BENCHMARK(PowerIteration)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void LaplaceFactorisation(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const Eigen::MatrixXd lap =
-      n * Eigen::MatrixXd::Identity(n, n) - Eigen::MatrixXd::Ones(n, n);
+  const Eigen::MatrixXd lap = n * Eigen::MatrixXd::Identity(n, n) - Eigen::MatrixXd::Ones(n, n);
   const Eigen::VectorXd rhs = Eigen::VectorXd::LinSpaced(n, -1.0, 1.0);
   for (auto _ : state) {
     Eigen::VectorXd x = lap.ldlt().solve(rhs);
@@ -76,8 +75,8 @@ std::unique_ptr<Flow> comparisonGraph(int n, int degree) {
   std::vector<int> heads, tails;
   std::vector<double> flows;
   auto add = [&](int a, int b) {
-    const double d = score[static_cast<std::size_t>(a)] - score[static_cast<std::size_t>(b)] +
-                     0.5 * normal(rng);
+    const double d =
+        score[static_cast<std::size_t>(a)] - score[static_cast<std::size_t>(b)] + 0.5 * normal(rng);
     heads.push_back(d >= 0 ? a : b);
     tails.push_back(d >= 0 ? b : a);
     flows.push_back(d >= 0 ? d : -d);
@@ -103,8 +102,8 @@ std::unique_ptr<Flow> comparisonGraph(int n, int degree) {
 
 // Arguments: nodes, average degree (0: complete), 1 for the sparse path.
 void LaplaceSolve(benchmark::State& state) {
-  const auto flow = comparisonGraph(static_cast<int>(state.range(0)),
-                                    static_cast<int>(state.range(1)));
+  const auto flow =
+      comparisonGraph(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   state.counters["edges"] = static_cast<double>(flow->Enum);
   const std::size_t saved = sparseLaplaceThreshold();
   sparseLaplaceThreshold() = state.range(2) ? 0 : static_cast<std::size_t>(-1);

@@ -43,8 +43,8 @@ struct Request {
   std::string file;
   char sep = ';';
   bool logit = false;
-  bool test = false;         // -t
-  bool textReport = true;    // the text report is the output (--format text)
+  bool test = false;       // -t
+  bool textReport = true;  // the text report is the output (--format text)
 };
 
 // What a run keeps for a document besides its text report.

@@ -19,9 +19,7 @@ std::istream& operator>>(std::istream& is, Separator& s) { return is >> s.c; }
 }  // namespace
 
 // Lets the main program read --sep as a plain char.
-char separatorOf(const cxxopts::ParseResult& result) {
-  return result["sep"].as<Separator>().c;
-}
+char separatorOf(const cxxopts::ParseResult& result) { return result["sep"].as<Separator>().c; }
 
 cxxopts::ParseResult parse(int argc, char** argv) {
   if (argc == 1)
@@ -29,24 +27,21 @@ cxxopts::ParseResult parse(int argc, char** argv) {
   int count = argc;
   try {
     cxxopts::Options options(argv[0], "");
-    options.add_options()
-        ("h, help", "Print help", cxxopts::value<bool>()->default_value("false"))
-        ("v, version", "version: beta (2019)", cxxopts::value<bool>()->default_value("false"))
-        ("f, file", "File or dir", cxxopts::value<std::string>(), "FILE");
-    options.add_options("Matrix")
-        ("sep", "Matrix separator", cxxopts::value<Separator>()->default_value(";"))
-        ("m, method", "Method: [EVM|GMM|PM|gGMM|gPM] - g for group",
-         cxxopts::value<std::string>())
-        ("l, logit", "Log data", cxxopts::value<bool>()->default_value("false"))
-        ("hierarchy", "Hierarchy: X.csv beside FILE makes X a criterion",
-         cxxopts::value<bool>()->default_value("false"))
-        ("pairs", "File is a list of comparisons A;B;ratio (-m PM)",
-         cxxopts::value<bool>()->default_value("false"));
-    options.add_options("Output")
-        ("t, test", "Test reciprocity, transitivity and COP",
-         cxxopts::value<bool>()->default_value("false"))
-        ("format", "Output: [text|json|csv]",
-         cxxopts::value<std::string>()->default_value("text"), "FORMAT");
+    options.add_options()("h, help", "Print help", cxxopts::value<bool>()->default_value("false"))(
+        "v, version", "version: beta (2019)", cxxopts::value<bool>()->default_value("false"))(
+        "f, file", "File or dir", cxxopts::value<std::string>(), "FILE");
+    options.add_options("Matrix")("sep", "Matrix separator",
+                                  cxxopts::value<Separator>()->default_value(";"))(
+        "m, method", "Method: [EVM|GMM|PM|gGMM|gPM] - g for group", cxxopts::value<std::string>())(
+        "l, logit", "Log data", cxxopts::value<bool>()->default_value("false"))(
+        "hierarchy", "Hierarchy: X.csv beside FILE makes X a criterion",
+        cxxopts::value<bool>()->default_value("false"))(
+        "pairs", "File is a list of comparisons A;B;ratio (-m PM)",
+        cxxopts::value<bool>()->default_value("false"));
+    options.add_options("Output")("t, test", "Test reciprocity, transitivity and COP",
+                                  cxxopts::value<bool>()->default_value("false"))(
+        "format", "Output: [text|json|csv]", cxxopts::value<std::string>()->default_value("text"),
+        "FORMAT");
 
     cxxopts::ParseResult result = options.parse(count, argv);
     // Help and version are answers, not refusals: they end the run with

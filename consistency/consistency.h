@@ -48,8 +48,7 @@ class FindingsSink {
   // a block out in several sections asks for one pass per section instead of
   // holding the findings. An enclosing block (MatrixCop) comes once.
   virtual int passes(FindingsBlock block) const;
-  virtual void begin(FindingsBlock block, int pass,
-                     const std::vector<std::string>& names) = 0;
+  virtual void begin(FindingsBlock block, int pass, const std::vector<std::string>& names) = 0;
   virtual void end(FindingsBlock block, int pass) = 0;
 
   // M(a,b) >= 1 and M(b,c) >= 1, but M(a,c) < 1.
@@ -57,15 +56,13 @@ class FindingsSink {
   // M(j,k) >= 1, but the weights put k above j.
   virtual void copViolation(int j, int k) = 0;
   // M(i,j) > M(k,l) > 1, but wij = w_i/w_j < wkl = w_k/w_l.
-  virtual void copRatioViolation(int i, int j, int k, int l, double wij,
-                                 double wkl) = 0;
+  virtual void copRatioViolation(int i, int j, int k, int l, double wij, double wkl) = 0;
   // The potentials order the arc's end nodes against its flow: xdiff =
   // potential(head) - potential(tail) and flow have opposite signs.
   virtual void rankReversal(FindingArc arc, double xdiff, double flow) = 0;
   // Arc a carries less flow than arc b (fdiff < 0) but has the larger
   // potential difference (xdiff > 0).
-  virtual void flowCopViolation(FindingArc a, FindingArc b, double xdiff,
-                                double fdiff) = 0;
+  virtual void flowCopViolation(FindingArc a, FindingArc b, double xdiff, double fdiff) = 0;
 };
 
 // The findings as the text report prints them, written to out as they come
@@ -76,8 +73,7 @@ class TextFindings : public FindingsSink {
   ~TextFindings() override;
 
   int passes(FindingsBlock block) const override;
-  void begin(FindingsBlock block, int pass,
-             const std::vector<std::string>& names) override;
+  void begin(FindingsBlock block, int pass, const std::vector<std::string>& names) override;
   void end(FindingsBlock block, int pass) override;
   void intransitiveTriple(int a, int b, int c) override;
   void copViolation(int j, int k) override;
@@ -93,10 +89,10 @@ class TextFindings : public FindingsSink {
   void putGeneral(double v, int width = 0);  // as out << setw(width) << v
   void putPadded(const char* first, const char* last, int width);
   template <typename Number>
-  void putStreamed(Number v, int width);     // through a copy of out's format
-  void startItem(const char* firstText);     // firstText before the first, "," later
-  void drain();                              // buffer to out
-  void flush();                              // buffer to out, then out.flush()
+  void putStreamed(Number v, int width);  // through a copy of out's format
+  void startItem(const char* firstText);  // firstText before the first, "," later
+  void drain();                           // buffer to out
+  void flush();                           // buffer to out, then out.flush()
 
   std::ostream& out_;
   std::vector<char> buffer_;
@@ -108,8 +104,8 @@ class TextFindings : public FindingsSink {
 
 // Runs body once per pass the sink asks for, between begin and end.
 template <typename Body>
-void deliverFindings(FindingsSink& sink, FindingsBlock block,
-                     const std::vector<std::string>& names, Body body) {
+void deliverFindings(FindingsSink& sink, FindingsBlock block, const std::vector<std::string>& names,
+                     Body body) {
   const int passes = sink.passes(block);
   for (int pass = 0; pass < passes; ++pass) {
     sink.begin(block, pass, names);
@@ -122,8 +118,7 @@ void deliverFindings(FindingsSink& sink, FindingsBlock block,
 // or w for the COP ratio when w is not empty.
 void findIntransitiveTriples(const Rmatrix& m, FindingsSink& sink);
 void findCopViolations(const Rmatrix& m, FindingsSink& sink);
-void findCopRatioViolations(const Rmatrix& m, const std::map<int, double>& w,
-                            FindingsSink& sink);
+void findCopRatioViolations(const Rmatrix& m, const std::map<int, double>& w, FindingsSink& sink);
 // The flow tests, findings to sink. A node without a potential reads 0 (and
 // gets an entry, as potential[] does).
 void findRankReversals(Flow& f, FindingsSink& sink);
@@ -147,8 +142,8 @@ class DominanceIndex {
   void query(double x0, double y0, std::vector<std::uint32_t>& ids);
 
  private:
-  std::size_t size_;               // number of ids
-  std::vector<double> sortedX_;    // x of the indexed points, ascending
+  std::size_t size_;             // number of ids
+  std::vector<double> sortedX_;  // x of the indexed points, ascending
   // Level k holds the points in x order cut into runs of 2^k, each run
   // sorted by y, largest first.
   std::vector<std::vector<double>> levelY_;

@@ -90,8 +90,8 @@ void Flow::showFlowGainAlongBasicCycles() {
     std::vector<int> sortedChords = chords()[k];
     std::sort(sortedChords.begin(), sortedChords.end());
     for (int chord : sortedChords)
-      std::cout << "    - chord: " << chord
-                << " Fgain: " << round15(flowGainAlongCycle(chord, 0)) << "\n";
+      std::cout << "    - chord: " << chord << " Fgain: " << round15(flowGainAlongCycle(chord, 0))
+                << "\n";
   }
   std::cout << "\n";
 }
@@ -107,11 +107,9 @@ void Flow::makeCycleConsistent(int chord) {
 
 void Flow::testTransitivity() {
   if (!loaded["make"])
-    refuse(kStatusRefused,
-           "\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n");
+    refuse(kStatusRefused, "\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n");
   if (flowHasNegativeValue())
-    refuse(kStatusRefused,
-           printedBy([&] { showEdgelist(false, 10); }) + "Flow MUST be >= 0.\n");
+    refuse(kStatusRefused, printedBy([&] { showEdgelist(false, 10); }) + "Flow MUST be >= 0.\n");
   std::cout << "# testing flow transitivity --------------- " << std::endl;
   bool transitive = true;
   for (int k = 0; k <= ncomp && transitive; ++k) {

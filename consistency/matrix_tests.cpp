@@ -81,8 +81,7 @@ void findCopViolations(const Rmatrix& m, FindingsSink& sink) {
   });
 }
 
-void findCopRatioViolations(const Rmatrix& m, const std::map<int, double>& w,
-                            FindingsSink& sink) {
+void findCopRatioViolations(const Rmatrix& m, const std::map<int, double>& w, FindingsSink& sink) {
   const int n = m.nrows;
   const std::vector<double> wv = weightsByRow(w.empty() ? m.matrixWeight : w, n);
 
@@ -108,8 +107,7 @@ void findCopRatioViolations(const Rmatrix& m, const std::map<int, double>& w,
     for (std::size_t ij = 0; ij < entry.size(); ++ij) {
       index.query(entry[ij], ratio[ij], hits);
       for (std::uint32_t kl : hits)
-        sink.copRatioViolation(first[ij], second[ij], first[kl], second[kl], ratio[ij],
-                               ratio[kl]);
+        sink.copRatioViolation(first[ij], second[ij], first[kl], second[kl], ratio[ij], ratio[kl]);
     }
   });
 }

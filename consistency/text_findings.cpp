@@ -37,9 +37,7 @@ TextFindings::~TextFindings() { drain(); }
 // The index list and the value list of the COP ratio, and the arc list and
 // the arc table of rank reversal, are separate sections of the report.
 int TextFindings::passes(FindingsBlock block) const {
-  return block == FindingsBlock::MatrixCopRatio || block == FindingsBlock::FlowRankReversal
-             ? 2
-             : 1;
+  return block == FindingsBlock::MatrixCopRatio || block == FindingsBlock::FlowRankReversal ? 2 : 1;
 }
 
 void TextFindings::begin(FindingsBlock block, int pass, const std::vector<std::string>&) {
@@ -237,9 +235,7 @@ void TextFindings::putStreamed(Number v, int width) {
   put(text.data(), text.size());
 }
 
-void TextFindings::startItem(const char* firstText) {
-  put(count_++ == 0 ? firstText : ",");
-}
+void TextFindings::startItem(const char* firstText) { put(count_++ == 0 ? firstText : ","); }
 
 void TextFindings::drain() {
   if (used_ == 0) return;

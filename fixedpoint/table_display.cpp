@@ -14,8 +14,7 @@ namespace pairwise {
 namespace {
 
 // " | label | v1 | v2 ... | " and a newline; values in the default format.
-void annotationLine(const std::string& label, const std::vector<double>& values,
-                    int w) {
+void annotationLine(const std::string& label, const std::vector<double>& values, int w) {
   std::cout << " | " << std::setw(w) << label;
   for (double v : values) std::cout << " | " << std::setw(w) << v;
   std::cout << " | \n";

@@ -14,7 +14,6 @@
 
 namespace pairwise {
 
-
 namespace {
 
 // Iterations of solveDuality before it gives up.
@@ -177,15 +176,13 @@ void Table::initVarflownorm(double x) {
 
 void Table::aggregateRowEdges(int i, int j) {
   appendComparison(aggmethod, i, j,
-                   commonDifferences(i, j, ncols,
-                                     [&](int r, int k) { return origdata[r][k]; }),
+                   commonDifferences(i, j, ncols, [&](int r, int k) { return origdata[r][k]; }),
                    edgeHeads, edgeTails, edgeFlows);
 }
 
 void Table::aggregateColumnEdges(int k, int l) {
   appendComparison(aggmethod, k, l,
-                   commonDifferences(k, l, nrows,
-                                     [&](int c, int r) { return origdata[r][c]; }),
+                   commonDifferences(k, l, nrows, [&](int c, int r) { return origdata[r][c]; }),
                    edgeHeads, edgeTails, edgeFlows);
 }
 

@@ -29,8 +29,7 @@ void Edgelist::normalize(double target) {
 }
 
 void Edgelist::aggregate() {
-  if (std::find(aggmethods.begin(), aggmethods.end(), aggmethod) ==
-      aggmethods.end()) {
+  if (std::find(aggmethods.begin(), aggmethods.end(), aggmethod) == aggmethods.end()) {
     std::ostringstream message;
     message << "\n  Input error (Edgelist::aggmethod_) = '" << aggmethod << "'\n"
             << "  Aggregation method should be: " << aggmethods << "\n\n";
@@ -59,8 +58,7 @@ void Edgelist::aggregate() {
   for (const auto& [pair, total] : totals) {
     heads.push_back(pair.first);
     tails.push_back(pair.second);
-    flows.push_back(aggmethod == "sum" ? total.sum
-                                       : total.sum / static_cast<double>(total.count));
+    flows.push_back(aggmethod == "sum" ? total.sum : total.sum / static_cast<double>(total.count));
   }
   // An empty vector would make the reloads keep the old edges.
   idxin_.clear();
@@ -97,9 +95,8 @@ void Flow::joinEdges(std::shared_ptr<Flow> other) {
   } else {
     if (vnames != other->vnames) {
       const std::string n = getName();
-      refuse(kStatusRefused, " Vertex names error!\n \n" + n + ": " + sjoin(vnames, ',') +
-                                 "\n" + other->getName() + ": " +
-                                 sjoin(other->vnames, ',') + "\n\n");
+      refuse(kStatusRefused, " Vertex names error!\n \n" + n + ": " + sjoin(vnames, ',') + "\n" +
+                                 other->getName() + ": " + sjoin(other->vnames, ',') + "\n\n");
     }
     idxin(other->idxin_);
     idxout(other->idxout_);

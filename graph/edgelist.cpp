@@ -173,8 +173,7 @@ void Edgelist::logFlow() {
     }
   }
   std::vector<double> logs(df_.size());
-  for (std::size_t e = 0; e < df_.size(); ++e)
-    logs[e] = std::log(df_[e]) / std::log(base);
+  for (std::size_t e = 0; e < df_.size(); ++e) logs[e] = std::log(df_[e]) / std::log(base);
   df_.clear();
   df(std::move(logs));
 }
@@ -203,8 +202,7 @@ void Edgelist::setXrange(std::pair<double, double> r) {
 
 void Edgelist::checkName() {
   if (!name.empty()) return;
-  refuseOnStandardError(kStatusRefused,
-                        "\n  Error! Edgelist name is undefined .... exiting\n\n");
+  refuseOnStandardError(kStatusRefused, "\n  Error! Edgelist name is undefined .... exiting\n\n");
 }
 
 void Edgelist::checkNodes() {
@@ -214,16 +212,15 @@ void Edgelist::checkNodes() {
 
 void Edgelist::checkSize() {
   if (idxin_.size() == idxout_.size() && idxin_.size() == df_.size()) return;
-  refuse(kStatusRefused,
-         "\nError! Wrong edge size. \n" + printedBy([&] { showEdges(false, 10); }));
+  refuse(kStatusRefused, "\nError! Wrong edge size. \n" + printedBy([&] { showEdges(false, 10); }));
 }
 
 void Edgelist::checkLoops() {
   const std::size_t n = std::min(idxin_.size(), idxout_.size());
   for (std::size_t e = 0; e < n; ++e) {
     if (idxout_[e] != idxin_[e]) continue;
-    refuse(kStatusRefused, "  Loops are not allowed.\n  " + std::to_string(idxout_[e]) +
-                               " -> " + std::to_string(idxin_[e]) + "\n");
+    refuse(kStatusRefused, "  Loops are not allowed.\n  " + std::to_string(idxout_[e]) + " -> " +
+                               std::to_string(idxin_[e]) + "\n");
   }
 }
 
@@ -231,11 +228,9 @@ namespace {
 
 // Refuses the first index not below nnum (compared as unsigned 64-bit, so a
 // negative index fails too).
-void checkBelow(const std::vector<int>& idx, std::uint64_t nnum,
-                const char* label) {
+void checkBelow(const std::vector<int>& idx, std::uint64_t nnum, const char* label) {
   for (std::size_t e = 0; e < idx.size(); ++e) {
-    const auto value =
-        static_cast<std::uint64_t>(static_cast<std::int64_t>(idx[e]));
+    const auto value = static_cast<std::uint64_t>(static_cast<std::int64_t>(idx[e]));
     if (value < nnum) continue;
     refuse(kStatusRefused, " \nInput error. Index to big! Should be less then " +
                                std::to_string(nnum) + "\n   " + label + " = " +

@@ -25,8 +25,8 @@ namespace {
 bool plainNumbers(const std::ostream& os) {
   const auto extras = std::ios::floatfield | std::ios::basefield | std::ios::showpoint |
                       std::ios::showpos | std::ios::showbase | std::ios::uppercase;
-  return (os.flags() & extras) == std::ios::dec && os.precision() == 6 &&
-         os.width() == 0 && os.getloc() == std::locale::classic();
+  return (os.flags() & extras) == std::ios::dec && os.precision() == 6 && os.width() == 0 &&
+         os.getloc() == std::locale::classic();
 }
 
 // The "%.6g" text of finite doubles through to_chars, remembering the text
@@ -97,8 +97,7 @@ void printJoined(const std::vector<T>& values, char sep) {
   std::cout << "}";
 }
 
-void printEdgeLines(const Edgelist& list, const std::vector<double>& values,
-                    int indent) {
+void printEdgeLines(const Edgelist& list, const std::vector<double>& values, int indent) {
   std::cout << std::setw(indent) << "    idxin: ";
   printJoined(list.idxin_, ',');
   std::cout << " (size: " << list.idxin_.size() << ")" << std::endl;
@@ -115,8 +114,7 @@ void printEdgeLines(const Edgelist& list, const std::vector<double>& values,
 void Edgelist::showEdgelist(bool fromSource, int indent) {
   makePositive();
   const std::vector<double>& values = fromSource ? df_source : df_;
-  std::cout << std::setw(indent + 6) << "  Showing edgelist: (" << name
-            << "): " << std::endl;
+  std::cout << std::setw(indent + 6) << "  Showing edgelist: (" << name << "): " << std::endl;
   if (!vnames.empty()) {
     std::cout << std::setw(indent) << "    names: "
               << "{" << sjoin(vnames, ',') << "}"
@@ -132,8 +130,7 @@ void Edgelist::showEdgelist(bool fromSource, int indent) {
 
 void Edgelist::showEdges(bool fromSource, int indent) {
   const std::vector<double>& values = fromSource ? df_source : df_;
-  std::cout << std::setw(indent + 6) << "  Showing edges: (" << name << ")"
-            << std::endl;
+  std::cout << std::setw(indent + 6) << "  Showing edges: (" << name << ")" << std::endl;
   printEdgeLines(*this, values, indent);
 }
 

@@ -11,8 +11,8 @@ void Flow::loadEdges(std::shared_ptr<Edgelist> other) {
   Flow::loadEdges(other->vnames, other->idxin_, other->idxout_, other->df_);
 }
 
-void Flow::loadEdges(std::vector<std::string> names, std::vector<int> heads,
-                     std::vector<int> tails, std::vector<double> flows) {
+void Flow::loadEdges(std::vector<std::string> names, std::vector<int> heads, std::vector<int> tails,
+                     std::vector<double> flows) {
   addNodes(std::move(names));
   idxin(std::move(heads));
   idxout(std::move(tails));

@@ -265,8 +265,8 @@ class FlowStructure {
   // Takes the first `edges` heads and tails and forgets everything built
   // before. `nodes` is the node count; the per-node arrays get one entry
   // more, and more when an edge end lies beyond.
-  void capture(const std::vector<int>& heads, const std::vector<int>& tails,
-               std::size_t edges, std::size_t nodes);
+  void capture(const std::vector<int>& heads, const std::vector<int>& tails, std::size_t edges,
+               std::size_t nodes);
   bool captured() const { return captured_; }
   std::size_t edgeCount() const { return heads_.size(); }
   std::size_t nodeCount() const { return nodes_; }
@@ -280,12 +280,12 @@ class FlowStructure {
   // says whether edges remain. Trees k and above grown before are dropped.
   bool growTree(int k, std::vector<int>& remaining);
   int treeCount() const { return static_cast<int>(roots_.size()); }
-  int root(int k) const;  // -1 for a number without a tree
+  int root(int k) const;                                      // -1 for a number without a tree
   const Spans<int>& treeEdges() const { return treeEdges_; }  // in the order added
   const Spans<int>& chords() const { return chords_; }        // in the order found
-  const std::vector<int>& chordComponent() const;  // per edge; 0: no chord
-  const Spans<int>& cycleNodes() const;             // per edge
-  const Spans<std::pair<int, bool>>& cycles() const;  // per edge
+  const std::vector<int>& chordComponent() const;             // per edge; 0: no chord
+  const Spans<int>& cycleNodes() const;                       // per edge
+  const Spans<std::pair<int, bool>>& cycles() const;          // per edge
   const std::map<int, std::shared_ptr<Tree>>& trees() const;
 
   // Defined in graph/topology.cpp.
@@ -374,9 +374,7 @@ class Flow : public Edgelist {
   // Per edge: its tail in the list of its head, then its head in the list of
   // its tail.
   const Spans<int>& neighbors() const { return structure_.neighbors(); }
-  const std::map<int, std::shared_ptr<Tree>>& trees() const {
-    return structure_.trees();
-  }
+  const std::map<int, std::shared_ptr<Tree>>& trees() const { return structure_.trees(); }
   const Spans<int>& components() const { return structure_.components(); }
   // Per node: its position 0 .. n-1 in its component (-1 outside any).
   const std::vector<int>& localIndex() const { return structure_.localIndex(); }
@@ -384,9 +382,7 @@ class Flow : public Edgelist {
   const Spans<int>& chords() const { return structure_.chords(); }
   const Spans<int>& componentEdges() const { return structure_.componentEdges(); }
   // Per edge: the component of a chord, 0 for any other edge.
-  const std::vector<int>& chordComponent() const {
-    return structure_.chordComponent();
-  }
+  const std::vector<int>& chordComponent() const { return structure_.chordComponent(); }
   const Spans<int>& cycleNodes() const { return structure_.cycleNodes(); }
   const Spans<std::pair<int, bool>>& cycles() const { return structure_.cycles(); }
   const FlowStructure& structure() const { return structure_; }
@@ -443,10 +439,8 @@ class Flow : public Edgelist {
   void printInconsistency(int c, int w);
 
   // Defined in solver/reports.cpp.
-  void printPotential(std::string title, bool sorted, bool flag, int width1,
-                      int width2);
-  void printWeight(std::string title, bool sorted, bool flag, int width1,
-                   int width2);
+  void printPotential(std::string title, bool sorted, bool flag, int width1, int width2);
+  void printWeight(std::string title, bool sorted, bool flag, int width1, int width2);
   void printVertices();
   void showInconsistency();
 

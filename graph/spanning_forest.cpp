@@ -93,8 +93,7 @@ bool FlowStructure::grow(int k, std::vector<int>& remaining, bool allEdges) {
     std::size_t write = before;
     for (std::size_t i = before; i-- > 0;)
       if (!take(remaining[i])) remaining[--write] = remaining[i];
-    remaining.erase(remaining.begin(),
-                    remaining.begin() + static_cast<std::ptrdiff_t>(write));
+    remaining.erase(remaining.begin(), remaining.begin() + static_cast<std::ptrdiff_t>(write));
     if (remaining.size() == before) break;
   }
   treeEdges_.closeSpan();
@@ -304,8 +303,8 @@ void Flow::showSpanningForest() {
               << "    Edges:  tail --(edge)--> head"
               << "\n";
     for (int e : tree->edges)
-      std::cout << "      " << tree->edgeTail[e] << " --(" << e << ")--> "
-                << tree->edgeHead[e] << "\n";
+      std::cout << "      " << tree->edgeTail[e] << " --(" << e << ")--> " << tree->edgeHead[e]
+                << "\n";
   }
   std::cout << "# end of spanning forest -----------------\n";
 }

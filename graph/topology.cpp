@@ -35,8 +35,8 @@ void FlowStructure::capture(const std::vector<int>& heads, const std::vector<int
   tails_.assign(tails.begin(), tails.begin() + static_cast<std::ptrdiff_t>(edges));
   nodes_ = nodes + 1;
   for (std::size_t e = 0; e < edges; ++e)
-    nodes_ = std::max({nodes_, static_cast<std::size_t>(heads_[e]) + 1,
-                       static_cast<std::size_t>(tails_[e]) + 1});
+    nodes_ = std::max(
+        {nodes_, static_cast<std::size_t>(heads_[e]) + 1, static_cast<std::size_t>(tails_[e]) + 1});
   captured_ = true;
   forgetForest();
   components_.clear(1);

@@ -28,8 +28,8 @@ void Tree::addEdge(int e, int h, int t) {
 // A pre-order depth-first walk with an explicit stack instead of recursion:
 // the same visiting order and values, without a stack depth bounded by the
 // longest tree path.
-bool Tree::makeX(int node, const std::vector<double>& X,
-                 std::map<int, double>& x, std::map<int, bool>& visited) {
+bool Tree::makeX(int node, const std::vector<double>& X, std::map<int, double>& x,
+                 std::map<int, bool>& visited) {
   using Frame = std::pair<int, std::list<int>::const_iterator>;
   std::vector<Frame> stack;
   visited[node] = true;

@@ -57,8 +57,8 @@ bool isStrictlyPositive(const Eigen::MatrixXd& a) {
 // when entries lie 1e60 apart) moves near 0 and no longer stalls the
 // iteration. Every component comes out with a small relative error, however
 // small it is against the largest, which a decomposition cannot give.
-bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
-                            double& lambda, double shift) {
+bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector, double& lambda,
+                            double shift) {
   // A ratio |lambda_2| / lambda of 0.97 still reaches rounding level within
   // this many steps; closer roots are left to the full decomposition.
   constexpr int kMaxSteps = 1500;
@@ -83,8 +83,7 @@ bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
     }
     if (!std::isfinite(total) || !(low > 0)) return false;  // overflow or underflow
     const double spread = (high - low) / root;
-    const bool converged =
-        spread == 0 || (spread <= noiseFloor && spread > previousSpread / 2);
+    const bool converged = spread == 0 || (spread <= noiseFloor && spread > previousSpread / 2);
     if (converged) {
       // 1'A x / 1'x of the converged x
       lambda = shift > 0 ? (a * x).sum() / x.sum() : root;
@@ -171,8 +170,7 @@ Eigen::VectorXd balance(Eigen::MatrixXd& a) {
 
 }  // namespace
 
-void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
-                           double& lambda) {
+void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector, double& lambda) {
   lambda = std::numeric_limits<double>::quiet_NaN();
   vector.resize(0);
   if (a.size() == 0) return;  // the solver does not take an empty matrix
@@ -246,8 +244,7 @@ void Rmatrix::solvePerron(bool test) {
   if (!std::isnan(saatyLambdaMax))
     std::cout << "  max lambda (Saaty cr=0.1) = " << saatyLambdaMax << std::endl;
   for (const auto& [alpha, bound] : alonsoLambdaMax)
-    std::cout << "  max lambda (Alonso, Lamata alpha=" << alpha << ") = " << bound
-              << std::endl;
+    std::cout << "  max lambda (Alonso, Lamata alpha=" << alpha << ") = " << bound << std::endl;
   std::cout << std::endl;
 
   if (test) runMatrixTests(*this);

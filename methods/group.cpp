@@ -79,8 +79,7 @@ void forMember(const fs::path& file, Step step) {
   try {
     step();
   } catch (const Refusal& r) {
-    throw Refusal(r.status(), "  member: " + quoted(file) + "\n" + r.what(),
-                  r.toStandardError());
+    throw Refusal(r.status(), "  member: " + quoted(file) + "\n" + r.what(), r.toStandardError());
   }
 }
 
@@ -95,22 +94,21 @@ void loadMember(Rmatrix& member, const fs::path& file) {
 
 // Refuses a member that does not compare the same alternatives, in the same
 // order, as the first member.
-void requireSameAlternatives(const fs::path& firstFile,
-                             const std::vector<std::string>& firstNames,
-                             const fs::path& file,
-                             const std::vector<std::string>& names) {
+void requireSameAlternatives(const fs::path& firstFile, const std::vector<std::string>& firstNames,
+                             const fs::path& file, const std::vector<std::string>& names) {
   if (names == firstNames) return;
   refuse(kStatusRefused,
          "\n  Input error! Group members should compare the same alternatives:\n  " +
-             quoted(firstFile) + ": " + sjoin(firstNames, ',') + "\n  " + quoted(file) +
-             ": " + sjoin(names, ',') + "\n\n");
+             quoted(firstFile) + ": " + sjoin(firstNames, ',') + "\n  " + quoted(file) + ": " +
+             sjoin(names, ',') + "\n\n");
 }
 
 }  // namespace
 
 void Rmatrix::solveGroupGMM(std::string dir, bool quiet) {
   const std::vector<fs::path> files = memberFiles(dir);
-  std::cout << "Files ... " << "[" << sjoin(files, ',') << "]\n";
+  std::cout << "Files ... "
+            << "[" << sjoin(files, ',') << "]\n";
 
   // The first member is read once more, ahead of the loop, for its order and
   // names; what its loading prints therefore appears twice.
@@ -149,8 +147,8 @@ void Rmatrix::solveGroupGMM(std::string dir, bool quiet) {
   const double root = 1.0 / static_cast<double>(r);
   std::map<std::string, double> consensus;
   for (std::size_t i = 0; i < names.size(); ++i)
-    consensus[names[i]] = std::pow(mantissa[i], root) *
-                          std::exp2(static_cast<double>(exponent[i]) * root);
+    consensus[names[i]] =
+        std::pow(mantissa[i], root) * std::exp2(static_cast<double>(exponent[i]) * root);
   // Kept in row order for the other views.
   subjects = names;
   groupMembers.clear();

@@ -89,8 +89,7 @@ void forFile(const std::string& file, std::string* kept, Step step) {
     step();
   } catch (const Refusal& r) {
     if (kept != nullptr) std::cout << *kept;
-    throw Refusal(r.status(), "  member: " + quoted(file) + "\n" + r.what(),
-                  r.toStandardError());
+    throw Refusal(r.status(), "  member: " + quoted(file) + "\n" + r.what(), r.toStandardError());
   }
 }
 
@@ -104,9 +103,9 @@ bool alwaysLeaf(const std::string& name) {
 // A matrix read by the walk and waiting for its report.
 struct PendingMatrix {
   std::unique_ptr<Rmatrix> matrix;
-  std::string loadOutput;  // what loading printed
+  std::string loadOutput;      // what loading printed
   std::unique_ptr<Flow> flow;  // PM: the matrix's flow, built and checked
-  std::string flowOutput;  // PM: what building the flow printed
+  std::string flowOutput;      // PM: what building the flow printed
 };
 
 class ModelWalk {
@@ -215,9 +214,8 @@ class ModelWalk {
       });
       requireOneComponent(*p.flow, path);
     } else {
-      forFile(path, nullptr, [&] {
-        requireEveryPair(matrix, method_ == LocalMethod::GMM ? "GMM" : "EVM");
-      });
+      forFile(path, nullptr,
+              [&] { requireEveryPair(matrix, method_ == LocalMethod::GMM ? "GMM" : "EVM"); });
     }
     result_.matrices.push_back(std::move(m));
     pending_.push_back(std::move(p));
@@ -225,8 +223,7 @@ class ModelWalk {
 
   // The potential method gives an alternative without comparisons no weight,
   // so the local weights of such a matrix would not add up.
-  static void requireEveryAlternativeCompared(const Rmatrix& matrix,
-                                              const std::string& path) {
+  static void requireEveryAlternativeCompared(const Rmatrix& matrix, const std::string& path) {
     std::vector<std::string> names = uncomparedAlternatives(matrix);
     if (names.empty()) return;
     std::string listed;
@@ -257,8 +254,7 @@ class ModelWalk {
   }
 
   // Refuses a name met again on the path that leads to it, with that path.
-  [[noreturn]] void refuseCycle(const std::vector<Frame>& stack,
-                                const std::string& name) const {
+  [[noreturn]] void refuseCycle(const std::vector<Frame>& stack, const std::string& name) const {
     std::string path;
     for (const Frame& frame : stack) path += result_.matrices[frame.matrix].name + " > ";
     refuseFile(result_.matrices[stack.back().matrix].file,
@@ -322,7 +318,8 @@ void reportMatrix(PendingMatrix& p, HierarchyMatrix& m, LocalMethod method, bool
     case LocalMethod::EVM:
       matrix.solvePerron(test);
       m.localWeights.assign(n, 0.0);
-      for (std::size_t i = 0; i < n; ++i) m.localWeights[i] = matrix.matrixWeight[static_cast<int>(i)];
+      for (std::size_t i = 0; i < n; ++i)
+        m.localWeights[i] = matrix.matrixWeight[static_cast<int>(i)];
       m.consistency = perronVerdict(matrix);
       break;
     case LocalMethod::GMM:
@@ -446,14 +443,14 @@ void printHierarchy(const HierarchyResult& result) {
   std::size_t width = 4;  // "node"
   for (const HierarchyNode& node : result.nodes)
     width = std::max(width, 2 * static_cast<std::size_t>(node.depth) + node.name.size());
-  std::cout << "  " << std::left << std::setw(static_cast<int>(width)) << "node"
-            << std::right << std::setw(12) << "local" << std::setw(12) << "global"
+  std::cout << "  " << std::left << std::setw(static_cast<int>(width)) << "node" << std::right
+            << std::setw(12) << "local" << std::setw(12) << "global"
             << "   consistency\n";
   for (const HierarchyNode& node : result.nodes) {
-    const std::string label = std::string(2 * static_cast<std::size_t>(node.depth), ' ') + node.name;
-    std::cout << "  " << std::left << std::setw(static_cast<int>(width)) << label
-              << std::right << std::setw(12) << node.localWeight << std::setw(12)
-              << node.globalWeight;
+    const std::string label =
+        std::string(2 * static_cast<std::size_t>(node.depth), ' ') + node.name;
+    std::cout << "  " << std::left << std::setw(static_cast<int>(width)) << label << std::right
+              << std::setw(12) << node.localWeight << std::setw(12) << node.globalWeight;
     if (node.matrix >= 0) {
       const std::string verdict = verdictText(result.matrices[node.matrix].consistency);
       if (!verdict.empty()) std::cout << "   " << verdict;
@@ -468,8 +465,8 @@ void printHierarchy(const HierarchyResult& result) {
   int rank = 0;
   for (int i : result.ranking)
     std::cout << "  " << std::setw(4) << ++rank << ". " << std::left
-              << std::setw(static_cast<int>(nameWidth)) << result.alternatives[i]
-              << std::right << "  " << result.priorities[i] << "\n";
+              << std::setw(static_cast<int>(nameWidth)) << result.alternatives[i] << std::right
+              << "  " << result.priorities[i] << "\n";
   std::cout << std::endl;
 }
 

@@ -56,8 +56,7 @@ std::unique_ptr<Flow> Rmatrix::setFlow() const {
     }
   }
   auto flow = std::make_unique<Flow>(tabname);
-  flow->loadEdges(std::move(names), std::move(heads), std::move(tails),
-                  std::move(flows));
+  flow->loadEdges(std::move(names), std::move(heads), std::move(tails), std::move(flows));
   flow->makeFlow();
   return flow;
 }

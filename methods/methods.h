@@ -23,8 +23,7 @@ std::map<int, double> crawfordLimitTable();
 // Opens a method's report: a framed block with the title ("EIGENVALUE
 // METHOD") and a labelled name ("table:  Cars"), then an empty line.
 // Defined in methods/banner.cpp.
-void printMethodBanner(const std::string& title, const std::string& label,
-                       const std::string& name);
+void printMethodBanner(const std::string& title, const std::string& label, const std::string& name);
 
 // Refuses, naming the method, a matrix in which some pair i < j is missing on
 // both sides, or a diagonal entry is missing (the first such entry in
@@ -41,14 +40,13 @@ std::vector<std::string> uncomparedAlternatives(const Rmatrix& matrix);
 // The Perron root and vector (summing to 1) of a square, strictly positive
 // matrix by power iteration on A + shift I (shift 0 or positive); false, with
 // nothing written, for any other matrix or when the iteration does not settle.
-bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
-                            double& lambda, double shift = 0);
+bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector, double& lambda,
+                            double shift = 0);
 // The largest real part among all eigenvalues (the first on ties) and the real
 // part of its unit eigenvector, from the full eigen-decomposition of the
 // matrix balanced by a diagonal similarity; NaN and an empty vector for an
 // empty matrix.
-void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector,
-                           double& lambda);
+void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector, double& lambda);
 
 // ---------------------------------------------------------------------------
 // Decision hierarchies (methods/hierarchy.cpp).
@@ -105,7 +103,7 @@ struct HierarchyResult {
   std::vector<HierarchyNode> nodes;       // the tree depth first; nodes[0] is the goal
   std::vector<std::string> alternatives;  // the leaves in order of first appearance
   std::vector<double> priorities;         // their global priorities; they sum to 1
-  std::vector<int> ranking;  // indices into alternatives, highest first, ties in order
+  std::vector<int> ranking;               // indices into alternatives, highest first, ties in order
 };
 
 // Most matrices one model may hold.
@@ -125,8 +123,7 @@ void printHierarchy(const HierarchyResult& result);
 // The potential method's report on a solved flow: header, potentials,
 // weights, the uncompared alternatives' line when there are any, and with
 // test the rank-reversal and COP tests.
-void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared,
-                          bool test);
+void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared, bool test);
 
 // Defined in methods/pairs.cpp.
 // A comparison list: every non-blank line "A<sep>B<sep>r" (r in the cell

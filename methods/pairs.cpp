@@ -57,8 +57,8 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep) {
     std::vector<std::string> cells = cellsOf(line, sep);
     if (cells.size() != 3)
       refuse(kStatusRefused, "Input error! Line " + lineText(physical) +
-                                 " should hold three cells, not " +
-                                 std::to_string(cells.size()) + "\n");
+                                 " should hold three cells, not " + std::to_string(cells.size()) +
+                                 "\n");
     if (first) {
       first = false;
       if (!isNumberCell(cells[2], physical)) continue;  // a header line
@@ -66,8 +66,7 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep) {
     trim(cells[0], kNameBlanks);
     trim(cells[1], kNameBlanks);
     if (cells[0].empty() || cells[1].empty())
-      refuse(kStatusRefused, "Input error! Line " + lineText(physical) +
-                                 " has an empty name\n");
+      refuse(kStatusRefused, "Input error! Line " + lineText(physical) + " has an empty name\n");
     const double ratio = readNumberCell(cells[2], physical, 2);
     if (!(ratio > 0.0) || !std::isfinite(ratio)) {
       std::ostringstream message;
@@ -76,8 +75,8 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep) {
       refuse(kStatusRefused, message.str());
     }
     if (cells[0] == cells[1])
-      refuse(kStatusRefused, "Input error! Line " + lineText(physical) + " compares '" +
-                                 cells[0] + "' with itself\n");
+      refuse(kStatusRefused, "Input error! Line " + lineText(physical) + " compares '" + cells[0] +
+                                 "' with itself\n");
     const int a = nodeOf(cells[0]);
     const int b = nodeOf(cells[1]);
     // The edge runs into the preferred alternative; a tie runs from B into A.
@@ -86,8 +85,7 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep) {
     tails.push_back(aPreferred ? b : a);
     flows.push_back(std::fabs(std::log(ratio)));
   }
-  if (heads.empty())
-    refuse(kStatusRefused, "Input error! '" + path + "' holds no comparison\n");
+  if (heads.empty()) refuse(kStatusRefused, "Input error! '" + path + "' holds no comparison\n");
   auto flow = std::make_unique<Flow>(std::filesystem::path(path).stem().string());
   flow->loadEdges(std::move(names), std::move(heads), std::move(tails), std::move(flows));
   flow->makeFlow();

@@ -22,8 +22,7 @@ std::shared_ptr<Flow> Rmatrix::solvePM(std::shared_ptr<Flow> flow, bool test) {
   return flow;
 }
 
-void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared,
-                          bool test) {
+void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared, bool test) {
   printMethodBanner("POTENTIAL METHOD", "table", flow.getName());
   flow.printPotential("  Potential\n  ---------", false, true, 9, 11);
   flow.printWeight("  Weight\n  ------", false, true, 8, 12);

@@ -12,9 +12,8 @@ namespace {
 // A field quoted, its quotes doubled, when it holds a comma, a quote or a
 // line break (or starts or ends with a blank, which readers may trim).
 std::string csvField(const std::string& text) {
-  const bool needsQuotes =
-      text.find_first_of(",\"\r\n") != std::string::npos ||
-      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  const bool needsQuotes = text.find_first_of(",\"\r\n") != std::string::npos ||
+                           (!text.empty() && (text.front() == ' ' || text.back() == ' '));
   if (!needsQuotes) return text;
   std::string quoted = "\"";
   for (char c : text) {
@@ -36,8 +35,8 @@ bool parseOutputFormat(const std::string& word, OutputFormat& format) {
   static const struct {
     const char* word;
     OutputFormat format;
-  } kFormats[] = {{"text", OutputFormat::Text}, {"json", OutputFormat::Json},
-                  {"csv", OutputFormat::Csv}};
+  } kFormats[] = {
+      {"text", OutputFormat::Text}, {"json", OutputFormat::Json}, {"csv", OutputFormat::Csv}};
   for (const auto& row : kFormats)
     if (word == row.word) {
       format = row.format;

@@ -29,10 +29,11 @@ std::vector<std::string> alternativesOf(const Rmatrix& matrix, const RunDescript
     return names;
   }
   if (run.method == "gGMM") return matrix.subjects;
-  return std::vector<std::string>(matrix.subjects.begin(),
-                                  matrix.subjects.begin() + std::min<std::size_t>(
-                                      matrix.subjects.size(),
-                                      static_cast<std::size_t>(std::max(matrix.nrows, 0))));
+  return std::vector<std::string>(
+      matrix.subjects.begin(),
+      matrix.subjects.begin() +
+          std::min<std::size_t>(matrix.subjects.size(),
+                                static_cast<std::size_t>(std::max(matrix.nrows, 0))));
 }
 
 // The names of component c in row (vertex index) order.
@@ -49,9 +50,7 @@ std::vector<std::string> componentNames(Flow& flow, int c) {
 // The text of j. Names and paths are bytes as the files hold them; a byte
 // sequence that is not UTF-8 is written as U+FFFD, so the document stays
 // valid JSON whatever the input's encoding.
-std::string textOf(const Json& j) {
-  return j.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+std::string textOf(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 Json numberOrNull(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
 
@@ -135,19 +134,23 @@ class JsonFindings : public FindingsSink {
   void intransitiveTriple(int a, int b, int c) override {
     item(Json{{"a", name(a)}, {"b", name(b)}, {"c", name(c)}});
   }
-  void copViolation(int j, int k) override {
-    item(Json{{"row", name(j)}, {"column", name(k)}});
-  }
+  void copViolation(int j, int k) override { item(Json{{"row", name(j)}, {"column", name(k)}}); }
   void copRatioViolation(int i, int j, int k, int l, double wij, double wkl) override {
-    item(Json{{"i", name(i)}, {"j", name(j)}, {"k", name(k)}, {"l", name(l)},
-              {"w_ij", numberOrNull(wij)}, {"w_kl", numberOrNull(wkl)}});
+    item(Json{{"i", name(i)},
+              {"j", name(j)},
+              {"k", name(k)},
+              {"l", name(l)},
+              {"w_ij", numberOrNull(wij)},
+              {"w_kl", numberOrNull(wkl)}});
   }
   void rankReversal(FindingArc arc, double xdiff, double flow) override {
-    item(Json{{"arc", arcOf(arc)}, {"potential_difference", numberOrNull(xdiff)},
+    item(Json{{"arc", arcOf(arc)},
+              {"potential_difference", numberOrNull(xdiff)},
               {"flow", numberOrNull(flow)}});
   }
   void flowCopViolation(FindingArc a, FindingArc b, double xdiff, double fdiff) override {
-    item(Json{{"arc_a", arcOf(a)}, {"arc_b", arcOf(b)},
+    item(Json{{"arc_a", arcOf(a)},
+              {"arc_b", arcOf(b)},
               {"potential_difference", numberOrNull(xdiff)},
               {"flow_difference", numberOrNull(fdiff)}});
   }
@@ -155,12 +158,18 @@ class JsonFindings : public FindingsSink {
  private:
   static const char* keyOf(FindingsBlock block) {
     switch (block) {
-      case FindingsBlock::MatrixTransitivity: return "transitivity";
-      case FindingsBlock::MatrixCopViolation: return "cop_violation";
-      case FindingsBlock::MatrixCopRatio: return "cop_ratio";
-      case FindingsBlock::FlowRankReversal: return "rank_reversal";
-      case FindingsBlock::FlowCop: return "flow_cop";
-      case FindingsBlock::MatrixCop: return nullptr;  // only encloses two blocks
+      case FindingsBlock::MatrixTransitivity:
+        return "transitivity";
+      case FindingsBlock::MatrixCopViolation:
+        return "cop_violation";
+      case FindingsBlock::MatrixCopRatio:
+        return "cop_ratio";
+      case FindingsBlock::FlowRankReversal:
+        return "rank_reversal";
+      case FindingsBlock::FlowCop:
+        return "flow_cop";
+      case FindingsBlock::MatrixCop:
+        return nullptr;  // only encloses two blocks
     }
     return nullptr;
   }

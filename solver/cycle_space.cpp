@@ -77,8 +77,7 @@ void Flow::solve_cycle(int c) {
     // around every record is zero.
     std::vector<double>& flows = getdf();
     for (int i = 0; i < m; ++i)
-      for (const auto& [e, forward] : records[i])
-        flows[e] += forward ? y(i) : -y(i);
+      for (const auto& [e, forward] : records[i]) flows[e] += forward ? y(i) : -y(i);
   }
 
   const std::shared_ptr<Tree>& tree = trees().at(c);

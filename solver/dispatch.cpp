@@ -13,8 +13,8 @@ void Flow::solve(bool useLaplace) {
   for (int c = 1; c <= ncomp; ++c) {
     const Span<int> nodes = components()[c];
     if (nodes.size() == 1) {
-      std::cout << " Component_" << c << " is isolated: " << "{" << *nodes.begin()
-                << "}\n";
+      std::cout << " Component_" << c << " is isolated: "
+                << "{" << *nodes.begin() << "}\n";
     } else if (isComplete(c)) {
       solve_complete(c);
     } else if (useLaplace) {

@@ -13,18 +13,16 @@ namespace pairwise {
 // Critical angles of the inconsistency index (5% and 10% quantiles, degrees)
 // for components of 4 to 15 nodes, as tabulated by Halvorek.
 const std::map<int, double>& incIdx05Table() {
-  static const std::map<int, double> table{
-      {4, 5.32},   {5, 9.9},    {6, 12.7},   {7, 14.68},
-      {8, 16.13},  {9, 17.23},  {10, 18.03}, {11, 18.78},
-      {12, 19.3},  {13, 19.79}, {14, 20.2},  {15, 20.55}};
+  static const std::map<int, double> table{{4, 5.32},  {5, 9.9},    {6, 12.7},   {7, 14.68},
+                                           {8, 16.13}, {9, 17.23},  {10, 18.03}, {11, 18.78},
+                                           {12, 19.3}, {13, 19.79}, {14, 20.2},  {15, 20.55}};
   return table;
 }
 
 const std::map<int, double>& incIdx10Table() {
-  static const std::map<int, double> table{
-      {4, 7.65},   {5, 11.75},  {6, 14.25},  {7, 16.01},
-      {8, 17.3},   {9, 18.29},  {10, 19.0},  {11, 19.67},
-      {12, 20.13}, {13, 20.57}, {14, 20.95}, {15, 21.25}};
+  static const std::map<int, double> table{{4, 7.65},   {5, 11.75},  {6, 14.25},  {7, 16.01},
+                                           {8, 17.3},   {9, 18.29},  {10, 19.0},  {11, 19.67},
+                                           {12, 20.13}, {13, 20.57}, {14, 20.95}, {15, 21.25}};
   return table;
 }
 
@@ -84,13 +82,12 @@ double Flow::setInconsistencyIndex(int c) {
   Eigen::VectorXd AX;
   double q = 0.0;
   const std::size_t edges = structure().edgeCount();
-  const bool inPlace =
-      structure().edgeCountOf(c) == edges && df_.size() >= edges &&
-      reinterpret_cast<std::uintptr_t>(df_.data()) % EIGEN_MAX_ALIGN_BYTES == 0;
+  const bool inPlace = structure().edgeCountOf(c) == edges && df_.size() >= edges &&
+                       reinterpret_cast<std::uintptr_t>(df_.data()) % EIGEN_MAX_ALIGN_BYTES == 0;
   if (inPlace) {
     componentVectors(*this, c, nullptr, AX);
-    const Eigen::Map<const Eigen::VectorXd, Eigen::AlignedMax> F(
-        df_.data(), static_cast<Eigen::Index>(edges));
+    const Eigen::Map<const Eigen::VectorXd, Eigen::AlignedMax> F(df_.data(),
+                                                                 static_cast<Eigen::Index>(edges));
     q = F.dot(AX) / (AX.norm() * F.norm());
   } else {
     Eigen::VectorXd F;
@@ -111,10 +108,12 @@ void Flow::printInconsistency(int c, int w) {
   const std::string& u = incUnit;
   std::cout << std::setw(w) << "inc = " << inconsistencyIndex[c] << u << "\n";
   if (n > 3) {
-    std::cout << std::setw(w + 9) << "max inc (5% quantile) = " << getIncIdx_05(n)
-              << u << " (Halvorek)" << "\n";
-    std::cout << std::setw(w + 10) << "max inc (10% quantile) = " << getIncIdx_10(n)
-              << u << " (Halvorek)" << "\n\n";
+    std::cout << std::setw(w + 9) << "max inc (5% quantile) = " << getIncIdx_05(n) << u
+              << " (Halvorek)"
+              << "\n";
+    std::cout << std::setw(w + 10) << "max inc (10% quantile) = " << getIncIdx_10(n) << u
+              << " (Halvorek)"
+              << "\n\n";
   }
 }
 

@@ -31,8 +31,7 @@ void Flow::makeFlowDiffEigen(int c) {
   Eigen::VectorXd b = Eigen::VectorXd::Zero(static_cast<Eigen::Index>(nodes.size()));
   for (int k : nodes) {
     auto balance = flowDiff.find(k);
-    b(position[static_cast<std::size_t>(k)]) =
-        balance == flowDiff.end() ? 0.0 : balance->second;
+    b(position[static_cast<std::size_t>(k)]) = balance == flowDiff.end() ? 0.0 : balance->second;
   }
   flowDiffEigen = b;
 }

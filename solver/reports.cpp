@@ -17,14 +17,12 @@ std::string blockHeader(int c, const char* what) {
 std::string weightLabel(const std::string& name) {
   const std::pair<int, int> position = splitPosition(name);
   if (position == std::pair<int, int>(0, 0)) return name;
-  return name + "(" + std::to_string(static_cast<long long>(position.second) - 1) +
-         ")";
+  return name + "(" + std::to_string(static_cast<long long>(position.second) - 1) + ")";
 }
 
 }  // namespace
 
-void Flow::printPotential(std::string title, bool sorted, bool /*flag*/,
-                          int width1, int width2) {
+void Flow::printPotential(std::string title, bool sorted, bool /*flag*/, int width1, int width2) {
   if (!title.empty()) std::cout << title << std::endl;
   std::map<int, std::map<std::string, double>> blocks;
   for (const auto& [c, potentials] : componentPotential) {
@@ -44,8 +42,7 @@ void Flow::printPotential(std::string title, bool sorted, bool /*flag*/,
   std::cout << std::endl;
 }
 
-void Flow::printWeight(std::string title, bool sorted, bool /*flag*/, int width1,
-                       int width2) {
+void Flow::printWeight(std::string title, bool sorted, bool /*flag*/, int width1, int width2) {
   if (!title.empty()) std::cout << title << std::endl;
   std::map<int, std::map<std::string, double>> blocks;
   for (const auto& [c, weights] : componentWeight) {

@@ -76,7 +76,8 @@ Eigen::SparseMatrix<double> laplacianOf(const Flow& flow, int c, Eigen::Index n)
   for (std::size_t r = 0; r < rows; ++r) {
     ++nonZeros;
     for (int k = start[r]; k < start[r + 1]; ++k)
-      if (k == start[r] || sorted[static_cast<std::size_t>(k)] != sorted[static_cast<std::size_t>(k) - 1])
+      if (k == start[r] ||
+          sorted[static_cast<std::size_t>(k)] != sorted[static_cast<std::size_t>(k) - 1])
         ++nonZeros;
   }
   Eigen::SparseMatrix<double> laplace(n, n);

@@ -17,8 +17,8 @@ std::string_view FixedSix::operator()(double x) {
   return {buf_.data(), static_cast<std::size_t>(r.ptr - buf_.data())};
 }
 
-std::string showFramed(const std::string& name, const std::vector<std::string>& rowLabels,
-                       int rows, const std::vector<std::string>& colLabels, int cols,
+std::string showFramed(const std::string& name, const std::vector<std::string>& rowLabels, int rows,
+                       const std::vector<std::string>& colLabels, int cols,
                        const std::function<std::string_view(int, int)>& cell, int width) {
   const int w = width;
   const std::string rule =
@@ -41,8 +41,9 @@ std::string showFramed(const std::string& name, const std::vector<std::string>& 
 
 void tabData::showSource(int width) {
   FixedSix fixed;
-  showFramed(tabname, subjects, nrows, variables, ncols,
-             [&](int i, int j) { return fixed(data[i][j]); }, width);
+  showFramed(
+      tabname, subjects, nrows, variables, ncols, [&](int i, int j) { return fixed(data[i][j]); },
+      width);
   std::cout << std::endl;
 }
 

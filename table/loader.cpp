@@ -11,7 +11,6 @@
 
 namespace pairwise {
 
-
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -110,8 +109,7 @@ double readNumberCell(const std::string& cell, int physicalLine, std::size_t pos
   return cellNumber(cell, false, physicalLine, position);
 }
 
-tabData::tabData(std::string filename_, char sep_)
-    : filename(std::move(filename_)), sep(sep_) {}
+tabData::tabData(std::string filename_, char sep_) : filename(std::move(filename_)), sep(sep_) {}
 
 void tabData::fetchData() {
   preloadData();
@@ -144,8 +142,7 @@ void tabData::preloadData() {
             refuse(kStatusRefused, "Subjects flownorm is defined already\n\n");
           subflownormCol = static_cast<int>(k);
         } else if (t == "weight") {
-          if (subweightCol > 0)
-            refuse(kStatusRefused, "Subjects weight is defined already\n\n");
+          if (subweightCol > 0) refuse(kStatusRefused, "Subjects weight is defined already\n\n");
           subweightCol = static_cast<int>(k);
         } else {
           variables.push_back(t);
@@ -155,12 +152,10 @@ void tabData::preloadData() {
     }
     std::string first = text.substr(0, text.find(sep));
     if (first == "flownorm") {
-      if (varflownormRow > 0)
-        refuse(kStatusRefused, "Variables flownorm is defined already\n\n");
+      if (varflownormRow > 0) refuse(kStatusRefused, "Variables flownorm is defined already\n\n");
       varflownormRow = line;
     } else if (first == "weight") {
-      if (varweightRow > 0)
-        refuse(kStatusRefused, "Variables weight is defined already\n\n");
+      if (varweightRow > 0) refuse(kStatusRefused, "Variables weight is defined already\n\n");
       varweightRow = line;
     } else {
       subjects.push_back(first);
@@ -189,16 +184,15 @@ void tabData::loadData() {
       return;
     }
     if (cells.size() > headerCells)
-      refuse(kStatusRefused, "Input error! Line " + std::to_string(line + 1) +
-                                 " has more cells than the header\n");
+      refuse(kStatusRefused,
+             "Input error! Line " + std::to_string(line + 1) + " has more cells than the header\n");
     auto annotation = [&](std::size_t k) {
       return static_cast<int>(k) == subflownormCol || static_cast<int>(k) == subweightCol;
     };
     if (line == varweightRow || line == varflownormRow) {
       std::vector<double>& target = line == varweightRow ? varweight : varflownorm;
       for (std::size_t k = 1; k < cells.size(); ++k)
-        if (!annotation(k))
-          target.push_back(cellNumber(cells[k], line == varflownormRow, line, k));
+        if (!annotation(k)) target.push_back(cellNumber(cells[k], line == varflownormRow, line, k));
       return;
     }
     int column = 0;
@@ -242,8 +236,7 @@ void tabData::catchEmptyAndConstantLines() {
   }
   for (int c = 0; c < ncols; ++c) {
     bool uniform = true;
-    for (int r = 1; r < nrows && uniform; ++r)
-      uniform = textdata[r][c] == textdata[0][c];
+    for (int r = 1; r < nrows && uniform; ++r) uniform = textdata[r][c] == textdata[0][c];
     if (!uniform) continue;
     if (textdata[0][c] == "*") {
       findings << "  the column: " << c << " is empty\n";

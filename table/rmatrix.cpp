@@ -22,9 +22,9 @@ std::string bareName(std::string name) { return trim(name, " \t"); }
 
 void Rmatrix::setMatrix(bool logit) {
   if (nrows != ncols)
-    refuse(kStatusRefused, "Input error! The comparison matrix should be square: " +
-                               std::to_string(nrows) + " rows, " + std::to_string(ncols) +
-                               " columns\n");
+    refuse(kStatusRefused,
+           "Input error! The comparison matrix should be square: " + std::to_string(nrows) +
+               " rows, " + std::to_string(ncols) + " columns\n");
   requireSameOrder();
   requirePositiveEntries();
   const int n = nrows, m = ncols;
@@ -45,9 +45,8 @@ void Rmatrix::setMatrix(bool logit) {
 void Rmatrix::requireSameOrder() const {
   for (int i = 0; i < nrows; ++i) {
     if (bareName(subjects.at(i)) == bareName(variables.at(i))) continue;
-    refuse(kStatusRefused, "Input error! Row " + std::to_string(i + 1) + " is '" +
-                               subjects[i] + "' but column " + std::to_string(i + 1) +
-                               " is '" + variables[i] +
+    refuse(kStatusRefused, "Input error! Row " + std::to_string(i + 1) + " is '" + subjects[i] +
+                               "' but column " + std::to_string(i + 1) + " is '" + variables[i] +
                                "': rows and columns should name the alternatives in the "
                                "same order\n");
   }
@@ -59,9 +58,9 @@ void Rmatrix::requirePositiveEntries() const {
       const double v = data[i][j];
       if (std::isfinite(v) && v > 0) continue;
       // NaN is a missing entry unless the file wrote a number there ("nan").
-      const bool given = !std::isnan(v) || (i < static_cast<int>(textdata.size()) &&
-                                            j < static_cast<int>(textdata[i].size()) &&
-                                            textdata[i][j] != "*");
+      const bool given =
+          !std::isnan(v) || (i < static_cast<int>(textdata.size()) &&
+                             j < static_cast<int>(textdata[i].size()) && textdata[i][j] != "*");
       if (!given) continue;
       std::ostringstream message;
       message << "Input error! The comparison of '" << subjects.at(i) << "' with '"

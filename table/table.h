@@ -168,8 +168,8 @@ class FixedSix {
 // and the cells cell(i, j), and a closing rule; every field right-aligned in
 // width characters between " | " marks. Returns the rule (a blank, dashes
 // and a newline) for lines a caller adds below the frame.
-std::string showFramed(const std::string& name, const std::vector<std::string>& rowLabels,
-                       int rows, const std::vector<std::string>& colLabels, int cols,
+std::string showFramed(const std::string& name, const std::vector<std::string>& rowLabels, int rows,
+                       const std::vector<std::string>& colLabels, int cols,
                        const std::function<std::string_view(int, int)>& cell, int width);
 
 }  // namespace pairwise

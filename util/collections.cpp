@@ -35,22 +35,17 @@ void cprint(const std::vector<int>& v, const char* sep) { braced(v, sep); }
 
 void cprint(const std::vector<double>& v, const char* sep) { braced(v, sep); }
 
-void brisi_el(int a, std::vector<int>& v) {
-  v.erase(std::remove(v.begin(), v.end(), a), v.end());
-}
+void brisi_el(int a, std::vector<int>& v) { v.erase(std::remove(v.begin(), v.end(), a), v.end()); }
 
 std::set<int> difference_sets(const std::set<int>& a, const std::set<int>& b) {
   std::set<int> out;
-  std::set_difference(a.begin(), a.end(), b.begin(), b.end(),
-                      std::inserter(out, out.end()));
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::inserter(out, out.end()));
   return out;
 }
 
-std::vector<int> intersection_sets(const std::vector<int>& a,
-                                   const std::vector<int>& b) {
+std::vector<int> intersection_sets(const std::vector<int>& a, const std::vector<int>& b) {
   std::vector<int> out;
-  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(),
-                        std::back_inserter(out));
+  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
   return out;
 }
 
@@ -65,8 +60,7 @@ void normalize_map_weight(std::map<int, double>& m) {
   for (auto& entry : m) entry.second /= sum;
 }
 
-void affineMapTransform(std::map<std::string, double>& m,
-                        std::pair<double, double> range) {
+void affineMapTransform(std::map<std::string, double>& m, std::pair<double, double> range) {
   if (m.empty()) return;
   double vmin = m.begin()->second, vmax = m.begin()->second;
   for (const auto& entry : m) {
@@ -76,8 +70,7 @@ void affineMapTransform(std::map<std::string, double>& m,
   if (vmin == vmax) return;
   double lo = range.first == -dInf ? vmin : range.first;
   double hi = range.second == dInf ? vmax : range.second;
-  for (auto& entry : m)
-    entry.second = (entry.second - vmin) * (hi - lo) / (vmax - vmin) + lo;
+  for (auto& entry : m) entry.second = (entry.second - vmin) * (hi - lo) / (vmax - vmin) + lo;
 }
 
 double pribroji(double acc, double x) { return acc + std::fabs(x); }
@@ -104,8 +97,6 @@ bool sort_cycle(const std::pair<int, bool>& a, const std::pair<int, bool>& b) {
   return a.first < b.first;
 }
 
-bool sort_vector(const std::filesystem::path& a, const std::filesystem::path& b) {
-  return a < b;
-}
+bool sort_vector(const std::filesystem::path& a, const std::filesystem::path& b) { return a < b; }
 
 }  // namespace pairwise

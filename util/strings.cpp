@@ -33,8 +33,7 @@ std::pair<int, int> splitPosition(std::string s) {
   if (s.find('.') == std::string::npos) return {0, 0};
   std::vector<std::string> pieces = halvorekS(s).split('.');
   int first = 0, second = 0;
-  if (pieces.size() < 2 || !integerPrefix(pieces[0], first) ||
-      !integerPrefix(pieces[1], second))
+  if (pieces.size() < 2 || !integerPrefix(pieces[0], first) || !integerPrefix(pieces[1], second))
     return {0, 0};
   return {first, second};
 }
@@ -64,8 +63,7 @@ void remove_last_chars(std::string& s, std::string& set) {
 }
 
 void remove_space(std::string& s) {
-  s.erase(std::remove_if(s.begin(), s.end(),
-                         [](unsigned char c) { return std::isspace(c) != 0; }),
+  s.erase(std::remove_if(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; }),
           s.end());
 }
 
@@ -81,9 +79,7 @@ void reduce_space(std::string& s) {
   s = std::move(out);
 }
 
-bool testCharInString(std::string s, char c) {
-  return s.find(c) != std::string::npos;
-}
+bool testCharInString(std::string s, char c) { return s.find(c) != std::string::npos; }
 
 std::string& ltrim(std::string& s, const std::string& set) {
   s.erase(0, s.find_first_not_of(set));
@@ -96,9 +92,7 @@ std::string& rtrim(std::string& s, const std::string& set) {
   return s;
 }
 
-std::string& trim(std::string& s, const std::string& set) {
-  return ltrim(rtrim(s, set), set);
-}
+std::string& trim(std::string& s, const std::string& set) { return ltrim(rtrim(s, set), set); }
 
 std::pair<double, double> string2range(std::string s) {
   std::size_t count = 0, at = 0;
@@ -118,8 +112,7 @@ std::pair<double, double> string2range(std::string s) {
   refuse(kStatusRefused, "  invalid range: " + s + "\n      should be: 2,5 or 2-5\n");
 }
 
-std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
-                                      std::string key) {
+std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m, std::string key) {
   std::vector<std::string> values;
   auto [first, last] = m.equal_range(key);
   for (auto it = first; it != last; ++it) values.push_back(it->second);

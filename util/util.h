@@ -72,8 +72,7 @@ std::string& rtrim(std::string& s, const std::string& set);
 std::string& trim(std::string& s, const std::string& set);
 // "2,5" or "2-5" -> (2, 5); any other form is refused with a usage hint.
 std::pair<double, double> string2range(std::string s);
-std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
-                                      std::string key);
+std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m, std::string key);
 
 // ---------------------------------------------------------------------------
 // Joining and printing (templates here; the rest in util/collections.cpp).
@@ -108,15 +107,13 @@ void cprint(const std::vector<double>& v, const char* sep);
 template <typename K>
 void showMap(const std::map<K, double>& m, std::string title, int w1, int w2) {
   if (!title.empty()) std::cout << std::setw(w1) << title << ":" << std::endl;
-  for (const auto& [key, value] : m)
-    std::cout << std::setw(w2) << key << " -> " << value << "\n";
+  for (const auto& [key, value] : m) std::cout << std::setw(w2) << key << " -> " << value << "\n";
 }
 
 // Entries ordered by value, largest first.
 template <typename K>
 void showSortedMap(std::map<K, double> m, std::string title, int w1, int w2) {
-  if (!title.empty())
-    std::cout << std::setw(w1) << title << " (sorted):" << std::endl;
+  if (!title.empty()) std::cout << std::setw(w1) << title << " (sorted):" << std::endl;
   std::vector<std::pair<K, double>> entries(m.begin(), m.end());
   std::sort(entries.begin(), entries.end(),
             [](const std::pair<K, double>& a, const std::pair<K, double>& b) {
@@ -132,15 +129,13 @@ void showSortedMap(std::map<K, double> m, std::string title, int w1, int w2) {
 void brisi_el(int a, std::vector<int>& v);
 std::set<int> difference_sets(const std::set<int>& a, const std::set<int>& b);
 // Merge intersection of two ascending vectors (multiplicities: min(k, l)).
-std::vector<int> intersection_sets(const std::vector<int>& a,
-                                   const std::vector<int>& b);
+std::vector<int> intersection_sets(const std::vector<int>& a, const std::vector<int>& b);
 std::set<std::string> vector2set_converter(const std::vector<std::string>& v);
 
 // Divides by the signed sum of the values; an empty map is left alone.
 void normalize_map_weight(std::map<int, double>& m);
 // Maps the values linearly onto range; an infinite end keeps the values' end.
-void affineMapTransform(std::map<std::string, double>& m,
-                        std::pair<double, double> range);
+void affineMapTransform(std::map<std::string, double>& m, std::pair<double, double> range);
 double pribroji(double acc, double x);
 double calc_sum_abs(const std::vector<double>& v);
 // Divides by the sum of absolute values when that sum is positive.

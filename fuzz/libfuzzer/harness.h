@@ -93,7 +93,8 @@ inline std::string describe(const std::map<int, double>& w) {
 
 // Weights for all n rows, each positive, their sum 1 within 1e-12.
 inline void requireDistribution(const std::map<int, double>& w, int n, const char* method) {
-  if (static_cast<int>(w.size()) != n || (n > 0 && (w.begin()->first != 0 || w.rbegin()->first != n - 1)))
+  if (static_cast<int>(w.size()) != n ||
+      (n > 0 && (w.begin()->first != 0 || w.rbegin()->first != n - 1)))
     finding(std::string(method) + " weights do not cover the rows:" + describe(w));
   double sum = 0;
   for (const auto& [k, v] : w) {

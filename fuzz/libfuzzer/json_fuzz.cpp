@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       if (line == printed.end()) fuzzing::finding("no printed weight for " + name);
       if (asPrinted(weight.get<double>()) != line->second)
-        fuzzing::finding("weight of " + name + " prints " + line->second +
-                         ", the document says " + weight.dump());
+        fuzzing::finding("weight of " + name + " prints " + line->second + ", the document says " +
+                         weight.dump());
     }
   } catch (const Refusal& refusal) {
     fuzzing::silenceReports();

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::requireDistribution(matrix.matrixWeight, n, "GMM");
 #else
     const bool reciprocal = fuzzing::completeReciprocal(matrix.data, n);
-    const std::vector<std::vector<double>> given = matrix.data;
+    const std::vector<std::vector<double> > given = matrix.data;
     matrix.solvePM(true);
     if (reciprocal) {
       const std::vector<double> gmm = fuzzing::geometricMeanWeights(given, n);

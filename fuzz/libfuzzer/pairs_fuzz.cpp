@@ -45,8 +45,7 @@ void requireComponentDistributions(const Flow& flow) {
       sum += w;
     }
     if (!(std::fabs(sum - 1) <= 1e-12))
-      fuzzing::finding("weights of component " + std::to_string(component) +
-                       " do not sum to 1");
+      fuzzing::finding("weights of component " + std::to_string(component) + " do not sum to 1");
   }
 }
 

@@ -34,8 +34,8 @@ std::ostream& operator<<(std::ostream& os, const std::vector<double>& v) {
 int main() {
   const std::vector<double> v{0.5, 2};
   std::cout << v << "\n"
-            << Table{}.rows << ' ' << Flow{}.litres << ' ' << split("a").size() << ' '
-            << trim("b") << ' ' << parse(1) << "\n";
+            << Table{}.rows << ' ' << Flow{}.litres << ' ' << split("a").size() << ' ' << trim("b")
+            << ' ' << parse(1) << "\n";
   pairwise::Flow flow("mine");
   std::cout << flow.flowname << "\n";
 }

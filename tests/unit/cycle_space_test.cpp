@@ -53,8 +53,7 @@ TEST(CycleSpaceSolver, TriangleIsProjectedOntoTheConsistentFlow) {
   EXPECT_TRUE(closeTo(flow->df_[1], 2.0 / 3.0));
   EXPECT_TRUE(closeTo(flow->df_[2], 2.0 / 3.0));
   EXPECT_TRUE(closeTo(flow->flowGainAlongCycle(0, 0), 0.0));
-  EXPECT_EQ(flow->df_source, std::vector<double>({1.0, 1.0, 1.0}))
-      << "the flow as loaded is kept";
+  EXPECT_EQ(flow->df_source, std::vector<double>({1.0, 1.0, 1.0})) << "the flow as loaded is kept";
 
   auto& phi = flow->componentPotential[1];
   ASSERT_EQ(phi.size(), 3u);
@@ -148,8 +147,10 @@ std::vector<Arc> randomFlow(const RandomShape& shape, std::mt19937& rng, int& no
     for (int k = 1; k < size; ++k) {
       const int other = first + std::uniform_int_distribution<int>(0, k - 1)(rng);
       const int self = first + k;
-      if (rng() % 2) piece.push_back({self, other, value(rng)});
-      else piece.push_back({other, self, value(rng)});
+      if (rng() % 2)
+        piece.push_back({self, other, value(rng)});
+      else
+        piece.push_back({other, self, value(rng)});
     }
     for (int x = 0; x < shape.extraEdges && size > 1; ++x) {
       int h, t;

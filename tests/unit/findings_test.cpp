@@ -34,16 +34,14 @@ class RecordingSink : public FindingsSink {
   void end(FindingsBlock block, int pass) override {
     os << "end " << static_cast<int>(block) << " pass " << pass << "\n";
   }
-  void intransitiveTriple(int a, int b, int c) override {
-    os << "triple " << a << b << c << "\n";
-  }
+  void intransitiveTriple(int a, int b, int c) override { os << "triple " << a << b << c << "\n"; }
   void copViolation(int j, int k) override { os << "cop " << j << k << "\n"; }
   void copRatioViolation(int i, int j, int k, int l, double wij, double wkl) override {
     os << "ratio " << i << j << k << l << " " << wij << " " << wkl << "\n";
   }
   void rankReversal(FindingArc arc, double xdiff, double flow) override {
-    os << "reversal " << arc.index << " " << arc.tail << "->" << arc.head << " " << xdiff
-       << " " << flow << "\n";
+    os << "reversal " << arc.index << " " << arc.tail << "->" << arc.head << " " << xdiff << " "
+       << flow << "\n";
   }
   void flowCopViolation(FindingArc a, FindingArc b, double xdiff, double fdiff) override {
     os << "flowcop " << a.index << " " << a.tail << "->" << a.head << " " << b.index << " "
@@ -130,9 +128,9 @@ TEST(FindingsSink, FlowFindingsNameTheirArcsWithTheirEndNodes) {
 }
 
 TEST(TextFindings, NumbersAreWrittenAsTheStreamAndToStringWriteThem) {
-  const double values[] = {0.0,     -0.0,   1.0 / 3, -2.5,    123456.5, 1234567.0, 1e-5,
-                           0.0001,  1e300,  -1e-300, 4.9e-324, kInf,    -kInf,     kNaN,
-                           -kNaN,   1e21,   0.5e-6,  999999.5};
+  const double values[] = {0.0,   -0.0,   1.0 / 3, -2.5,    123456.5, 1234567.0,
+                           1e-5,  0.0001, 1e300,   -1e-300, 4.9e-324, kInf,
+                           -kInf, kNaN,   -kNaN,   1e21,    0.5e-6,   999999.5};
   for (double v : values) {
     std::ostringstream expected, got;
     expected << "  COP failed on the arc-pairs (i,j):\n    (0,1); Xdiff = " << v
@@ -140,8 +138,7 @@ TEST(TextFindings, NumbersAreWrittenAsTheStreamAndToStringWriteThem) {
              << "  COP ratio is violated on (i,j)/(k,l): [((1,2)/(3,4))]\n"
              << "  COP ratio values (w_i/w_j)/(w_k/w_l): [(" << std::to_string(v) << "/"
              << std::to_string(-v) << ")]\n"
-             << std::setw(5) << 7 << " -> " << std::setw(8) << v << std::setw(14) << -v
-             << "\n";
+             << std::setw(5) << 7 << " -> " << std::setw(8) << v << std::setw(14) << -v << "\n";
     {
       TextFindings text(got);
       text.flowCopViolation({0, 0, 0}, {1, 0, 0}, v, -v);

@@ -33,8 +33,10 @@ Table makeTable(std::vector<std::string> subjects, std::vector<std::string> vari
     std::vector<std::string> texts;
     for (double x : row) {
       std::ostringstream os;
-      if (std::isnan(x)) os << "*";
-      else os << x;
+      if (std::isnan(x))
+        os << "*";
+      else
+        os << x;
       texts.push_back(os.str());
     }
     t.textdata.push_back(texts);
@@ -154,8 +156,8 @@ TEST(TableComparisonEdges, RowsGiveOneEdgePerAggregationMethod) {
     Edges expected;
   };
   const Case cases[] = {
-      {"sum", {{0}, {1}, {8.0}}},                   // one edge, the total
-      {"average", {{0}, {1}, {8.0 / 3.0}}},         // one edge, the mean
+      {"sum", {{0}, {1}, {8.0}}},                    // one edge, the total
+      {"average", {{0}, {1}, {8.0 / 3.0}}},          // one edge, the mean
       {"undef", {{0, 0, 0}, {1, 1, 1}, {4, 1, 3}}},  // three parallel edges
       {"", {{0, 0, 0}, {1, 1, 1}, {4, 1, 3}}},       // any other name: same
   };
@@ -190,8 +192,9 @@ TEST(TableComparisonEdges, ColumnsGiveOneEdgePerAggregationMethod) {
 //   a --- b        rows a, b share columns w, x;
 //   c --- d        rows c, d share columns y, z; no pair across
 TEST(TableComparisonEdges, RowsWithoutCommonColumnFallIntoSeparateComponents) {
-  Table t = makeTable({"a", "b", "c", "d"}, {"w", "x", "y", "z"},
-                      {{1, 2, kNaN, kNaN}, {2, 2, kNaN, kNaN}, {kNaN, kNaN, 3, 1}, {kNaN, kNaN, 1, 1}});
+  Table t =
+      makeTable({"a", "b", "c", "d"}, {"w", "x", "y", "z"},
+                {{1, 2, kNaN, kNaN}, {2, 2, kNaN, kNaN}, {kNaN, kNaN, 3, 1}, {kNaN, kNaN, 1, 1}});
   t.aggregateRowEdges(0, 2);
   t.aggregateRowEdges(1, 3);
   EXPECT_TRUE(t.edgeHeads.empty()) << "no common column, no edge";
@@ -267,8 +270,8 @@ TEST(TablePrimalStep, RescalesEachColumnByItsNormOverItsSpan) {
   //   3: (4, 2): span 2 -> 4x/2
   //   4: norm 0 -> unchanged
   // then every column is multiplied by its weight 1/5.
-  Table t = makeTable({"a", "b"}, {"v", "w", "x", "y", "z"},
-                      {{-2, 3, 1, 4, 5}, {-1, kNaN, 2, 2, 1}});
+  Table t =
+      makeTable({"a", "b"}, {"v", "w", "x", "y", "z"}, {{-2, 3, 1, 4, 5}, {-1, kNaN, 2, 2, 1}});
   t.varflownorm = {4, 4, kNaN, 4, 0};
   t.initWeights();
   t.primalStep();
@@ -287,8 +290,8 @@ TEST(TablePrimalStep, RescalesEachColumnByItsNormOverItsSpan) {
 // A row that shares no present column with any other row lies in no solved
 // component: its weight is 0.
 TEST(TablePrimalStep, RowOutsideEverySolvedComponentGetsWeightZero) {
-  Table t = makeTable({"a", "b", "c"}, {"x", "y", "z"},
-                      {{1, 2, kNaN}, {2, 1, kNaN}, {kNaN, kNaN, 5}});
+  Table t =
+      makeTable({"a", "b", "c"}, {"x", "y", "z"}, {{1, 2, kNaN}, {2, 1, kNaN}, {kNaN, kNaN, 5}});
   t.initWeights();
   std::map<int, double> P = t.primalStep();
   EXPECT_EQ(t.subweight[2], 0.0);
@@ -298,7 +301,8 @@ TEST(TablePrimalStep, RowOutsideEverySolvedComponentGetsWeightZero) {
 
 // The dual step of a table is the primal step of its transpose.
 TEST(TableDualStep, MirrorsThePrimalStepOnTheTransposedTable) {
-  const std::vector<std::vector<double>> cells = {{1, 4, kNaN}, {2, 2, 7}, {0.5, 3, 1}, {6, kNaN, 2}};
+  const std::vector<std::vector<double>> cells = {
+      {1, 4, kNaN}, {2, 2, 7}, {0.5, 3, 1}, {6, kNaN, 2}};
   std::vector<std::vector<double>> transposed(3, std::vector<double>(4));
   for (int r = 0; r < 4; ++r)
     for (int k = 0; k < 3; ++k) transposed[k][r] = cells[r][k];
@@ -428,8 +432,7 @@ TEST(TableShowData, ShowsSubjectsAsRowsWithTextsAndVariableAnnotations) {
   t.showData("col", false, 4);
   // Three columns of width 4: (3 + 1) * 4 + 1 + (3 + 1) * 3 = 29 dashes.
   const std::string rule = " -----------------------------\n";
-  EXPECT_EQ(out.str(), "\n Table: T\n" + rule +
-                           " |    T |    x |    y |    z | \n" + rule +
+  EXPECT_EQ(out.str(), "\n Table: T\n" + rule + " |    T |    x |    y |    z | \n" + rule +
                            " |    s |    1 |    * |    3 | \n"
                            " |    t |    2 |    5 |  0.5 | \n" +
                            rule +
@@ -444,8 +447,8 @@ TEST(TableShowData, ShowsTheTransposeWithNumbersAndSubjectAnnotations) {
   t.showData("row", true, 10);
   // Two columns of width 10: 3 * 10 + 1 + 3 * 3 = 40 dashes.
   const std::string rule = " " + std::string(40, '-') + "\n";
-  EXPECT_EQ(out.str(), "\n Table: T\n" + rule +
-                           " |          T |          s |          t | \n" + rule +
+  EXPECT_EQ(out.str(), "\n Table: T\n" + rule + " |          T |          s |          t | \n" +
+                           rule +
                            " |          x |   1.000000 |   2.000000 | \n"
                            " |          y |        nan |   5.000000 | \n"
                            " |          z |   3.000000 |   0.250000 | \n" +

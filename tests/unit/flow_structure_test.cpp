@@ -120,8 +120,8 @@ TEST(FlowStructure, ASecondMakeFlowOnTheSameEdgesRebuildsTheSameStructure) {
 TEST(FlowStructure, ASecondMakeFlowAfterJoiningReflectsTheJoinedEdges) {
   for (bool readBetween : {false, true}) {
     auto group = std::make_shared<Flow>("G");
-    group->joinEdges(std::shared_ptr<Flow>(
-        preparedFlow(4, {{1, 0, 1.0}, {2, 1, 1.0}, {2, 0, 1.0}})));
+    group->joinEdges(
+        std::shared_ptr<Flow>(preparedFlow(4, {{1, 0, 1.0}, {2, 1, 1.0}, {2, 0, 1.0}})));
     group->makeFlow();
     if (readBetween) {
       ASSERT_EQ(group->cycles()[0], (Record{{0, true}, {1, true}, {2, false}}));
@@ -229,8 +229,7 @@ Flow listedFlow(const std::vector<double>& flows) {
 }
 
 // What the stream itself writes for the values, joined by ",".
-std::string streamed(const std::vector<double>& values, std::ios::fmtflags flags,
-                     int precision) {
+std::string streamed(const std::vector<double>& values, std::ios::fmtflags flags, int precision) {
   std::ostringstream os;
   os.flags(flags);
   os.precision(precision);
@@ -240,9 +239,9 @@ std::string streamed(const std::vector<double>& values, std::ios::fmtflags flags
 
 TEST(EdgelistReport, ValuesReadAsTheStreamWritesThemInAnyState) {
   const double inf = std::numeric_limits<double>::infinity();
-  const std::vector<double> values{0.1,     1e-7,  123456789.0, 1.0 / 3.0, 2.5e300,
-                                   1e-300,  0.0,   100000.0,    1000000.0, 5e-5,
-                                   std::nan(""), inf, 42.0};
+  const std::vector<double> values{0.1,          1e-7, 123456789.0, 1.0 / 3.0, 2.5e300,
+                                   1e-300,       0.0,  100000.0,    1000000.0, 5e-5,
+                                   std::nan(""), inf,  42.0};
   struct Case {
     const char* what;
     std::ios::fmtflags flags;

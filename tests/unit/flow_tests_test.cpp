@@ -62,8 +62,7 @@ TEST(FlowCop, ListsPairsWhosePotentialOrderOpposesTheirFlowOrder) {
 }
 
 TEST(FlowCop, ConsistentFlowAndFlowWithoutEdgesSatisfyCop) {
-  auto consistent = judgedFlow({{1, 0, 1.0}, {2, 1, 2.0}, {2, 0, 3.0}},
-                               {{0, 0}, {1, 1}, {2, 3}});
+  auto consistent = judgedFlow({{1, 0, 1.0}, {2, 1, 2.0}, {2, 0, 3.0}}, {{0, 0}, {1, 1}, {2, 3}});
   auto empty = judgedFlow({}, {});
   const std::string satisfied = std::string(kCopHead) + "  COP is satisfied. \n" + kCopTail;
   EXPECT_EQ(copOf(*consistent), satisfied);
@@ -79,7 +78,12 @@ TEST(FlowCop, EqualFlowsNeverFail) {
 // those of judging every ordered pair, including ties, NaN and infinities.
 TEST(FlowCop, FindingsEqualThoseOfJudgingEveryPair) {
   std::mt19937 rng(7);
-  const double values[] = {0.0, 1.0, 2.0, 2.0, -1.0, 0.5,
+  const double values[] = {0.0,
+                           1.0,
+                           2.0,
+                           2.0,
+                           -1.0,
+                           0.5,
                            std::numeric_limits<double>::quiet_NaN(),
                            std::numeric_limits<double>::infinity()};
   std::uniform_int_distribution<int> pick(0, 7), node(0, 5);
@@ -100,8 +104,7 @@ TEST(FlowCop, FindingsEqualThoseOfJudgingEveryPair) {
                          (potential[arcs[b].head] - potential[arcs[b].tail]);
         const double F = arcs[a].flow - arcs[b].flow;
         if (W > 0 && F < 0)
-          lines << "    (" << a << "," << b << "); Xdiff = " << W << "; Fdiff = " << F
-                << "\n";
+          lines << "    (" << a << "," << b << "); Xdiff = " << W << "; Fdiff = " << F << "\n";
       }
     }
     const std::string body = lines.str().empty()
@@ -137,8 +140,7 @@ TEST(FlowRankReversal, NegativeFlowWithRisingPotentialIsReversedToo) {
 TEST(FlowRankReversal, ConsistentFlowAndFlowWithoutEdgesShowNone) {
   auto consistent = judgedFlow({{1, 0, 1.0}, {2, 1, 2.0}}, {{0, 0}, {1, 1}, {2, 3}});
   auto empty = judgedFlow({}, {});
-  const std::string none = std::string(kRankHead) + "  Rank reversal is not present.\n" +
-                           kRankTail;
+  const std::string none = std::string(kRankHead) + "  Rank reversal is not present.\n" + kRankTail;
   EXPECT_EQ(rankOf(*consistent), none);
   EXPECT_EQ(rankOf(*empty), none);
 }
@@ -223,15 +225,15 @@ TEST(FlowTransitivity, CycleVerdictFollowsItsDirectionPattern) {
     bool transitive;
   };
   const Case cases[] = {
-      {{}, false},                                        // empty
-      {{{0, true}}, false},                               // one direction only
-      {{{0, true}, {1, true}, {2, true}}, false},         // a directed cycle
-      {{{0, true}, {1, false}}, true},                    // rise, fall
-      {{{0, true}, {1, true}, {2, false}}, true},         // forward path, backward path
-      {{{0, false}, {1, true}, {2, false}}, true},        // leading backward run
-      {{{0, true}, {1, false}, {2, true}}, true},         // rise, fall, rise
+      {{}, false},                                              // empty
+      {{{0, true}}, false},                                     // one direction only
+      {{{0, true}, {1, true}, {2, true}}, false},               // a directed cycle
+      {{{0, true}, {1, false}}, true},                          // rise, fall
+      {{{0, true}, {1, true}, {2, false}}, true},               // forward path, backward path
+      {{{0, false}, {1, true}, {2, false}}, true},              // leading backward run
+      {{{0, true}, {1, false}, {2, true}}, true},               // rise, fall, rise
       {{{0, true}, {1, false}, {2, true}, {3, false}}, false},  // two falls
-      {{{0, false}, {1, false}}, false},                  // backward only
+      {{{0, false}, {1, false}}, false},                        // backward only
   };
   Flow flow("F");
   for (const Case& c : cases)

@@ -224,15 +224,18 @@ struct IdxCase {
 TEST(EdgelistChecksRefusals, IndexCheckReportsTheFirstHeadThenTheFirstTail) {
   const IdxCase cases[] = {
       // a head equal to Nnum, reported before the bad tail
-      {{0, 2}, {3, 0},
+      {{0, 2},
+       {3, 0},
        " \nInput error. Index to big! Should be less then 2\n"
        "   idx_in = 2 at position 1.\n\n"},
       // heads fine: the first bad tail
-      {{0, 1}, {1, 5},
+      {{0, 1},
+       {1, 5},
        " \nInput error. Index to big! Should be less then 2\n"
        "   idx_out = 5 at position 1.\n\n"},
       // a negative index read as unsigned 64-bit
-      {{-1, 0}, {0, 1},
+      {{-1, 0},
+       {0, 1},
        " \nInput error. Index to big! Should be less then 2\n"
        "   idx_in = 18446744073709551615 at position 0.\n\n"},
   };
@@ -241,8 +244,7 @@ TEST(EdgelistChecksRefusals, IndexCheckReportsTheFirstHeadThenTheFirstTail) {
     list.addNodes({"A", "B"});
     list.idxin(c.heads);
     list.idxout(c.tails);
-    EXPECT_TRUE(refuses([&] { list.checkIdxs(); }, kStatusRefused,
-                      c.message));
+    EXPECT_TRUE(refuses([&] { list.checkIdxs(); }, kStatusRefused, c.message));
   }
 }
 

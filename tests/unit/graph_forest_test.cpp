@@ -49,10 +49,10 @@ TEST(TreeClass, AddEdgeFillsListsMapsAndBothPairKeys) {
   EXPECT_EQ(t.root, 2);
   EXPECT_EQ(t.nodes, (std::set<int>{0, 1, 2}));
   EXPECT_EQ(t.edges, (std::vector<int>{2, 1}));
-  EXPECT_EQ(t.pairEdge, (PairEdge{{{0, 2}, {2, true}},
-                                  {{2, 0}, {2, false}},
-                                  {{1, 2}, {1, true}},
-                                  {{2, 1}, {1, false}}}));
+  EXPECT_EQ(
+      t.pairEdge,
+      (PairEdge{
+          {{0, 2}, {2, true}}, {{2, 0}, {2, false}}, {{1, 2}, {1, true}}, {{2, 1}, {1, false}}}));
   EXPECT_EQ(t.edgeHead, (std::map<int, int>{{1, 1}, {2, 0}}));
   EXPECT_EQ(t.edgeTail, (std::map<int, int>{{1, 2}, {2, 2}}));
   using Lists = std::vector<std::list<int>>;
@@ -115,10 +115,10 @@ TEST(SpanningForest, GrowsTreesFromTheTailOfTheLastRemainingEdge) {
   EXPECT_EQ(t2.root, 2);
   EXPECT_EQ(t2.nodes, (std::set<int>{0, 1, 2}));
   EXPECT_EQ(t2.edges, (std::vector<int>{2, 1}));
-  EXPECT_EQ(t2.pairEdge, (PairEdge{{{0, 2}, {2, true}},
-                                   {{2, 0}, {2, false}},
-                                   {{1, 2}, {1, true}},
-                                   {{2, 1}, {1, false}}}));
+  EXPECT_EQ(
+      t2.pairEdge,
+      (PairEdge{
+          {{0, 2}, {2, true}}, {{2, 0}, {2, false}}, {{1, 2}, {1, true}}, {{2, 1}, {1, false}}}));
   EXPECT_EQ(f.chords()[2], (std::vector<int>{0}));
   EXPECT_EQ(f.chordComponent(), (std::vector<int>{2, 0, 0, 0}));
   EXPECT_EQ(f.components()[1], (std::set<int>{3, 4}));

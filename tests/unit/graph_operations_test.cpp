@@ -9,13 +9,11 @@
 
 namespace {
 
-std::shared_ptr<Flow> flowOf(const std::string& name,
-                             std::vector<std::string> nodes,
+std::shared_ptr<Flow> flowOf(const std::string& name, std::vector<std::string> nodes,
                              std::vector<int> heads, std::vector<int> tails,
                              std::vector<double> flows) {
   auto f = std::make_shared<Flow>(name);
-  f->loadEdges(std::move(nodes), std::move(heads), std::move(tails),
-               std::move(flows));
+  f->loadEdges(std::move(nodes), std::move(heads), std::move(tails), std::move(flows));
   return f;
 }
 
@@ -85,8 +83,7 @@ TEST(Aggregate, MergesEachNodePairIntoOneEdgeFromTheLargerIndex) {
 }
 
 TEST(Aggregate, RunningTwiceChangesNothing) {
-  auto f = flowOf("F", {"A", "B", "C", "D"}, {3, 0, 2, 1, 0}, {1, 3, 0, 2, 1},
-                  {1, 2, 3, 4, 5});
+  auto f = flowOf("F", {"A", "B", "C", "D"}, {3, 0, 2, 1, 0}, {1, 3, 0, 2, 1}, {1, 2, 3, 4, 5});
   f->setAggmethod("sum");
   f->aggregate();
   EXPECT_EQ(f->getidxin(), (std::vector<int>{0, 0, 0, 1, 1}));
@@ -125,8 +122,8 @@ TEST(Join, AppendsEdgesTakesNodesWhenMissingAndJoinsTheNames) {
   EXPECT_EQ(target.getNnum(), 2u);
   EXPECT_EQ(target.getEnum(), 1u);
   EXPECT_EQ(target.name, "T+O");
-  target.join(std::unique_ptr<Edgelist>(
-      new Edgelist(*flowOf("P", {"X", "Y", "Z"}, {2}, {0}, {1}))));
+  target.join(
+      std::unique_ptr<Edgelist>(new Edgelist(*flowOf("P", {"X", "Y", "Z"}, {2}, {0}, {1}))));
   EXPECT_EQ(target.getVnames(), (std::vector<std::string>{"A", "B"}))
       << "names already present are kept";
   EXPECT_EQ(target.getidxin(), (std::vector<int>{0, 2}));

@@ -44,8 +44,11 @@ TEST(FlowLoading, AnEdgelistLendsItsFlowsNotItsSourceCopy) {
 
 TEST(FlowLoadingRefusals, ALoopStopsTheLoad) {
   Flow f("F");
-  EXPECT_TRUE(refuses([&] { f.loadEdges({"A", "B", "C", "D"}, {3}, {3}, {1.0}); }, kStatusRefused,
-                      "  Loops are not allowed.\n  3 -> 3\n"));
+  EXPECT_TRUE(refuses(
+      [&] {
+        f.loadEdges({"A", "B", "C", "D"}, {3}, {3}, {1.0});
+      },
+      kStatusRefused, "  Loops are not allowed.\n  3 -> 3\n"));
 }
 
 TEST(FlowLoading, ReloadRecountsAppendedHeadsAndClearsTheJoinMark) {

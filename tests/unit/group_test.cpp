@@ -87,8 +87,8 @@ TEST_F(GroupDirTest, ShowDirMarksEachEntryByTheTypeItsLinkLeadsTo) {
   CaptureStdout out;
   host.showDir(dir_);
   // The listing order is the platform's; compare the lines as a set.
-  const std::vector<std::string> expected = {" \"m.csv\"", "[+]\"sub\"",
-                                             "[+]\"to_sub\"", "[?]\"dangling\""};
+  const std::vector<std::string> expected = {" \"m.csv\"", "[+]\"sub\"", "[+]\"to_sub\"",
+                                             "[?]\"dangling\""};
   EXPECT_EQ(sortedLines(out.str()), expected);
 }
 
@@ -119,8 +119,7 @@ TEST_F(GroupDirTest, ShowDirRefusesMissingPathAndRegularFile) {
 // loop -> loop: the status query fails with "too many levels of links".
 TEST_F(GroupDirTest, ShowDirRefusesEntryWhoseStatusCannotBeRead) {
   fs::create_symlink("loop", dir_ / "loop");
-  const std::string expected =
-      "\n - dir: '" + quoted(dir_) + "' can't be read!\n ... exiting!\n\n";
+  const std::string expected = "\n - dir: '" + quoted(dir_) + "' can't be read!\n ... exiting!\n\n";
   EXPECT_TRUE(refuses([&] { showDir(dir_); }, kStatusRefused, expected));
 }
 
@@ -154,8 +153,7 @@ TEST_F(GroupDirTest, GroupMethodsRefuseDirectoryThatCannotBeListed) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   write("m.csv", kConsistent);
   fs::permissions(dir_, fs::perms::none);
-  const std::string expected =
-      "\n - dir: '" + quoted(dir_) + "' can't be read!\n ... exiting!\n\n";
+  const std::string expected = "\n - dir: '" + quoted(dir_) + "' can't be read!\n ... exiting!\n\n";
   EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused, expected));
 }
 
@@ -167,9 +165,8 @@ TEST_F(GroupDirTest, RefusalsInsideAMemberNameTheMember) {
   const std::string member = "  member: " + quoted(dir_ / "b.csv") + "\n";
   CaptureStdout out;
   EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused,
-                      member +
-                          "Input error! 'a' and 'c' are not compared: GMM needs every pair "
-                          "compared; -m PM accepts missing comparisons\n"));
+                      member + "Input error! 'a' and 'c' are not compared: GMM needs every pair "
+                               "compared; -m PM accepts missing comparisons\n"));
   EXPECT_NE(out.str().find("table:  T\n"), std::string::npos) << "the first member's header";
   EXPECT_EQ(out.str().find("table:  B\n"), std::string::npos) << "refused before its header";
 
@@ -208,8 +205,7 @@ TEST_F(GroupDirTest, LoudGroupGMMPrintsEachMembersWeightsAndDeviance) {
   }
   auto count = [&](const std::string& s) {
     int n = 0;
-    for (std::size_t at = text.find(s); at != std::string::npos; at = text.find(s, at + 1))
-      ++n;
+    for (std::size_t at = text.find(s); at != std::string::npos; at = text.find(s, at + 1)) ++n;
     return n;
   };
   EXPECT_EQ(count("    weights (GMM)\n"), 2);

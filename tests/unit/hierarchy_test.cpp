@@ -108,8 +108,7 @@ TEST_P(ConsistentModelTest, GlobalPrioritiesAreProductsOfConsistentWeights) {
   EXPECT_NEAR(r.matrices[2].globalPriority, 0.5, kTol);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMethod, ConsistentModelTest,
-                         ::testing::Values("EVM", "GMM", "PM"));
+INSTANTIATE_TEST_SUITE_P(EveryMethod, ConsistentModelTest, ::testing::Values("EVM", "GMM", "PM"));
 
 TEST_F(ConsistentModelTest, TreeListsEveryLineDepthFirstWithItsShareOfTheGoal) {
   const HierarchyResult r = solve("GMM");
@@ -119,8 +118,8 @@ TEST_F(ConsistentModelTest, TreeListsEveryLineDepthFirstWithItsShareOfTheGoal) {
     names.push_back(node.name);
     depths.push_back(node.depth);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"Goal", "C1", "S1", "x", "y", "z", "S2",
-                                             "x", "y", "z", "C2", "y", "w"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Goal", "C1", "S1", "x", "y", "z", "S2", "x", "y", "z",
+                                             "C2", "y", "w"}));
   EXPECT_EQ(depths, (std::vector<int>{0, 1, 2, 3, 3, 3, 2, 3, 3, 3, 1, 2, 2}));
   // Line z under S2: local 2/4, global 2/3 · 1/4 · 2/4.
   EXPECT_NEAR(r.nodes[9].localWeight, 0.5, kTol);
@@ -136,8 +135,7 @@ TEST_F(ConsistentModelTest, MatricesAreReportedGoalFirstThenDepthFirst) {
   std::string report;
   solve("EVM", &report);
   std::vector<std::size_t> at;
-  for (const char* table : {"table:  Goal", "table:  C1", "table:  S1", "table:  S2",
-                            "table:  C2"})
+  for (const char* table : {"table:  Goal", "table:  C1", "table:  S1", "table:  S2", "table:  C2"})
     at.push_back(report.find(table));
   for (std::size_t i = 0; i < at.size(); ++i) {
     ASSERT_NE(at[i], std::string::npos) << i;
@@ -391,33 +389,43 @@ TEST_F(HierarchyTest, RefusalsNameTheirFileBeforeAnyReport) {
   const Case cases[] = {
       {"a criterion that lists the goal's own file",
        {{"goal.csv", "Top;A;z\nA;1;2\nz;*;1\n"}, {"A.csv", "A;goal;x\ngoal;1;2\nx;*;1\n"}},
-       "EVM", "A.csv", "Input error! 'goal' lies below itself: Top > A > goal\n"},
+       "EVM",
+       "A.csv",
+       "Input error! 'goal' lies below itself: Top > A > goal\n"},
       {"a criterion below itself, further down",
        {{"goal.csv", "Top;A;z\nA;1;2\nz;*;1\n"},
         {"A.csv", "A;B;x\nB;1;2\nx;*;1\n"},
         {"B.csv", "B;C;A\nC;1;2\nA;*;1\n"},
         {"C.csv", "C;x;y\nx;1;2\ny;*;1\n"}},
-       "PM", "B.csv", "Input error! 'A' lies below itself: Top > A > B > A\n"},
+       "PM",
+       "B.csv",
+       "Input error! 'A' lies below itself: Top > A > B > A\n"},
       {"a loader refusal in a criterion",
        {{"goal.csv", "Top;A;z\nA;1;2\nz;*;1\n"}, {"A.csv", "A;x;x\nx;1;2\nx;*;1\n"}},
-       "GMM", "A.csv", "Input error! Variable names should be unique!\n  input: [x,x]\n"},
+       "GMM",
+       "A.csv",
+       "Input error! Variable names should be unique!\n  input: [x,x]\n"},
       {"a matrix refusal in the goal",
        {{"goal.csv", "Top;A;z\nA;1;-2\nz;*;1\n"}},
-       "GMM", "goal.csv",
+       "GMM",
+       "goal.csv",
        "Input error! The comparison of 'A' with 'z' should be a positive number, not -2\n"},
       {"EVM on an incomplete matrix",
        {{"goal.csv", "Top;A;z;y\nA;1;2;*\nz;*;1;2\ny;*;*;1\n"}},
-       "EVM", "goal.csv",
+       "EVM",
+       "goal.csv",
        "Input error! 'A' and 'y' are not compared: EVM needs every pair compared; -m PM "
        "accepts missing comparisons\n"},
       {"PM on an alternative compared with nobody",
        {{"goal.csv", "Top;A;z;y;w\nA;1;2;*;*\nz;*;1;*;*\ny;*;*;1;*\nw;*;*;*;1\n"}},
-       "PM", "goal.csv",
+       "PM",
+       "goal.csv",
        "Input error! Not compared with any other alternative: 'y', 'w'. Under --hierarchy "
        "PM needs every alternative of a matrix compared\n"},
       {"PM on two components",
        {{"goal.csv", "Top;A;z;y;w\nA;1;*;*;2\nz;*;1;3;*\ny;*;*;1;*\nw;*;*;*;1\n"}},
-       "PM", "goal.csv",
+       "PM",
+       "goal.csv",
        "Input error! 'A' and 'z' are not linked by any chain of comparisons. Under "
        "--hierarchy PM needs the comparisons of a matrix to link all its alternatives\n"},
   };

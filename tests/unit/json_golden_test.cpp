@@ -53,8 +53,8 @@ std::vector<JsonCase> jsonCases() {
 
 // Standard output of the tool run in directory with the given shell words.
 std::string textReport(const JsonCase& c) {
-  const std::string command = "cd '" + c.directory.string() + "' && '" PAIRWISE_BINARY "' " +
-                              c.arguments + " 2>/dev/null";
+  const std::string command =
+      "cd '" + c.directory.string() + "' && '" PAIRWISE_BINARY "' " + c.arguments + " 2>/dev/null";
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return out;
@@ -85,8 +85,7 @@ bool reportPrints(const std::string& report, const std::string& name, std::size_
     if (w.size() == 3 && w[1] == "->" && w[2] == number &&
         (w[0] == name || w[0] == std::to_string(row)))
       return true;
-    if (w.size() == 3 && w[0].size() > 1 && w[0].back() == '.' && w[1] == name &&
-        w[2] == number)
+    if (w.size() == 3 && w[0].size() > 1 && w[0].back() == '.' && w[1] == name && w[2] == number)
       return true;
   }
   return false;
@@ -107,10 +106,12 @@ TEST(JsonGolden, EveryDocumentsWeightIsTheTextReportsPrintedWeight) {
     for (const auto& [name, weight] : doc.at("weights").items()) {
       // A weight's row index is its name's position among the alternatives.
       const auto& names = doc.at("alternatives");
-      const std::size_t row = static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+      const std::size_t row =
+          static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
       ASSERT_TRUE(weight.is_number()) << name;
       EXPECT_TRUE(reportPrints(report, name, row, printed(weight.get<double>())))
-          << name << " = " << printed(weight.get<double>()) << " not in\n" << report;
+          << name << " = " << printed(weight.get<double>()) << " not in\n"
+          << report;
       ++checked;
     }
   }

@@ -29,8 +29,7 @@ Rmatrix matrixOf(const std::vector<std::vector<double>>& m) {
 }
 
 // 0 -> 1 -> 2 -> 0 by 2 each: M(0,1) = 2, M(1,2) = 2, M(0,2) = 1/2.
-const std::vector<std::vector<double>> kCycle = {
-    {1, 2, 0.5}, {0.5, 1, 2}, {2, 0.5, 1}};
+const std::vector<std::vector<double>> kCycle = {{1, 2, 0.5}, {0.5, 1, 2}, {2, 0.5, 1}};
 // Consistent with w = (6, 3, 2): M(0,1) = 2, M(1,2) = 1.5, M(0,2) = 3.
 const std::vector<std::vector<double>> kConsistent = {
     {1, 2, 3}, {0.5, 1, 1.5}, {1.0 / 3, 1.0 / 1.5, 1}};
@@ -62,8 +61,7 @@ TEST(MatrixTransitivity, TripleThroughMissingEntryIsNeverReported) {
   std::vector<std::vector<double>> m = kCycle;
   m[0][2] = kNaN;
   m[2][0] = kNaN;
-  EXPECT_EQ(printed(matrixOf(m), &Rmatrix::testTransitivity),
-            transitivityReport("     OK!\n"));
+  EXPECT_EQ(printed(matrixOf(m), &Rmatrix::testTransitivity), transitivityReport("     OK!\n"));
 }
 
 TEST(MatrixTransitivity, AgreesWithTheTripleScanAcrossWordBoundaries) {
@@ -79,8 +77,7 @@ TEST(MatrixTransitivity, AgreesWithTheTripleScanAcrossWordBoundaries) {
       for (int b = 0; b < n; ++b)
         for (int c = 0; c < n; ++c)
           if (m[b][c] >= 1 && m[a][b] >= 1 && m[a][c] < 1)
-            triples << (triples.tellp() > 0 ? "," : "") << "(" << a << "," << b << "," << c
-                    << ")";
+            triples << (triples.tellp() > 0 ? "," : "") << "(" << a << "," << b << "," << c << ")";
     const std::string body = triples.str().empty()
                                  ? "     OK!\n"
                                  : "\n   -Intranzitive triples: [" + triples.str() + "]\n";
@@ -109,8 +106,7 @@ TEST(MatrixCopViolation, MissingWeightReadsZeroWithoutTouchingTheMap) {
   // w_1 = 0: M(1,0) w_0 / w_1 is infinite; M(1,1) w_1 / w_1 is not a number.
   Rmatrix r = matrixOf({{1, 1}, {1, 1}});
   r.matrixWeight = {{0, 0.5}};
-  EXPECT_EQ(printed(r, &Rmatrix::testCOP_violation),
-            "\n   -COP is violated on pairs: [(1,0)]\n");
+  EXPECT_EQ(printed(r, &Rmatrix::testCOP_violation), "\n   -COP is violated on pairs: [(1,0)]\n");
   EXPECT_EQ(r.matrixWeight.size(), 1u);
 }
 
@@ -243,8 +239,7 @@ TEST(MatrixKulakowski, ReportsUncheckedPairsAndViolations) {
 
 TEST(MatrixKulakowskiIndex, LargestCycleProductButNeverBelowOne) {
   // Powers of two keep the consistent products exactly 1.
-  const std::vector<std::vector<double>> consistent = {
-      {1, 2, 4}, {0.5, 1, 2}, {0.25, 0.5, 1}};
+  const std::vector<std::vector<double>> consistent = {{1, 2, 4}, {0.5, 1, 2}, {0.25, 0.5, 1}};
   std::vector<std::vector<double>> gap = kCycle;
   gap[0][2] = kNaN;
   gap[2][0] = kNaN;
@@ -252,10 +247,10 @@ TEST(MatrixKulakowskiIndex, LargestCycleProductButNeverBelowOne) {
     std::vector<std::vector<double>> m;
     double expected;
   } cases[] = {
-      {kCycle, 8.0},       // 2 * 2 * 2 around the cycle
-      {consistent, 1.0},   // every product is 1
-      {gap, 1.0},          // products through the missing pair are NaN
-      {{}, 1.0},           // empty matrix
+      {kCycle, 8.0},      // 2 * 2 * 2 around the cycle
+      {consistent, 1.0},  // every product is 1
+      {gap, 1.0},         // products through the missing pair are NaN
+      {{}, 1.0},          // empty matrix
   };
   for (Case& c : cases) {
     Rmatrix r = matrixOf(c.m);

@@ -203,7 +203,8 @@ TEST(Eigenvector, ConsistencyRatioUsesTheRandomIndexUpToOrderFifteen) {
 TEST(MatrixMethods, RefuseAPairComparedOnNeitherSideBeforeTheirHeader) {
   const double nan = std::nan("");
   // (0,2) is missing on both sides; (1,3) too, but later in row-major order.
-  Rmatrix r = matrixOf({{1, 2, nan, 4}, {0.5, 1, 3, nan}, {nan, 1.0 / 3, 1, 2}, {0.25, nan, 0.5, 1}});
+  Rmatrix r =
+      matrixOf({{1, 2, nan, 4}, {0.5, 1, 3, nan}, {nan, 1.0 / 3, 1, 2}, {0.25, nan, 0.5, 1}});
   const std::string pair = "Input error! 's0' and 's2' are not compared: ";
   const std::string tail = " needs every pair compared; -m PM accepts missing comparisons\n";
   CaptureStdout out;

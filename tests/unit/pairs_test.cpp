@@ -25,8 +25,7 @@ namespace fs = std::filesystem;
 struct ScratchDir {
   fs::path path;
   ScratchDir() {
-    path = fs::temp_directory_path() /
-           ("pairwise_pairs_" + std::to_string(std::random_device{}()));
+    path = fs::temp_directory_path() / ("pairwise_pairs_" + std::to_string(std::random_device{}()));
     fs::create_directories(path);
   }
   ~ScratchDir() {
@@ -154,9 +153,8 @@ TEST(SparseLaplace, AgreesWithTheDenseSolve) {
   struct Shape {
     int n, extra;
     bool path;
-  } shapes[] = {{2, 0, false}, {3, 2, false}, {12, 30, false}, {80, 400, false},
-                {300, 3000, false}, {200, 0, true}, {600, 1200, false},
-                {2000, 8000, false}};
+  } shapes[] = {{2, 0, false},      {3, 2, false},  {12, 30, false},    {80, 400, false},
+                {300, 3000, false}, {200, 0, true}, {600, 1200, false}, {2000, 8000, false}};
   for (const Shape& s : shapes) {
     auto dense = randomFlow(s.n, s.extra, rng, s.path);
     auto sparse = std::make_unique<Flow>(*dense);

@@ -44,10 +44,14 @@ enum class Family { Reciprocal, NonReciprocal, NearlyConsistent, VeryInconsisten
 
 const char* familyName(Family f) {
   switch (f) {
-    case Family::Reciprocal: return "reciprocal";
-    case Family::NonReciprocal: return "non-reciprocal";
-    case Family::NearlyConsistent: return "nearly consistent";
-    case Family::VeryInconsistent: return "very inconsistent";
+    case Family::Reciprocal:
+      return "reciprocal";
+    case Family::NonReciprocal:
+      return "non-reciprocal";
+    case Family::NearlyConsistent:
+      return "nearly consistent";
+    case Family::VeryInconsistent:
+      return "very inconsistent";
   }
   return "";
 }
@@ -80,8 +84,8 @@ Matrix randomMatrix(Family family, int n, std::mt19937_64& rng) {
 
 TEST(PerronPair, PowerIterationAgreesWithFullDecompositionOnRandomPositiveMatrices) {
   std::mt19937_64 rng(20190611);
-  for (Family family : {Family::Reciprocal, Family::NonReciprocal,
-                        Family::NearlyConsistent, Family::VeryInconsistent}) {
+  for (Family family : {Family::Reciprocal, Family::NonReciprocal, Family::NearlyConsistent,
+                        Family::VeryInconsistent}) {
     for (int n = 2; n <= 60; ++n) {
       const Matrix a = randomMatrix(family, n, rng);
       Eigen::VectorXd fast, full;
@@ -103,9 +107,9 @@ TEST(PerronPair, PowerIterationDeclinesMatricesThatAreNotStrictlyPositive) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   Matrix zero(2, 2), negative(2, 2), missing(2, 2), infinite(2, 2), wide(2, 3);
-  zero << 1, 0, 2, 1;       // ln 1 after -l
+  zero << 1, 0, 2, 1;         // ln 1 after -l
   negative << 1, -0.5, 2, 1;  // ln of a ratio below 1 after -l
-  missing << 1, nan, 2, 1;  // a pair without either entry
+  missing << 1, nan, 2, 1;    // a pair without either entry
   infinite << 1, inf, 2, 1;
   wide << 1, 2, 3, 0.5, 1, 2;
   const Matrix cases[] = {zero, negative, missing, infinite, wide, Matrix(0, 0)};

@@ -58,8 +58,7 @@ TEST(LaplaceSolver, TwoNodesSplitTheFlowSymmetrically) {
   EXPECT_EQ(flow->flowDiffEigen(1), F);
   EXPECT_NEAR(flow->potential[0], -F / 2, kTight);
   EXPECT_NEAR(flow->potential[1], F / 2, kTight);
-  EXPECT_NEAR(flow->componentPotential[1]["B"] - flow->componentPotential[1]["A"], F,
-              kTight);
+  EXPECT_NEAR(flow->componentPotential[1]["B"] - flow->componentPotential[1]["A"], F, kTight);
   EXPECT_EQ(flow->inconsistencyIndex[1], 0.0);
 }
 
@@ -85,8 +84,8 @@ TEST(LaplaceSolver, ConsistentFlowGivesBackItsPotentialMinusTheMean) {
 
 // K4 with one edge per pair after aggregation: solved in closed form
 TEST(LaplaceSolver, ClosedFormOfACompleteComponentEqualsTheLaplaceSolution) {
-  const std::vector<Arc> arcs{{1, 0, 0.3}, {2, 1, 1.1}, {2, 0, 0.9}, {3, 0, 2.0},
-                              {3, 1, 0.4}, {3, 2, 0.7}};
+  const std::vector<Arc> arcs{{1, 0, 0.3}, {2, 1, 1.1}, {2, 0, 0.9},
+                              {3, 0, 2.0}, {3, 1, 0.4}, {3, 2, 0.7}};
   auto closed = preparedFlow(letters(4), arcs, "sum");
   ASSERT_TRUE(closed->isComplete(1));
   auto laplace = preparedFlow(letters(4), arcs, "sum");
@@ -155,7 +154,8 @@ TEST(LaplaceSolver, FlowWithoutEdgesStopsWithLoadError) {
 TEST(LaplaceSolver, FlowWithoutNameStopsInTestInput) {
   auto flow = preparedFlow(letters(2), {{1, 0, 1.0}});
   flow->flowname = "";
-  EXPECT_TRUE(refuses([&] { flow->testInput(); }, kStatusRefused, "\nInput error!  name is nor settled.\n\n"));
+  EXPECT_TRUE(refuses([&] { flow->testInput(); }, kStatusRefused,
+                      "\nInput error!  name is nor settled.\n\n"));
 }
 
 TEST(LaplaceSolver, PreparationMarksTheFlowMade) {
@@ -257,8 +257,8 @@ TEST(InconsistencyIndex, FlowVectorsHoldTheComponentEdgesInEdgeOrder) {
   //   A -> B (e0)   C -> D (e1)   B -> C? no: two components
   auto flow = solvedFlow(letters(4), {{1, 0, 2.0}, {3, 2, 4.0}, {0, 1, 1.0}});
   const Span<int> first = flow->components()[1];
-  std::map<std::string, Eigen::VectorXd> v = flow->setComponentFlowVector(
-      std::find(first.begin(), first.end(), 0) != first.end() ? 1 : 2);
+  std::map<std::string, Eigen::VectorXd> v =
+      flow->setComponentFlowVector(std::find(first.begin(), first.end(), 0) != first.end() ? 1 : 2);
   ASSERT_EQ(v["F"].size(), 2);
   EXPECT_EQ(v["F"](0), 2.0);
   EXPECT_EQ(v["F"](1), 1.0);
@@ -287,9 +287,7 @@ TEST(InconsistencyIndex, LinesDependOnTheNodeCount) {
       // three nodes: the inc line alone
       {3, 4.02, 9, "   inc = 4.02\xC2\xB0\n"},
       // four nodes: both quantile lines and an empty line
-      {4,
-       12.5,
-       10,
+      {4, 12.5, 10,
        "    inc = 12.5\xC2\xB0\nmax inc (5% quantile) = 5.32\xC2\xB0 (Halvorek)\n"
        "max inc (10% quantile) = 7.65\xC2\xB0 (Halvorek)\n\n"},
       // a component the cycle-space solver handled keeps -1
@@ -340,8 +338,7 @@ TEST(PotentialReports, ValueRangeRescalesPotentialsButNotWeights) {
   flow->printPotential("", false, true, 9, 11);
   flow->printWeight("", true, true, 8, 12);
   const std::string text = out.str();
-  EXPECT_NE(text.find("       A(0) -> 0\n       B(1) -> 5\n       C(2) -> 10\n"),
-            std::string::npos)
+  EXPECT_NE(text.find("       A(0) -> 0\n       B(1) -> 5\n       C(2) -> 10\n"), std::string::npos)
       << text;
   // sorted weights (base 2: 1/7, 2/7, 4/7): header width 8, entry width 12,
   // largest first
@@ -417,10 +414,8 @@ TEST(MatrixFlow, MissingEntriesGiveNoEdge) {
 TEST(MatrixFlow, UncomparedAlternativesAreThoseWithoutAnEdgeInRowOrder) {
   // B reaches nobody; D only through entries below 1 on both sides of a
   // pair that is not reciprocal (no edge either way); A, C are compared.
-  Rmatrix m = matrixOf({{1, kNaN, 2, kNaN},
-                        {kNaN, 1, kNaN, kNaN},
-                        {0.5, kNaN, 1, 0.5},
-                        {kNaN, kNaN, 0.5, 1}});
+  Rmatrix m = matrixOf(
+      {{1, kNaN, 2, kNaN}, {kNaN, 1, kNaN, kNaN}, {0.5, kNaN, 1, 0.5}, {kNaN, kNaN, 0.5, 1}});
   EXPECT_EQ(uncomparedAlternatives(m), (std::vector<std::string>{"B", "D"}));
   Rmatrix tie = matrixOf({{1, 1}, {1, 1}});
   EXPECT_TRUE(uncomparedAlternatives(tie).empty());
@@ -495,8 +490,7 @@ TEST(PotentialMethod, WeightsEqualRowGeometricMeansOnCompleteMatricesWithTies) {
 // a millionth, not by a jump.
 TEST(PotentialMethod, WeightsAreContinuousAtATie) {
   const std::vector<double> tie = pmWeights({{1, 1, 2}, {kNaN, 1, 3}, {kNaN, kNaN, 1}});
-  const std::vector<double> near =
-      pmWeights({{1, 1.000001, 2}, {kNaN, 1, 3}, {kNaN, kNaN, 1}});
+  const std::vector<double> near = pmWeights({{1, 1.000001, 2}, {kNaN, 1, 3}, {kNaN, kNaN, 1}});
   ASSERT_EQ(tie.size(), 3u);
   ASSERT_EQ(near.size(), 3u);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(tie[i], near[i], 1e-6) << i;

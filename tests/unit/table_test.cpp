@@ -49,9 +49,7 @@ tabData loaded(const TableFile& file) {
 
 // The table "T;a;b" with the rows "r;<cell>;1" and "s;1;1": the cell is
 // line 2, cell 2, and a missing cell leaves no column empty.
-std::string oneCell(const std::string& cell) {
-  return "T;a;b\nr;" + cell + ";1\ns;1;1\n";
-}
+std::string oneCell(const std::string& cell) { return "T;a;b\nr;" + cell + ";1\ns;1;1\n"; }
 
 struct ReadCell {
   const char* cell;
@@ -62,19 +60,19 @@ TEST(CellGrammar, ReadsNumbersAndFractionsWithBlanksAroundThem) {
   const double inf = std::numeric_limits<double>::infinity();
   const ReadCell cases[] = {
       {"2", 2},
-      {" 2.5\t", 2.5},          // blanks and tabs around the cell are trimmed
-      {"1/3", 1.0 / 3},         // a fraction, computed in double
-      {" 1 / 3 ", 1.0 / 3},     // blanks around the slash
-      {"\t3/\t4", 0.75},        // tabs too
-      {"1e2/4", 25},            // each side is a full number
-      {"-1/4", -0.25},          // a plain table keeps negative numbers
+      {" 2.5\t", 2.5},       // blanks and tabs around the cell are trimmed
+      {"1/3", 1.0 / 3},      // a fraction, computed in double
+      {" 1 / 3 ", 1.0 / 3},  // blanks around the slash
+      {"\t3/\t4", 0.75},     // tabs too
+      {"1e2/4", 25},         // each side is a full number
+      {"-1/4", -0.25},       // a plain table keeps negative numbers
       {"1/-4", -0.25},
-      {"0", 0},                 // and zero
-      {"+.5", 0.5},             // what strtod reads: sign, no leading digit
-      {"0x10", 16},             // and its hexadecimal form
-      {"inf", inf},             // "inf" stays a number
+      {"0", 0},      // and zero
+      {"+.5", 0.5},  // what strtod reads: sign, no leading digit
+      {"0x10", 16},  // and its hexadecimal form
+      {"inf", inf},  // "inf" stays a number
       {"-Infinity", -inf},
-      {"1e308/0.1", inf},       // a fraction may overflow to infinity
+      {"1e308/0.1", inf},  // a fraction may overflow to infinity
   };
   for (const ReadCell& c : cases) {
     TableFile file(oneCell(c.cell));
@@ -99,30 +97,25 @@ TEST(CellGrammar, NotANumberFormsStayNumbersAndStarIsMissing) {
 
 TEST(CellGrammar, RefusesAnythingElseShowingTheTrimmedCell) {
   const char* cases[][2] = {
-      {"2abc", "2abc"},        // a number followed by letters
-      {"0,5", "0,5"},          // a decimal comma
-      {"1/0", "1/0"},          // a zero denominator
-      {"1/-0", "1/-0"},        // a negative zero too
-      {"0/0", "0/0"},
-      {"", ""},                // an empty cell
-      {" \t ", ""},            // blanks only
-      {"1e999", "1e999"},      // beyond double's range
-      {"1e-999", "1e-999"},    // below it
-      {"1/2/3", "1/2/3"},      // one slash only
-      {"/3", "/3"},
-      {"3/", "3/"},
-      {"1 2", "1 2"},          // two numbers
-      {" 2 x ", "2 x"},        // the message shows the trimmed cell
-      {"* 1", "* 1"},
-      {"**", "**"},
-      {"1//2", "1//2"},
+      {"2abc", "2abc"},                                    // a number followed by letters
+      {"0,5", "0,5"},                                      // a decimal comma
+      {"1/0", "1/0"},                                      // a zero denominator
+      {"1/-0", "1/-0"},                                    // a negative zero too
+      {"0/0", "0/0"},       {"", ""},                      // an empty cell
+      {" \t ", ""},                                        // blanks only
+      {"1e999", "1e999"},                                  // beyond double's range
+      {"1e-999", "1e-999"},                                // below it
+      {"1/2/3", "1/2/3"},                                  // one slash only
+      {"/3", "/3"},         {"3/", "3/"}, {"1 2", "1 2"},  // two numbers
+      {" 2 x ", "2 x"},                                    // the message shows the trimmed cell
+      {"* 1", "* 1"},       {"**", "**"}, {"1//2", "1//2"},
   };
   for (const auto& c : cases) {
     TableFile file(oneCell(c[0]));
     tabData t(file.path(), ';');
-    EXPECT_TRUE(refuses([&] { t.fetchData(); }, kStatusRefused,
-                        std::string("Input error! Not a number: '") + c[1] +
-                            "' in line 2, cell 2\n"))
+    EXPECT_TRUE(
+        refuses([&] { t.fetchData(); }, kStatusRefused,
+                std::string("Input error! Not a number: '") + c[1] + "' in line 2, cell 2\n"))
         << "cell '" << c[0] << "'";
   }
 }
@@ -137,15 +130,21 @@ TEST(CellGrammar, TheWeightLineTakesFractionsButNoStar) {
 }
 
 TEST(ByteOrderMark, AtTheStartOfTheFileIsSkipped) {
-  TableFile file("\xEF\xBB\xBF" "T;a;b\na;1;2\nb;1/2;1\n");
+  TableFile file(
+      "\xEF\xBB\xBF"
+      "T;a;b\na;1;2\nb;1/2;1\n");
   const tabData t = loaded(file);
   EXPECT_EQ(t.tabname, "T");
   EXPECT_EQ(t.variables, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST(ByteOrderMark, ElsewhereItIsPartOfTheText) {
-  TableFile file("T;\xEF\xBB\xBF" "a;b\na;1;2\nb;1/2;1\n");
-  EXPECT_EQ(loaded(file).variables[0], "\xEF\xBB\xBF" "a");
+  TableFile file(
+      "T;\xEF\xBB\xBF"
+      "a;b\na;1;2\nb;1/2;1\n");
+  EXPECT_EQ(loaded(file).variables[0],
+            "\xEF\xBB\xBF"
+            "a");
 }
 
 // The matrix step of a loaded table, with what the loader prints swallowed.

@@ -53,13 +53,11 @@ inline ::testing::AssertionResult closeTo(double actual, double expected) {
 // satisfies match; the failure message shows what happened instead:
 //   EXPECT_TRUE(refuses([&] { f(); }, kStatusRefused, "text"));
 template <typename F, typename Match>
-::testing::AssertionResult refusesWhere(F f, int status, Match match,
-                                        const std::string& wanted) {
+::testing::AssertionResult refusesWhere(F f, int status, Match match, const std::string& wanted) {
   try {
     f();
   } catch (const Refusal& r) {
-    if (r.status() == status && match(std::string(r.what())))
-      return ::testing::AssertionSuccess();
+    if (r.status() == status && match(std::string(r.what()))) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "refused with status " << r.status() << " and text\n[" << r.what()
            << "]\nexpected status " << status << " and " << wanted;
@@ -71,8 +69,7 @@ template <typename F, typename Match>
 template <typename F>
 ::testing::AssertionResult refuses(F f, int status, const std::string& text) {
   return refusesWhere(
-      f, status, [&](const std::string& got) { return got == text; },
-      "text\n[" + text + "]");
+      f, status, [&](const std::string& got) { return got == text; }, "text\n[" + text + "]");
 }
 
 // A flow named "F" over the given nodes, loaded with the given edges.

@@ -42,12 +42,12 @@ TEST(HalvorekCount, CountsNonOverlappingOccurrences) {
 TEST(SplitPosition, ReadsIntegerPrefixesAndFallsBackToZeroPair) {
   const std::pair<const char*, std::pair<int, int>> cases[] = {
       {"3.5", {3, 5}},
-      {"35", {0, 0}},            // no point
-      {" 7.08", {7, 8}},         // leading blank skipped, prefix 08
-      {"12.4.7", {12, 4}},       // further pieces ignored
-      {"3.", {0, 0}},            // one piece only
-      {"a.b", {0, 0}},           // no integer prefix
-      {"1.99999999999", {0, 0}}, // out of int range
+      {"35", {0, 0}},             // no point
+      {" 7.08", {7, 8}},          // leading blank skipped, prefix 08
+      {"12.4.7", {12, 4}},        // further pieces ignored
+      {"3.", {0, 0}},             // one piece only
+      {"a.b", {0, 0}},            // no integer prefix
+      {"1.99999999999", {0, 0}},  // out of int range
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(splitPosition(text), expected) << text;
 }
@@ -106,18 +106,18 @@ TEST(StringEdits, TrimmersReturnTheStringTheyEdited) {
 
 TEST(ReduceSpace, CollapsesTabsVerticalTabsNewlinesAndBlanksIntoSingleBlanks) {
   const std::pair<const char*, const char*> cases[] = {
-      {"a b", "a b"},                   // nothing to do
-      {"a   b", "a b"},                 // a run of blanks: one blank
-      {"a\tb", "a b"},                  // a tab becomes a blank
-      {"a\vb\nc", "a b c"},             // so do a vertical tab and a newline
-      {"a \t\n b", "a b"},              // a mixed run: one blank
-      {"  a\t\tb \n c  ", "a b c"},      // and no blank at either end
-      {"\t\n ", ""},                    // white space only: empty
-      {"", ""},                         // empty stays empty
-      {"a\rb", "a\rb"},                 // a carriage return is not collapsed
-      {"a\fb", "a\fb"},                 // nor a form feed
-      {"a \r b", "a \r b"},             // and it separates two blanks
-      {" my \t flow ", "my flow"},      // the form a flow name takes
+      {"a b", "a b"},                // nothing to do
+      {"a   b", "a b"},              // a run of blanks: one blank
+      {"a\tb", "a b"},               // a tab becomes a blank
+      {"a\vb\nc", "a b c"},          // so do a vertical tab and a newline
+      {"a \t\n b", "a b"},           // a mixed run: one blank
+      {"  a\t\tb \n c  ", "a b c"},  // and no blank at either end
+      {"\t\n ", ""},                 // white space only: empty
+      {"", ""},                      // empty stays empty
+      {"a\rb", "a\rb"},              // a carriage return is not collapsed
+      {"a\fb", "a\fb"},              // nor a form feed
+      {"a \r b", "a \r b"},          // and it separates two blanks
+      {" my \t flow ", "my flow"},   // the form a flow name takes
   };
   for (const auto& [text, expected] : cases) {
     std::string s = text;
