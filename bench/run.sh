@@ -5,8 +5,9 @@
 # times longer the NumPy script takes): every method and size, the decision
 # hierarchies, then EVM beside GMM and NumPy on the same files, the tests (-t)
 # on a mildly inconsistent 300x300 matrix against the same runs without them,
-# comparison lists (--pairs) beside a SciPy script, and the potential methods
-# side by side with the geometric-mean methods on the same inputs.
+# comparison lists (--pairs) beside a SciPy script, the potential methods
+# side by side with the geometric-mean methods on the same inputs, and the
+# JSON document beside the text report.
 # Every time is the best of BENCH_RUNS runs (default 5), every peak the
 # largest, so that a machine busy with other work disturbs the figures less;
 # the comparison lists, the EVM table and the -t table run once.
@@ -166,5 +167,14 @@ side() {  # input-label path potential-method mean-method
 }
 side "complete 1000" bench/data/complete1000.csv PM GMM
 side "group 10000 x 9" bench/data/group10000 gPM gGMM
+
+# The JSON document against the text report of the same run (target: JSON
+# costs no more than text).
+echo
+echo "| input | text s | text MiB | json s | json MiB | json/text time |"
+echo "|---|---|---|---|---|---|"
+read -r tt tm < <(measure "$bin" -f bench/data/complete1000.csv -m PM)
+read -r jt jm < <(measure "$bin" -f bench/data/complete1000.csv -m PM --format json)
+echo "| PM complete 1000 | $tt | $tm | $jt | $jm | $(ratio "$jt" "$tt") |"
 echo
 echo "cases not ahead of the NumPy or SciPy script: $behind"
