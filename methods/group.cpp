@@ -129,6 +129,7 @@ void Rmatrix::solveGroupGMM(std::string dir, bool quiet) {
   std::vector<std::string> names;
   int r = 0;
   for (const fs::path& file : files) {
+    Progress::report("member files read", static_cast<std::uint64_t>(r), files.size());
     Rmatrix member(file.string(), kMemberSeparator);
     loadMember(member, file);
     member.testRMatrix();
@@ -142,6 +143,7 @@ void Rmatrix::solveGroupGMM(std::string dir, bool quiet) {
     }
     ++r;
   }
+  Progress::clear();
 
   // The r-th root of mantissa * 2^exponent: the geometric mean over members.
   const double root = 1.0 / static_cast<double>(r);
@@ -164,7 +166,9 @@ void Rmatrix::solveGroupPM(std::string dir, bool /*quiet*/) {
 
   auto group = std::make_shared<Flow>("Group: ");
   std::string groupName = "Group: ";
-  for (const fs::path& file : files) {
+  for (std::size_t read = 0; read < files.size(); ++read) {
+    const fs::path& file = files[read];
+    Progress::report("member files read", read, files.size());
     Rmatrix member(file.string(), kMemberSeparator);
     loadMember(member, file);
     std::shared_ptr<Flow> memberFlow;
@@ -174,6 +178,7 @@ void Rmatrix::solveGroupPM(std::string dir, bool /*quiet*/) {
     });
     groupName += "+" + memberFlow->getName();
   }
+  Progress::clear();
 
   group->showEdgelist(false, 10);
   group->makeFlow();

@@ -48,6 +48,7 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep) {
   std::string line;
   std::size_t pos = 0;
   for (int physical = 0; pos < text.size(); ++physical) {
+    if (physical % 4096 == 0) Progress::report("bytes read", pos, text.size());
     std::size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
     line.assign(text, pos, end - pos);
@@ -85,6 +86,7 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep) {
     tails.push_back(aPreferred ? b : a);
     flows.push_back(std::fabs(std::log(ratio)));
   }
+  Progress::clear();
   if (heads.empty()) refuse(kStatusRefused, "Input error! '" + path + "' holds no comparison\n");
   auto flow = std::make_unique<Flow>(std::filesystem::path(path).stem().string());
   flow->loadEdges(std::move(names), std::move(heads), std::move(tails), std::move(flows));

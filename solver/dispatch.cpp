@@ -11,6 +11,8 @@ namespace pairwise {
 void Flow::solve(bool useLaplace) {
   if (!flowFlags["topology"]) refuse(kStatusRefused, "No topology ... \n");
   for (int c = 1; c <= ncomp; ++c) {
+    Progress::report("components solved", static_cast<std::uint64_t>(c - 1),
+                     static_cast<std::uint64_t>(ncomp));
     const Span<int> nodes = components()[c];
     if (nodes.size() == 1) {
       std::cout << " Component_" << c << " is isolated: "
@@ -23,6 +25,7 @@ void Flow::solve(bool useLaplace) {
       solve_cycle(c);
     }
   }
+  Progress::clear();
   for (const auto& [c, potentials] : componentPotential)
     for (const auto& [name, value] : potentials) potential[vertexIdx[name]] = value;
   makeWeight();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <iomanip>
@@ -197,5 +198,23 @@ std::string printedBy(F f) {
 // what " names should be unique!", then the names as the vector printer
 // writes them. what is "Subject" or "Variable".
 void refuseRepeatedNames(const std::vector<std::string>& names, const char* what);
+
+// Defined in util/progress.cpp.
+// A self-overwriting progress line on standard error for long runs
+// ("what: done of total"). It shows only while standard error is a terminal
+// and standard output is not (a report on the terminal shows its own
+// progress), once the process has run for more than a second, at most ten
+// times a second; never anything on standard output.
+class Progress {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static void report(const char* what, std::uint64_t done, std::uint64_t total);
+  // Erases the line, when one is shown; each phase that reports clears it
+  // when it ends, before anything else is printed.
+  static void clear();
+  // Where the line goes, whether that counts as a terminal, and when the run
+  // began (tests; by default standard error, its isatty, the process start).
+  static void redirect(std::ostream* sink, bool terminal, Clock::time_point start);
+};
 
 }  // namespace pairwise

@@ -254,3 +254,42 @@ TEST(Comparators, OrderCyclesByEdgeAndPathsAscending) {
 }
 
 }  // namespace
+
+namespace {
+
+// The progress line written into a string, as if standard error were (or
+// were not) a terminal, for a run that began `ago` earlier.
+struct ProgressCapture {
+  std::ostringstream sink;
+  ProgressCapture(bool terminal, std::chrono::milliseconds ago) {
+    Progress::redirect(&sink, terminal, Progress::Clock::now() - ago);
+  }
+  ~ProgressCapture() { Progress::redirect(&std::cerr, false, Progress::Clock::now()); }
+};
+
+TEST(ProgressLine, ShowsOnATerminalAfterASecondAndClearsItself) {
+  ProgressCapture capture(true, std::chrono::milliseconds(1500));
+  Progress::report("bytes read", 5, 10);
+  Progress::report("bytes read", 6, 10);  // within the interval: dropped
+  Progress::clear();
+  Progress::clear();  // nothing shown any more: nothing to erase
+  EXPECT_EQ(capture.sink.str(), "\rbytes read: 5 of 10\033[K\r\033[K");
+}
+
+TEST(ProgressLine, SilentOffATerminalAndDuringTheFirstSecond) {
+  const struct {
+    bool terminal;
+    int agoMs;
+  } cases[] = {
+      {false, 5000},  // standard error is a file or a pipe
+      {true, 0},      // a run that has not yet lasted a second
+  };
+  for (const auto& c : cases) {
+    ProgressCapture capture(c.terminal, std::chrono::milliseconds(c.agoMs));
+    Progress::report("components solved", 1, 2);
+    Progress::clear();
+    EXPECT_EQ(capture.sink.str(), "") << c.terminal << " " << c.agoMs;
+  }
+}
+
+}  // namespace
