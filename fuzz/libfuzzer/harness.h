@@ -136,4 +136,24 @@ inline std::vector<double> geometricMeanWeights(const std::vector<std::vector<do
   return w;
 }
 
+// Runs check, for which a refusal of bad input (status 1) is a normal
+// outcome and a refusal with any other status a finding; returns what
+// libFuzzer expects of an input it may keep.
+template <typename Check>
+int accepting(Check check) {
+  try {
+    check();
+  } catch (const Refusal& refusal) {
+    if (refusal.status() != kStatusRefused) finding("refusal with a usage status");
+  }
+  return 0;
+}
+
 }  // namespace fuzzing
+
+// Every harness is one file that includes this header: its reports are
+// silenced before the first input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::silenceReports();
+  return 0;
+}

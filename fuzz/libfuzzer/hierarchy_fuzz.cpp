@@ -57,17 +57,12 @@ void writeModel(const std::string& text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::silenceReports();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2 || size > fuzzing::kMaxInput) return -1;
   const char sep = static_cast<char>(data[0]);
   const char* method = kMethods[data[1] % 3];
   writeModel(std::string(reinterpret_cast<const char*>(data) + 2, size - 2));
-  try {
+  return fuzzing::accepting([&] {
     const HierarchyResult result =
         solveHierarchy(modelDirectory() + "/goal.csv", sep, false, method, true);
     printHierarchy(result);
@@ -81,8 +76,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzzing::finding("a leaf without a global priority");
     if (!(std::fabs(sum - 1) <= 1e-12))
       fuzzing::finding(std::string(method) + " global priorities do not sum to 1");
-  } catch (const Refusal& refusal) {
-    if (refusal.status() != kStatusRefused) fuzzing::finding("refusal with a usage status");
-  }
-  return 0;
+  });
 }

@@ -40,16 +40,11 @@ std::string asPrinted(double w) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::silenceReports();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzzing::TableInput in = fuzzing::tableInput(data, size);
   if (!in.ok) return -1;
   std::ostringstream report;
-  try {
+  const int kept = fuzzing::accepting([&] {
     Rmatrix matrix(in.path, in.sep);
     matrix.fetchData();
     matrix.setMatrix(false);
@@ -77,9 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::finding("weight of " + name + " prints " + line->second + ", the document says " +
                          weight.dump());
     }
-  } catch (const Refusal& refusal) {
-    fuzzing::silenceReports();
-    if (refusal.status() != kStatusRefused) fuzzing::finding("refusal with a usage status");
-  }
-  return 0;
+  });
+  fuzzing::silenceReports();  // a refusal of the report leaves std::cout on it
+  return kept;
 }

@@ -2,15 +2,10 @@
 // display of what it read.
 #include "fuzz/libfuzzer/harness.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::silenceReports();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzzing::TableInput in = fuzzing::tableInput(data, size);
   if (!in.ok) return -1;
-  try {
+  return fuzzing::accepting([&] {
     tabData table(in.path, in.sep);
     table.fetchData();
     table.showSource(10);
@@ -19,8 +14,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& row : table.data)
       if (static_cast<int>(row.size()) != table.ncols)
         fuzzing::finding("a row's length differs from the column count");
-  } catch (const Refusal& refusal) {
-    if (refusal.status() != kStatusRefused) fuzzing::finding("loader refusal with a usage status");
-  }
-  return 0;
+  });
 }

@@ -9,15 +9,10 @@
 #error "FUZZ_METHOD must be 0 (EVM), 1 (GMM) or 2 (PM)"
 #endif
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::silenceReports();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzzing::TableInput in = fuzzing::tableInput(data, size);
   if (!in.ok) return -1;
-  try {
+  return fuzzing::accepting([&] {
     Rmatrix matrix(in.path, in.sep);
     matrix.fetchData();
     matrix.setMatrix(false);
@@ -47,8 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
 #endif
-  } catch (const Refusal& refusal) {
-    if (refusal.status() != kStatusRefused) fuzzing::finding("refusal with a usage status");
-  }
-  return 0;
+  });
 }

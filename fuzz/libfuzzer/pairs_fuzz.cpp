@@ -51,23 +51,15 @@ void requireComponentDistributions(const Flow& flow) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::silenceReports();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzzing::TableInput in = fuzzing::tableInput(data, size);
   if (!in.ok) return -1;
-  try {
+  return fuzzing::accepting([&] {
     std::unique_ptr<Flow> flow = readPairs(in.path, in.sep);
     flow->base = 2.718281828459045;
     flow->solve(true);
     printPotentialMethod(*flow, {}, true);
     requireLeastSquares(*flow);
     requireComponentDistributions(*flow);
-  } catch (const Refusal& refusal) {
-    if (refusal.status() != kStatusRefused) fuzzing::finding("refusal with a usage status");
-  }
-  return 0;
+  });
 }
