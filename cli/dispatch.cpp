@@ -13,6 +13,7 @@
 namespace pairwise {
 
 char separatorOf(const cxxopts::ParseResult& result);
+std::uint64_t copLimitOf(const cxxopts::ParseResult& result);
 
 namespace {
 
@@ -43,8 +44,9 @@ struct Request {
   std::string file;
   char sep = ';';
   bool logit = false;
-  bool test = false;       // -t
-  bool textReport = true;  // the text report is the output (--format text)
+  bool test = false;                    // -t
+  bool textReport = true;               // the text report is the output (--format text)
+  std::uint64_t copLimit = kListEvery;  // --cop-limit
 };
 
 // What a run keeps for a document besides its text report.
@@ -76,6 +78,7 @@ void runMatrixOrDirectory(const Request& request, Results& results) {
   }
   Rmatrix& matrix = results.matrix;
   matrix = Rmatrix(request.file, request.sep);
+  matrix.copListLimit = request.copLimit;
   matrix.fetchData();
   matrix.setMatrix(request.logit);
   matrix.showSource(10);
@@ -108,7 +111,8 @@ void admitPairs(const Request& request) {
 }
 
 void runPairs(const Request& request, Results& results) {
-  results.pairs = solvePairsPM(request.file, request.sep, request.test && request.textReport);
+  results.pairs =
+      solvePairsPM(request.file, request.sep, request.test && request.textReport, request.copLimit);
 }
 
 const InputRow kInputs[] = {
@@ -162,6 +166,7 @@ Request requestOf(const cxxopts::ParseResult& options, bool textReport) {
   request.logit = options["logit"].as<bool>();
   request.test = options["test"].as<bool>();
   request.textReport = textReport;
+  request.copLimit = copLimitOf(options);
   return request;
 }
 
@@ -265,7 +270,8 @@ int runPairwise(int argc, char** argv) {
       SilencedStandardOutput silence;
       input.run(request, results);
     }
-    writeDocument(input.*document, results, {request.method, request.file, request.test});
+    writeDocument(input.*document, results,
+                  {request.method, request.file, request.test, request.copLimit});
   } catch (const Refusal& r) {
     throw Refusal(r.status(), r.what(), true);
   } catch (const std::exception& e) {

@@ -1,4 +1,6 @@
 // parse(): the option table and the answers that need no input.
+#include <charconv>
+#include <cstdint>
 #include <iostream>
 
 #include "cli/cli.h"
@@ -16,10 +18,33 @@ struct Separator {
 
 std::istream& operator>>(std::istream& is, Separator& s) { return is >> s.c; }
 
+// How many arc-pairs failing COP a comparison list lists unless --cop-limit
+// says otherwise: a sparse list of a million comparisons can fail on
+// billions of pairs, which no reader wants printed. A matrix lists them all.
+constexpr std::uint64_t kPairsCopLimit = 1000;
+
+// The value of --cop-limit: a count in decimal digits or "all".
+bool readCopLimit(const std::string& text, std::uint64_t& limit) {
+  if (text == "all") {
+    limit = kListEvery;
+    return true;
+  }
+  const char* last = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), last, limit);
+  return !text.empty() && text[0] != '-' && r.ec == std::errc() && r.ptr == last;
+}
+
 }  // namespace
 
 // Lets the main program read --sep as a plain char.
 char separatorOf(const cxxopts::ParseResult& result) { return result["sep"].as<Separator>().c; }
+
+// The most arc-pairs the COP test lists; parse() has checked the value.
+std::uint64_t copLimitOf(const cxxopts::ParseResult& result) {
+  std::uint64_t limit = result["pairs"].as<bool>() ? kPairsCopLimit : kListEvery;
+  if (result.count("cop-limit")) readCopLimit(result["cop-limit"].as<std::string>(), limit);
+  return limit;
+}
 
 cxxopts::ParseResult parse(int argc, char** argv) {
   if (argc == 1)
@@ -41,7 +66,8 @@ cxxopts::ParseResult parse(int argc, char** argv) {
     options.add_options("Output")("t, test", "Test reciprocity, transitivity and COP",
                                   cxxopts::value<bool>()->default_value("false"))(
         "format", "Output: [text|json|csv]", cxxopts::value<std::string>()->default_value("text"),
-        "FORMAT");
+        "FORMAT")("cop-limit", "COP arc-pairs listed by PM: N|all (--pairs: 1000)",
+                  cxxopts::value<std::string>(), "N");
 
     cxxopts::ParseResult result = options.parse(count, argv);
     // Help and version are answers, not refusals: they end the run with
@@ -63,6 +89,9 @@ cxxopts::ParseResult parse(int argc, char** argv) {
     OutputFormat format = OutputFormat::Text;
     if (!parseOutputFormat(result["format"].as<std::string>(), format))
       refuse(kStatusUsage, " Format: --format [text|json|csv]\n");
+    std::uint64_t limit = 0;
+    if (result.count("cop-limit") && !readCopLimit(result["cop-limit"].as<std::string>(), limit))
+      refuse(kStatusUsage, " --cop-limit: a number of arc-pairs or all\n");
     return result;
   } catch (const cxxopts::exceptions::exception& e) {
     refuse(kStatusUsage, "error parsing options: " + std::string(e.what()) + "\n");

@@ -63,6 +63,9 @@ class FindingsSink {
   // Arc a carries less flow than arc b (fdiff < 0) but has the larger
   // potential difference (xdiff > 0).
   virtual void flowCopViolation(FindingArc a, FindingArc b, double xdiff, double fdiff) = 0;
+  // A block cut short by a limit: count more findings exist, not delivered.
+  // Comes after the last finding of the pass, before end. Ignored by default.
+  virtual void omitted(FindingsBlock block, std::uint64_t count);
 };
 
 // The findings as the text report prints them, written to out as they come
@@ -80,6 +83,7 @@ class TextFindings : public FindingsSink {
   void copRatioViolation(int i, int j, int k, int l, double wij, double wkl) override;
   void rankReversal(FindingArc arc, double xdiff, double flow) override;
   void flowCopViolation(FindingArc a, FindingArc b, double xdiff, double fdiff) override;
+  void omitted(FindingsBlock block, std::uint64_t count) override;
 
  private:
   void put(const char* text);
@@ -99,7 +103,8 @@ class TextFindings : public FindingsSink {
   std::size_t used_ = 0;
   bool plainNumbers_;  // out formats numbers in the default way
   int pass_ = 0;
-  std::uint64_t count_ = 0;  // findings of the current pass
+  std::uint64_t count_ = 0;    // findings of the current pass
+  std::uint64_t omitted_ = 0;  // findings of the current pass not delivered
 };
 
 // Runs body once per pass the sink asks for, between begin and end.
@@ -122,7 +127,9 @@ void findCopRatioViolations(const Rmatrix& m, const std::map<int, double>& w, Fi
 // The flow tests, findings to sink. A node without a potential reads 0 (and
 // gets an entry, as potential[] does).
 void findRankReversals(Flow& f, FindingsSink& sink);
-void findFlowCopViolations(Flow& f, FindingsSink& sink);
+// The COP test delivers at most limit arc-pairs, in report order, and hands
+// the number of the others to sink.omitted.
+void findFlowCopViolations(Flow& f, FindingsSink& sink, std::uint64_t limit = kListEvery);
 
 // The tests the eigenvector and geometric mean reports end with: transitivity,
 // then the COP violation and COP ratio tests on the matrix's own weights.
@@ -150,5 +157,10 @@ class DominanceIndex {
   std::vector<std::vector<std::uint32_t>> levelId_;
   std::vector<std::uint64_t> marks_;  // a bit per id, for large answers
 };
+
+// The number of pairs (a, b) with x[b] < x[a] and y[b] > y[a], neither point
+// having a NaN coordinate: the sizes of all of DominanceIndex's answers
+// together, counted in O(n log n) without listing them.
+std::uint64_t countDominatedPairs(const std::vector<double>& x, const std::vector<double>& y);
 
 }  // namespace pairwise

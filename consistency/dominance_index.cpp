@@ -80,4 +80,41 @@ void DominanceIndex::query(double x0, double y0, std::vector<std::uint32_t>& ids
   }
 }
 
+std::uint64_t countDominatedPairs(const std::vector<double>& x, const std::vector<double>& y) {
+  std::vector<std::uint32_t> order;
+  for (std::size_t id = 0; id < x.size(); ++id)
+    if (!std::isnan(x[id]) && !std::isnan(y[id])) order.push_back(static_cast<std::uint32_t>(id));
+  std::sort(order.begin(), order.end(),
+            [&x](std::uint32_t a, std::uint32_t b) { return x[a] < x[b]; });
+  // The y values ranked from 1, equal values (0 and -0 among them) alike.
+  std::vector<double> ys;
+  ys.reserve(order.size());
+  for (std::uint32_t id : order) ys.push_back(y[id]);
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  auto rankOf = [&ys](double v) {
+    return static_cast<std::size_t>(std::lower_bound(ys.begin(), ys.end(), v) - ys.begin()) + 1;
+  };
+  // A Fenwick tree counts the points met so far at each rank or below. The
+  // points of one x are all counted against those strictly left of them
+  // before any of them is added.
+  std::vector<std::uint64_t> tree(ys.size() + 1, 0);
+  std::uint64_t added = 0, pairs = 0;
+  for (std::size_t p = 0; p < order.size();) {
+    std::size_t q = p;
+    while (q < order.size() && x[order[q]] == x[order[p]]) ++q;
+    for (std::size_t i = p; i < q; ++i) {
+      std::uint64_t notAbove = 0;
+      for (std::size_t r = rankOf(y[order[i]]); r > 0; r &= r - 1) notAbove += tree[r];
+      pairs += added - notAbove;
+    }
+    for (std::size_t i = p; i < q; ++i) {
+      for (std::size_t r = rankOf(y[order[i]]); r < tree.size(); r += r & (~r + 1)) ++tree[r];
+      ++added;
+    }
+    p = q;
+  }
+  return pairs;
+}
+
 }  // namespace pairwise

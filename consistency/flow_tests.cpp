@@ -32,7 +32,7 @@ FindingArc arcOf(const Flow& f, std::size_t e) {
 
 }  // namespace
 
-void findFlowCopViolations(Flow& f, FindingsSink& sink) {
+void findFlowCopViolations(Flow& f, FindingsSink& sink, std::uint64_t limit) {
   const std::vector<double> X = potentialDifferences(f);
   const std::vector<double>& F = f.df_source;
   // The pair (a,b) fails when X[a] - X[b] > 0 and F[a] - F[b] < 0. With
@@ -40,14 +40,26 @@ void findFlowCopViolations(Flow& f, FindingsSink& sink) {
   // first is the larger (and NaN when either is NaN, or both are the same
   // infinity), so the failing b are the edges left of X[a] and above F[a],
   // which the index lists in increasing order without looking at the others.
-  DominanceIndex index(X, F);
+  // Under a limit the failing pairs are counted first, which also ends the
+  // listing as soon as the last one to list is found.
+  const std::uint64_t total = limit == kListEvery ? kListEvery : countDominatedPairs(X, F);
+  const std::uint64_t listed = std::min(total, limit);
+  std::uint64_t delivered = 0;
   std::vector<std::uint32_t> failing;
   deliverFindings(sink, FindingsBlock::FlowCop, f.vnames, [&] {
-    for (std::size_t a = 0; a < X.size(); ++a) {
-      index.query(X[a], F[a], failing);
-      for (std::uint32_t b : failing)
-        sink.flowCopViolation(arcOf(f, a), arcOf(f, b), X[a] - X[b], F[a] - F[b]);
+    delivered = 0;
+    if (listed > 0) {
+      DominanceIndex index(X, F);
+      for (std::size_t a = 0; a < X.size() && delivered < listed; ++a) {
+        index.query(X[a], F[a], failing);
+        for (std::uint32_t b : failing) {
+          if (delivered == listed) break;
+          sink.flowCopViolation(arcOf(f, a), arcOf(f, b), X[a] - X[b], F[a] - F[b]);
+          ++delivered;
+        }
+      }
     }
+    if (total != kListEvery && total > listed) sink.omitted(FindingsBlock::FlowCop, total - listed);
   });
 }
 
@@ -61,9 +73,9 @@ void findRankReversals(Flow& f, FindingsSink& sink) {
   });
 }
 
-void Flow::testCOP() {
+void Flow::testCOP(std::uint64_t limit) {
   TextFindings text(std::cout);
-  findFlowCopViolations(*this, text);
+  findFlowCopViolations(*this, text, limit);
 }
 
 void Flow::testRankReversal() {

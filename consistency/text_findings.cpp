@@ -25,6 +25,8 @@ constexpr std::size_t kNumberRoom = 400;
 
 int FindingsSink::passes(FindingsBlock) const { return 1; }
 
+void FindingsSink::omitted(FindingsBlock, std::uint64_t) {}
+
 TextFindings::TextFindings(std::ostream& out)
     : out_(out),
       buffer_(kDrainAt + kNumberRoom),
@@ -43,6 +45,7 @@ int TextFindings::passes(FindingsBlock block) const {
 void TextFindings::begin(FindingsBlock block, int pass, const std::vector<std::string>&) {
   pass_ = pass;
   count_ = 0;
+  omitted_ = 0;
   switch (block) {
     case FindingsBlock::MatrixTransitivity:
       put("# testing transitivity ---------------------------\n\n");
@@ -92,7 +95,7 @@ void TextFindings::end(FindingsBlock block, int pass) {
       }
       break;
     case FindingsBlock::FlowCop:
-      if (count_ == 0) put("  COP is satisfied. \n");
+      if (count_ == 0 && omitted_ == 0) put("  COP is satisfied. \n");
       put("\n# end of testing COP ---------------------------\n\n");
       flush();
       break;
@@ -166,6 +169,15 @@ void TextFindings::flowCopViolation(FindingArc a, FindingArc b, double xdiff, do
   put("; Fdiff = ");
   putGeneral(fdiff);
   put("\n");
+}
+
+void TextFindings::omitted(FindingsBlock block, std::uint64_t count) {
+  if (block != FindingsBlock::FlowCop || count == 0) return;
+  if (count_ == 0) put("  COP failed on the arc-pairs (i,j):\n");
+  omitted_ = count;
+  put("    ... and ");
+  putInt(static_cast<long long>(count));
+  put(" more, not listed (--cop-limit)\n");
 }
 
 void TextFindings::put(const char* text) { put(text, std::strlen(text)); }

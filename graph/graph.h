@@ -348,6 +348,9 @@ class FlowStructure {
   mutable Spans<int> neighbors_;
 };
 
+// A limit on how many findings a test lists that means no limit.
+constexpr std::uint64_t kListEvery = UINT64_MAX;
+
 // ---------------------------------------------------------------------------
 // The flow graph: an edge list with topology, components, forest and the
 // solver's results.
@@ -444,8 +447,9 @@ class Flow : public Edgelist {
   void printVertices();
   void showInconsistency();
 
-  // Defined in consistency/flow_tests.cpp.
-  void testCOP();
+  // Defined in consistency/flow_tests.cpp. testCOP lists at most limit
+  // failing arc-pairs and counts the rest.
+  void testCOP(std::uint64_t limit = kListEvery);
   void testRankReversal();
   double flowGainAlongCycle(int chord, double delta, bool useFlow = true);
   void showFlowGainAlongBasicCycles();

@@ -122,8 +122,10 @@ void printHierarchy(const HierarchyResult& result);
 // Defined in methods/potential_method.cpp.
 // The potential method's report on a solved flow: header, potentials,
 // weights, the uncompared alternatives' line when there are any, and with
-// test the rank-reversal and COP tests.
-void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared, bool test);
+// test the rank-reversal and COP tests, COP listing at most copLimit
+// arc-pairs.
+void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared, bool test,
+                          std::uint64_t copLimit = kListEvery);
 
 // Defined in methods/pairs.cpp.
 // A comparison list: every non-blank line "A<sep>B<sep>r" (r in the cell
@@ -138,6 +140,8 @@ void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared
 std::unique_ptr<Flow> readPairs(const std::string& path, char sep);
 // The potential method's report for the comparison list at path; returns the
 // solved flow (potentials, weights, components and angles) for other views.
-std::unique_ptr<Flow> solvePairsPM(const std::string& path, char sep, bool test);
+// The COP test lists at most copLimit arc-pairs.
+std::unique_ptr<Flow> solvePairsPM(const std::string& path, char sep, bool test,
+                                   std::uint64_t copLimit = kListEvery);
 
 }  // namespace pairwise

@@ -94,11 +94,12 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep) {
   return flow;
 }
 
-std::unique_ptr<Flow> solvePairsPM(const std::string& path, char sep, bool test) {
+std::unique_ptr<Flow> solvePairsPM(const std::string& path, char sep, bool test,
+                                   std::uint64_t copLimit) {
   std::unique_ptr<Flow> flow = readPairs(path, sep);
   flow->base = 2.718281828459045;
   flow->solve(true);
-  printPotentialMethod(*flow, {}, test);
+  printPotentialMethod(*flow, {}, test, copLimit);
   return flow;
 }
 

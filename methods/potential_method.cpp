@@ -18,11 +18,12 @@ std::shared_ptr<Flow> Rmatrix::solvePM(std::shared_ptr<Flow> flow, bool test) {
   matrixWeight = flow->weight;
   potential = flow->potential;
   solvedFlow = flow;  // components, potentials and angles for the other views
-  printPotentialMethod(*flow, uncomparedAlternatives(*this), test);
+  printPotentialMethod(*flow, uncomparedAlternatives(*this), test, copListLimit);
   return flow;
 }
 
-void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared, bool test) {
+void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared, bool test,
+                          std::uint64_t copLimit) {
   printMethodBanner("POTENTIAL METHOD", "table", flow.getName());
   flow.printPotential("  Potential\n  ---------", false, true, 9, 11);
   flow.printWeight("  Weight\n  ------", false, true, 8, 12);
@@ -35,7 +36,7 @@ void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared
   }
   if (test) {
     flow.testRankReversal();
-    flow.testCOP();
+    flow.testCOP(copLimit);
   }
 }
 

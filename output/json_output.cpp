@@ -117,8 +117,14 @@ class JsonFindings : public FindingsSink {
     openList(key);
   }
   void end(FindingsBlock block, int) override {
-    if (keyOf(block) != nullptr) out_ << ']';
+    const char* key = keyOf(block);
+    if (key == nullptr) return;
+    out_ << ']';
+    // A list cut short is followed by the number of findings it leaves out.
+    if (omitted_ > 0) out_ << ',' << textOf(Json(std::string(key) + "_omitted")) << ':' << omitted_;
+    omitted_ = 0;
   }
+  void omitted(FindingsBlock, std::uint64_t count) override { omitted_ = count; }
   // Opens the list under key; items follow through item().
   void openList(const char* key) {
     if (!first_) out_ << ',';
@@ -186,6 +192,7 @@ class JsonFindings : public FindingsSink {
   bool first_;
   bool firstItem_ = true;
   const std::vector<std::string>* names_ = nullptr;
+  std::uint64_t omitted_ = 0;  // findings of the open list not delivered
 };
 
 // The weights of the alternatives that have one, by name in row order.
@@ -290,7 +297,7 @@ void writeJson(std::ostream& out, Rmatrix& m, const RunDescription& run) {
     out << ']';
     if (run.method == "PM" && m.solvedFlow) {
       findRankReversals(*m.solvedFlow, sink);
-      findFlowCopViolations(*m.solvedFlow, sink);
+      findFlowCopViolations(*m.solvedFlow, sink, run.copLimit);
     } else {
       runMatrixTests(m, sink);
     }
@@ -310,7 +317,7 @@ void writePairsJson(std::ostream& out, Flow& flow, const RunDescription& run) {
   doc["not_compared"] = Json::array();  // every name of a list comes with a comparison
   writeDocument(out, doc, run.test, [&](JsonFindings& sink) {
     findRankReversals(flow, sink);
-    findFlowCopViolations(flow, sink);
+    findFlowCopViolations(flow, sink, run.copLimit);
   });
 }
 

@@ -7,6 +7,7 @@
 // CSV. Alternatives are listed in row order.
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -22,9 +23,10 @@ bool parseOutputFormat(const std::string& word, OutputFormat& format);
 
 // What the document says about the run besides the results.
 struct RunDescription {
-  std::string method;  // EVM, GMM, PM, gGMM or gPM
-  std::string path;    // the file or directory as given
-  bool test = false;   // -t: the findings follow under "tests"
+  std::string method;                   // EVM, GMM, PM, gGMM or gPM
+  std::string path;                     // the file or directory as given
+  bool test = false;                    // -t: the findings follow under "tests"
+  std::uint64_t copLimit = kListEvery;  // the most COP arc-pairs listed
 };
 
 // Writes the JSON document of a run whose method has finished on matrix (the

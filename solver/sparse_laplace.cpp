@@ -111,6 +111,21 @@ Eigen::SparseMatrix<double> laplacianOf(const Flow& flow, int c, Eigen::Index n)
   return laplace;
 }
 
+// The diagonal preconditioner, which the conjugate gradient applies once per
+// iteration: each application also reports the iteration on the progress
+// line. The arithmetic is the plain preconditioner's.
+class ReportingPreconditioner : public Eigen::DiagonalPreconditioner<double> {
+ public:
+  template <typename Rhs>
+  auto solve(const Eigen::MatrixBase<Rhs>& b) const {
+    Progress::report("conjugate-gradient iterations", applied_++);
+    return Eigen::DiagonalPreconditioner<double>::solve(b);
+  }
+
+ private:
+  mutable std::uint64_t applied_ = 0;
+};
+
 }  // namespace
 
 Eigen::VectorXd solveSparseLaplace(Flow& flow, int c) {
@@ -119,7 +134,9 @@ Eigen::VectorXd solveSparseLaplace(Flow& flow, int c) {
   const auto n = static_cast<Eigen::Index>(flow.components()[c].size());
   const Eigen::SparseMatrix<double> laplace = laplacianOf(flow, c, n);
   b.array() -= b.mean();  // rounding may leave a component of the kernel
-  Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper> cg;
+  Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper,
+                           ReportingPreconditioner>
+      cg;
   cg.setTolerance(1e-12);
   cg.setMaxIterations(static_cast<Eigen::Index>(10 * n + 1000));
   cg.compute(laplace);

@@ -133,6 +133,7 @@ class Rmatrix : public tabData, public Flow {
   void showWeights(std::map<int, double>& w, std::string title, int width) const;
 
   double pmBase = 2.718281828459045;
+  std::uint64_t copListLimit = kListEvery;  // the most arc-pairs PM's COP test lists
   std::map<int, double> matrixWeight;
   std::vector<double> matrixWeightVector;
   Eigen::MatrixXd eigenMatrix;

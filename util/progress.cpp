@@ -23,15 +23,30 @@ constexpr auto kInterval = std::chrono::milliseconds(100);
 
 }  // namespace
 
-void Progress::report(const char* what, std::uint64_t done, std::uint64_t total) {
-  if (!gProgress.terminal) return;
-  const Clock::time_point now = Clock::now();
+namespace {
+
+// Whether a line is due now: on a terminal, after the quiet first second, at
+// most once per interval. Marks it shown when it is.
+bool lineDue() {
+  if (!gProgress.terminal) return false;
+  const Progress::Clock::time_point now = Progress::Clock::now();
   if (now - gProgress.start < kQuiet || (gProgress.shown && now - gProgress.last < kInterval))
-    return;
+    return false;
   gProgress.last = now;
   gProgress.shown = true;
-  // "\r" returns to the line's start, "\033[K" erases what a longer line left.
-  *gProgress.sink << '\r' << what << ": " << done << " of " << total << "\033[K" << std::flush;
+  return true;
+}
+
+}  // namespace
+
+// "\r" returns to the line's start, "\033[K" erases what a longer line left.
+void Progress::report(const char* what, std::uint64_t done, std::uint64_t total) {
+  if (lineDue())
+    *gProgress.sink << '\r' << what << ": " << done << " of " << total << "\033[K" << std::flush;
+}
+
+void Progress::report(const char* what, std::uint64_t done) {
+  if (lineDue()) *gProgress.sink << '\r' << what << ": " << done << "\033[K" << std::flush;
 }
 
 void Progress::clear() {

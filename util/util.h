@@ -201,14 +201,15 @@ void refuseRepeatedNames(const std::vector<std::string>& names, const char* what
 
 // Defined in util/progress.cpp.
 // A self-overwriting progress line on standard error for long runs
-// ("what: done of total"). It shows only while standard error is a terminal
-// and standard output is not (a report on the terminal shows its own
-// progress), once the process has run for more than a second, at most ten
-// times a second; never anything on standard output.
+// ("what: done of total", or "what: done" where no total is known). It shows only while standard
+// error is a terminal and standard output is not (a report on the terminal shows its own progress),
+// once the process has run for more than a second, at most ten times a second; never anything on
+// standard output.
 class Progress {
  public:
   using Clock = std::chrono::steady_clock;
   static void report(const char* what, std::uint64_t done, std::uint64_t total);
+  static void report(const char* what, std::uint64_t done);
   // Erases the line, when one is shown; each phase that reports clears it
   // when it ends, before anything else is printed.
   static void clear();

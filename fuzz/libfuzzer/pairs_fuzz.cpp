@@ -2,9 +2,12 @@
 // runs them. The first byte is the separator, the rest the list. Accepted
 // lists must give potentials that solve the least-squares problem (at every
 // alternative the residuals of its comparisons cancel) and per component
-// weights that are positive and sum to 1.
+// weights that are positive and sum to 1; the COP test under a limit must
+// deliver the first findings of the whole list and count the rest exactly.
 #include <algorithm>
+#include <vector>
 
+#include "consistency/consistency.h"
 #include "fuzz/libfuzzer/harness.h"
 #include "graph/graph.h"
 #include "methods/methods.h"
@@ -49,6 +52,36 @@ void requireComponentDistributions(const Flow& flow) {
   }
 }
 
+// The COP findings as (arc, arc) pairs, and the number a limit left out.
+struct CopRecord : FindingsSink {
+  std::vector<std::pair<int, int>> pairs;
+  std::uint64_t omittedCount = 0;
+  void begin(FindingsBlock, int, const std::vector<std::string>&) override {}
+  void end(FindingsBlock, int) override {}
+  void intransitiveTriple(int, int, int) override {}
+  void copViolation(int, int) override {}
+  void copRatioViolation(int, int, int, int, double, double) override {}
+  void rankReversal(FindingArc, double, double) override {}
+  void flowCopViolation(FindingArc a, FindingArc b, double, double) override {
+    pairs.emplace_back(a.index, b.index);
+  }
+  void omitted(FindingsBlock, std::uint64_t count) override { omittedCount = count; }
+};
+
+void requireLimitedCop(Flow& flow, std::uint64_t limit) {
+  CopRecord whole, cut;
+  findFlowCopViolations(flow, whole);
+  findFlowCopViolations(flow, cut, limit);
+  const std::size_t listed = std::min<std::uint64_t>(whole.pairs.size(), limit);
+  if (whole.omittedCount != 0 || cut.pairs.size() != listed ||
+      !std::equal(cut.pairs.begin(), cut.pairs.end(), whole.pairs.begin()) ||
+      cut.omittedCount != whole.pairs.size() - listed)
+    fuzzing::finding("COP under a limit of " + std::to_string(limit) + " lists " +
+                     std::to_string(cut.pairs.size()) + " and omits " +
+                     std::to_string(cut.omittedCount) + " of " +
+                     std::to_string(whole.pairs.size()));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,8 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<Flow> flow = readPairs(in.path, in.sep);
     flow->base = 2.718281828459045;
     flow->solve(true);
-    printPotentialMethod(*flow, {}, true);
+    printPotentialMethod(*flow, {}, true, size % 7);
     requireLeastSquares(*flow);
     requireComponentDistributions(*flow);
+    requireLimitedCop(*flow, size % 7);
   });
 }

@@ -74,10 +74,15 @@ TEST(FlowCop, EqualFlowsNeverFail) {
   EXPECT_EQ(copOf(*flow), std::string(kCopHead) + "  COP is satisfied. \n" + kCopTail);
 }
 
-// The test skips edges that cannot fail; its findings must still be exactly
-// those of judging every ordered pair, including ties, NaN and infinities.
-TEST(FlowCop, FindingsEqualThoseOfJudgingEveryPair) {
-  std::mt19937 rng(7);
+// A random flow of E edges on six nodes whose flows and potentials come from
+// a few values (ties, NaN and infinity among them), and the findings of
+// judging every ordered pair of its edges, one report line each.
+struct JudgedTrial {
+  std::unique_ptr<Flow> flow;
+  std::vector<std::string> lines;
+};
+
+JudgedTrial randomTrial(std::mt19937& rng, int E) {
   const double values[] = {0.0,
                            1.0,
                            2.0,
@@ -87,30 +92,60 @@ TEST(FlowCop, FindingsEqualThoseOfJudgingEveryPair) {
                            std::numeric_limits<double>::quiet_NaN(),
                            std::numeric_limits<double>::infinity()};
   std::uniform_int_distribution<int> pick(0, 7), node(0, 5);
+  std::vector<Arc> arcs;
+  for (int e = 0; e < E; ++e) arcs.push_back({node(rng), node(rng), values[pick(rng)]});
+  std::map<int, double> potential;
+  for (int k = 0; k < 6; ++k) potential[k] = values[pick(rng)] / 2;
+  JudgedTrial trial{judgedFlow(arcs, potential), {}};
+  for (int a = 0; a < E; ++a) {
+    for (int b = 0; b < E; ++b) {
+      const double W = (potential[arcs[a].head] - potential[arcs[a].tail]) -
+                       (potential[arcs[b].head] - potential[arcs[b].tail]);
+      const double F = arcs[a].flow - arcs[b].flow;
+      if (W > 0 && F < 0) {
+        std::ostringstream line;
+        line << "    (" << a << "," << b << "); Xdiff = " << W << "; Fdiff = " << F << "\n";
+        trial.lines.push_back(line.str());
+      }
+    }
+  }
+  return trial;
+}
+
+// The test skips edges that cannot fail; its findings must still be exactly
+// those of judging every ordered pair, including ties, NaN and infinities.
+TEST(FlowCop, FindingsEqualThoseOfJudgingEveryPair) {
+  std::mt19937 rng(7);
   // The last trials have hundreds of edges: answers both small and large
   // against the edge count, and reports longer than the findings buffer.
   for (int trial = 0; trial < 204; ++trial) {
-    std::vector<Arc> arcs;
-    const int E = trial < 200 ? 1 + trial % 12 : 100 * (trial - 198);
-    for (int e = 0; e < E; ++e) arcs.push_back({node(rng), node(rng), values[pick(rng)]});
-    std::map<int, double> potential;
-    for (int k = 0; k < 6; ++k) potential[k] = values[pick(rng)] / 2;
-    auto flow = judgedFlow(arcs, potential);
+    const JudgedTrial t = randomTrial(rng, trial < 200 ? 1 + trial % 12 : 100 * (trial - 198));
+    std::string body;
+    for (const std::string& line : t.lines) body += line;
+    body =
+        body.empty() ? "  COP is satisfied. \n" : "  COP failed on the arc-pairs (i,j):\n" + body;
+    EXPECT_EQ(copOf(*t.flow), kCopHead + body + kCopTail) << "trial " << trial;
+  }
+}
 
-    std::ostringstream lines;
-    for (int a = 0; a < E; ++a) {
-      for (int b = 0; b < E; ++b) {
-        const double W = (potential[arcs[a].head] - potential[arcs[a].tail]) -
-                         (potential[arcs[b].head] - potential[arcs[b].tail]);
-        const double F = arcs[a].flow - arcs[b].flow;
-        if (W > 0 && F < 0)
-          lines << "    (" << a << "," << b << "); Xdiff = " << W << "; Fdiff = " << F << "\n";
-      }
-    }
-    const std::string body = lines.str().empty()
-                                 ? "  COP is satisfied. \n"
-                                 : "  COP failed on the arc-pairs (i,j):\n" + lines.str();
-    EXPECT_EQ(copOf(*flow), kCopHead + body + kCopTail) << "trial " << trial;
+// Under a limit the test lists the first findings of the full list and the
+// number of the others; the count must be exact, ties, NaN and infinities
+// included.
+TEST(FlowCop, LimitListsTheFirstFindingsAndCountsTheRest) {
+  std::mt19937 rng(11);
+  for (int trial = 0; trial < 300; ++trial) {
+    const JudgedTrial t = randomTrial(rng, trial < 290 ? 1 + trial % 15 : 40 * (trial - 288));
+    const std::uint64_t limit = trial % 3 == 0 ? 0 : static_cast<std::uint64_t>(trial % 7) * 3;
+    std::string body;
+    for (std::size_t i = 0; i < t.lines.size() && i < limit; ++i) body += t.lines[i];
+    if (t.lines.size() > limit)
+      body += "    ... and " + std::to_string(t.lines.size() - limit) +
+              " more, not listed (--cop-limit)\n";
+    body =
+        body.empty() ? "  COP is satisfied. \n" : "  COP failed on the arc-pairs (i,j):\n" + body;
+    CaptureStdout out;
+    t.flow->testCOP(limit);
+    EXPECT_EQ(out.str(), kCopHead + body + kCopTail) << "trial " << trial << " limit " << limit;
   }
 }
 

@@ -3,9 +3,11 @@
 // with the dense one.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -173,6 +175,21 @@ TEST(SparseLaplace, AgreesWithTheDenseSolve) {
       EXPECT_NEAR(sparse->potential[node], phi, 1e-10) << "n = " << s.n << ", node " << node;
     EXPECT_EQ(dense->inconsistencyIndex, sparse->inconsistencyIndex);
   }
+}
+
+// On a terminal, a run past its first second shows the iterations of the
+// sparse solve (the later ones within a tenth of a second of the first are
+// dropped), with the same potentials as without the line.
+TEST(SparseLaplace, ReportsItsIterationsOnTheProgressLine) {
+  std::mt19937 rng(3);
+  auto flow = randomFlow(200, 0, rng, true);
+  const Eigen::VectorXd silent = solveSparseLaplace(*flow, 1);
+  std::ostringstream line;
+  Progress::redirect(&line, true, Progress::Clock::now() - std::chrono::seconds(5));
+  const Eigen::VectorXd shown = solveSparseLaplace(*flow, 1);
+  Progress::redirect(&std::cerr, false, Progress::Clock::now());
+  EXPECT_EQ(line.str(), "\rconjugate-gradient iterations: 0\033[K");
+  EXPECT_EQ(shown, silent);
 }
 
 }  // namespace
