@@ -197,8 +197,11 @@ void Rmatrix::solvePerron(bool test) {
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < m; ++j) eigenMatrix(i, j) = data[i][j];
 
-  // Only the dominant pair is needed; the full decomposition stays for the
-  // matrices Perron and Frobenius say nothing about (zero or negative entries).
+  // Only the dominant pair is needed, and the power iteration finds it on a
+  // positive matrix. Where it does not settle (zero or negative entries, which
+  // Perron and Frobenius say nothing about, or roots too close or too far
+  // apart for it), the closed form of order two or the decomposition of the
+  // balanced matrix stands in.
   Eigen::VectorXd perron;
   double lambda = 0;
   if (!perronByPowerIteration(eigenMatrix, perron, lambda) &&

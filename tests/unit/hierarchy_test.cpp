@@ -23,22 +23,10 @@ namespace {
 // sums of a few products stay within this.
 constexpr double kTol = 1e-12;
 
-// A model directory under the system's temporary directory, removed again at
-// the end of the test.
+// A model in a fresh directory, removed at the end of the test.
 class HierarchyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "hierarchy_test_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
+  void write(const std::string& name, const std::string& text) { scratch_.write(name, text); }
   std::string goal() const { return (dir_ / "goal.csv").string(); }
   // Solves the model quietly (the matrix reports go to a string).
   HierarchyResult solve(const std::string& method, std::string* report = nullptr,
@@ -53,7 +41,8 @@ class HierarchyTest : public ::testing::Test {
     printHierarchy(result);
     return capture.str();
   }
-  fs::path dir_;
+  ScratchDir scratch_;
+  const fs::path& dir_ = scratch_.path();
 };
 
 int count(const std::string& text, const std::string& what) {

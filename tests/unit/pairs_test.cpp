@@ -23,24 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch directory removed at the end of the test.
-struct ScratchDir {
-  fs::path path;
-  ScratchDir() {
-    path = fs::temp_directory_path() / ("pairwise_pairs_" + std::to_string(std::random_device{}()));
-    fs::create_directories(path);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  std::string write(const std::string& name, const std::string& text) const {
-    const fs::path file = path / name;
-    std::ofstream(file) << text;
-    return file.string();
-  }
-};
-
 // Sets the sparse threshold for one scope.
 struct Threshold {
   std::size_t saved;
