@@ -199,9 +199,10 @@ void Rmatrix::solvePerron(bool test) {
 
   // Only the dominant pair is needed, and the power iteration finds it on a
   // positive matrix. Where it does not settle (zero or negative entries, which
-  // Perron and Frobenius say nothing about, or roots too close or too far
-  // apart for it), the closed form of order two or the decomposition of the
-  // balanced matrix stands in.
+  // Perron and Frobenius say nothing about, a second root too close to the
+  // first, or entries so far apart that a step overflows or underflows), the
+  // closed form of order two or the decomposition of the balanced matrix
+  // stands in.
   Eigen::VectorXd perron;
   double lambda = 0;
   if (!perronByPowerIteration(eigenMatrix, perron, lambda) &&
