@@ -5,7 +5,8 @@
 # times longer the NumPy script takes): every method and size, the decision
 # hierarchies, then EVM beside GMM and NumPy on the same files, the tests (-t)
 # on a mildly inconsistent 300x300 matrix against the same runs without them,
-# comparison lists (--pairs) beside a SciPy script, the potential methods
+# comparison lists (--pairs) beside a SciPy script, the sparse Laplace solve
+# against the dense one, the potential methods
 # side by side with the geometric-mean methods on the same inputs, and the
 # JSON document beside the text report.
 # Every time is the best of BENCH_RUNS runs (default 5), every peak the
@@ -146,6 +147,14 @@ for size in "100000 1000000" "10000 100000 -t"; do
   awk -v a="$theirs" -v b="$ours" 'BEGIN {exit !(a <= b)}' && behind=$((behind + 1))
   echo "| $1 | $2 | ${3:--} | $ours | $mem | $theirs | $tmem | $ratio | $diff |"
 done
+
+echo
+echo "The sparse Laplace solve forced on components the dense one solves, on"
+echo "random comparison graphs (target: potentials agree to 1e-10 up to 2,000"
+echo "alternatives)"
+echo
+cmake --build build -j2 --target sparse_agreement >/dev/null
+build/bench/sparse_agreement || true
 
 # The potential methods against the geometric-mean methods on the same
 # input: time and peak memory, each as a multiple of the latter. The two are
