@@ -39,7 +39,8 @@ double solvedWith(Flow& flow, std::size_t threshold) {
 int main() {
   constexpr double kAgreement = 1e-10;
   int apart = 0;
-  std::printf("| nodes | average degree | edges | max potential difference | dense s | sparse s |\n");
+  std::printf(
+      "| nodes | average degree | edges | max potential difference | dense s | sparse s |\n");
   std::printf("|---|---|---|---|---|---|\n");
   for (int n : {100, 500, 1000, 2000}) {
     for (int degree : {4, 20, 0}) {

@@ -18,11 +18,33 @@ namespace {
 double round15(double g) { return std::round(g * 1e15) * 1e-15; }
 
 // Xdiff of every edge: potential(head) - potential(tail), through potential[]
-// as the report reads it.
+// as the report reads it (an end without a potential gets an entry 0). The
+// map is read once into a vector by node: a lookup per edge end would cost a
+// cache miss each on large flows.
 std::vector<double> potentialDifferences(Flow& f) {
+  std::size_t nodes = 0;
+  for (std::size_t e = 0; e < static_cast<std::size_t>(f.Enum); ++e)
+    for (int end : {f.idxin_[e], f.idxout_[e]})
+      if (end >= 0) nodes = std::max(nodes, static_cast<std::size_t>(end) + 1);
+  std::vector<double> phi(nodes, 0.0);
+  std::vector<char> entered(nodes, 0);
+  for (const auto& [node, p] : f.potential) {
+    if (node < 0 || static_cast<std::size_t>(node) >= nodes) continue;
+    phi[static_cast<std::size_t>(node)] = p;
+    entered[static_cast<std::size_t>(node)] = 1;
+  }
+  auto potentialOf = [&](int end) {
+    if (end < 0) return f.potential[end];
+    const auto at = static_cast<std::size_t>(end);
+    if (!entered[at]) {
+      f.potential[end] = 0.0;
+      entered[at] = 1;
+    }
+    return phi[at];
+  };
   std::vector<double> X(static_cast<std::size_t>(f.Enum));
   for (std::size_t e = 0; e < X.size(); ++e)
-    X[e] = f.potential[f.idxin_[e]] - f.potential[f.idxout_[e]];
+    X[e] = potentialOf(f.idxin_[e]) - potentialOf(f.idxout_[e]);
   return X;
 }
 
