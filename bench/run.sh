@@ -15,7 +15,7 @@
 # Usage: bench/run.sh   (inputs are generated into bench/data/, not committed)
 set -eu
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh python3 python3-numpy time libbenchmark-dev >/dev/null
+bash scripts/setup.sh python3 python3-numpy python3-scipy time libbenchmark-dev >/dev/null
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j2 --target pairwise >/dev/null
 /usr/bin/python3 bench/gen.py bench/data
