@@ -103,8 +103,7 @@ class TextFindings : public FindingsSink {
   std::size_t used_ = 0;
   bool plainNumbers_;  // out formats numbers in the default way
   int pass_ = 0;
-  std::uint64_t count_ = 0;    // findings of the current pass
-  std::uint64_t omitted_ = 0;  // findings of the current pass not delivered
+  std::uint64_t count_ = 0;  // findings of the current pass, listed or not
 };
 
 // Runs body once per pass the sink asks for, between begin and end.

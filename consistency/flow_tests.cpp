@@ -22,10 +22,7 @@ double round15(double g) { return std::round(g * 1e15) * 1e-15; }
 // map is read once into a vector by node: a lookup per edge end would cost a
 // cache miss each on large flows.
 std::vector<double> potentialDifferences(Flow& f) {
-  std::size_t nodes = 0;
-  for (std::size_t e = 0; e < static_cast<std::size_t>(f.Enum); ++e)
-    for (int end : {f.idxin_[e], f.idxout_[e]})
-      if (end >= 0) nodes = std::max(nodes, static_cast<std::size_t>(end) + 1);
+  const std::size_t nodes = f.vnames.size();
   std::vector<double> phi(nodes, 0.0);
   std::vector<char> entered(nodes, 0);
   for (const auto& [node, p] : f.potential) {
@@ -34,7 +31,7 @@ std::vector<double> potentialDifferences(Flow& f) {
     entered[static_cast<std::size_t>(node)] = 1;
   }
   auto potentialOf = [&](int end) {
-    if (end < 0) return f.potential[end];
+    if (end < 0 || static_cast<std::size_t>(end) >= nodes) return f.potential[end];
     const auto at = static_cast<std::size_t>(end);
     if (!entered[at]) {
       f.potential[end] = 0.0;

@@ -21,6 +21,9 @@ constexpr std::size_t kDrainAt = std::size_t{1} << 16;
 // the point at most).
 constexpr std::size_t kNumberRoom = 400;
 
+// The head of the list of arc-pairs failing the flow COP test.
+constexpr const char* kCopFailed = "  COP failed on the arc-pairs (i,j):\n";
+
 }  // namespace
 
 int FindingsSink::passes(FindingsBlock) const { return 1; }
@@ -45,7 +48,6 @@ int TextFindings::passes(FindingsBlock block) const {
 void TextFindings::begin(FindingsBlock block, int pass, const std::vector<std::string>&) {
   pass_ = pass;
   count_ = 0;
-  omitted_ = 0;
   switch (block) {
     case FindingsBlock::MatrixTransitivity:
       put("# testing transitivity ---------------------------\n\n");
@@ -95,7 +97,7 @@ void TextFindings::end(FindingsBlock block, int pass) {
       }
       break;
     case FindingsBlock::FlowCop:
-      if (count_ == 0 && omitted_ == 0) put("  COP is satisfied. \n");
+      if (count_ == 0) put("  COP is satisfied. \n");
       put("\n# end of testing COP ---------------------------\n\n");
       flush();
       break;
@@ -159,7 +161,7 @@ void TextFindings::rankReversal(FindingArc arc, double xdiff, double flow) {
 }
 
 void TextFindings::flowCopViolation(FindingArc a, FindingArc b, double xdiff, double fdiff) {
-  if (count_++ == 0) put("  COP failed on the arc-pairs (i,j):\n");
+  if (count_++ == 0) put(kCopFailed);
   put("    (");
   putInt(a.index);
   put(",");
@@ -173,8 +175,8 @@ void TextFindings::flowCopViolation(FindingArc a, FindingArc b, double xdiff, do
 
 void TextFindings::omitted(FindingsBlock block, std::uint64_t count) {
   if (block != FindingsBlock::FlowCop || count == 0) return;
-  if (count_ == 0) put("  COP failed on the arc-pairs (i,j):\n");
-  omitted_ = count;
+  if (count_ == 0) put(kCopFailed);
+  count_ += count;
   put("    ... and ");
   putInt(static_cast<long long>(count));
   put(" more, not listed (--cop-limit)\n");
