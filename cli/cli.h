@@ -1,31 +1,66 @@
-// Command line: the option table, its parser and the method dispatch table.
+// Command line: the option table and its parser, the progress line on
+// standard error, and the driver's single pass. Not part of the installed
+// library: an embedder calls the methods (pairwise/pairwise.h) directly.
 #pragma once
 
-#include <cxxopts.hpp>
+#include <chrono>
+#include <cstdint>
+#include <ostream>
 #include <string>
 
-#include "table/table.h"
+#include "methods/methods.h"
+#include "output/output.h"
 
 namespace pairwise {
 
-// Declares the options and answers what needs no input by throwing a
-// Refusal: help and version with status 0, no arguments, a missing -f and
-// parse errors with status 2.
-cxxopts::ParseResult parse(int argc, char** argv);
+// The kind of input a run reads.
+enum class InputKind { Plain, Hierarchy, Pairs };
 
-// One row of the dispatch table: a method string and what it runs. A
-// single-matrix method runs on the matrix the driver has loaded, displayed
-// and (with -t) tested, with the test flag; a group method reads the members
-// of a directory into the host that keeps its results. Each row sets the one
-// function of its kind and leaves the other null.
-struct MethodRow {
-  const char* method;
-  void (*onMatrix)(Rmatrix& matrix, bool test);
-  void (*onDirectory)(Rmatrix& host, const std::string& directory);
+// One run as the command line asks for it, every option read once.
+struct Request {
+  std::string methodName;                    // as given after -m; empty when -m is missing
+  const MethodDescriptor* method = nullptr;  // nullptr: a name without a descriptor
+  InputKind input = InputKind::Plain;
+  std::string file;
+  char sep = ';';
+  bool logit = false;
+  bool test = false;  // -t
+  OutputFormat format = OutputFormat::Text;
+  std::uint64_t copLimit = kListEvery;  // --cop-limit
 };
 
-// The rows, and the row for a method string (nullptr when there is none).
-const MethodRow* findMethod(const std::string& method);
+// Declares the options, reads them into a Request and answers what needs no
+// input by throwing a Refusal: help and version with status 0, no
+// arguments, a missing -f and parse errors with status 2.
+Request parse(int argc, char** argv);
+
+// A self-overwriting progress line ("what: done of total", or "what: done"
+// where no total is known). It shows only while the sink counts as a
+// terminal (by default: standard error is one and standard output is not,
+// as a report on the terminal shows its own progress), once the run has
+// lasted more than a second, at most ten times a second. Erased at every
+// finished phase and when the object goes.
+class ProgressLine {
+ public:
+  using Clock = std::chrono::steady_clock;
+  ProgressLine();  // standard error, as a terminal when it is one
+  ProgressLine(std::ostream& sink, bool terminal, Clock::time_point start);
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  // The Progress whose reports this line shows.
+  Progress progress();
+  void report(const char* what, std::uint64_t done, std::uint64_t total);
+  void clear();
+
+ private:
+  std::ostream& sink_;
+  bool terminal_;
+  Clock::time_point start_;
+  Clock::time_point last_{};
+  bool shown_ = false;
+};
 
 // The whole program behind main(): returns 0 after a report; every other end
 // of the run is a Refusal thrown to main.

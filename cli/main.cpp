@@ -13,13 +13,11 @@ int main(int argc, char** argv) {
     return runPairwise(argc, argv);
   } catch (const Refusal& r) {
     // What the run printed before the refusal comes first.
-    Progress::clear();
     std::cout.flush();
     std::ostream& out = r.toStandardError() ? std::cerr : std::cout;
     out << r.what() << std::flush;
     return r.status();
   } catch (const std::exception& e) {
-    Progress::clear();
     std::cout << "\n  Error! " << e.what() << "\n ... exiting!\n\n";
     return kStatusRefused;
   }

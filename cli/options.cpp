@@ -1,10 +1,10 @@
 // parse(): the option table and the answers that need no input.
 #include <charconv>
+#include <cxxopts.hpp>
 #include <cstdint>
 #include <iostream>
 
 #include "cli/cli.h"
-#include "output/output.h"
 
 namespace pairwise {
 
@@ -36,17 +36,7 @@ bool readCopLimit(const std::string& text, std::uint64_t& limit) {
 
 }  // namespace
 
-// Lets the main program read --sep as a plain char.
-char separatorOf(const cxxopts::ParseResult& result) { return result["sep"].as<Separator>().c; }
-
-// The most arc-pairs the COP test lists; parse() has checked the value.
-std::uint64_t copLimitOf(const cxxopts::ParseResult& result) {
-  std::uint64_t limit = result["pairs"].as<bool>() ? kPairsCopLimit : kListEvery;
-  if (result.count("cop-limit")) readCopLimit(result["cop-limit"].as<std::string>(), limit);
-  return limit;
-}
-
-cxxopts::ParseResult parse(int argc, char** argv) {
+Request parse(int argc, char** argv) {
   if (argc == 1)
     refuse(kStatusUsage, "\n" + std::string(argv[0]) + " -h [--help] for more details.\n\n");
   int count = argc;
@@ -83,16 +73,27 @@ cxxopts::ParseResult parse(int argc, char** argv) {
              "\n");
     if (!result.count("f"))
       refuse(kStatusUsage, "Command line option '-f' or '--file' is missing.\n");
-    // Reads the separator once here so that a bad value is reported as a
-    // parse error like every other.
-    (void)separatorOf(result);
-    OutputFormat format = OutputFormat::Text;
-    if (!parseOutputFormat(result["format"].as<std::string>(), format))
+    Request request;
+    request.file = result["file"].as<std::string>();
+    request.sep = result["sep"].as<Separator>().c;
+    if (!parseOutputFormat(result["format"].as<std::string>(), request.format))
       refuse(kStatusUsage, " Format: --format [text|json|csv]\n");
-    std::uint64_t limit = 0;
-    if (result.count("cop-limit") && !readCopLimit(result["cop-limit"].as<std::string>(), limit))
+    const bool pairs = result["pairs"].as<bool>();
+    request.copLimit = pairs ? kPairsCopLimit : kListEvery;
+    if (result.count("cop-limit") &&
+        !readCopLimit(result["cop-limit"].as<std::string>(), request.copLimit))
       refuse(kStatusUsage, " --cop-limit: a number of arc-pairs or all\n");
-    return result;
+    // The first kind of input whose option is given.
+    request.input = result["hierarchy"].as<bool>() ? InputKind::Hierarchy
+                    : pairs                        ? InputKind::Pairs
+                                                   : InputKind::Plain;
+    if (result.count("method")) {
+      request.methodName = result["method"].as<std::string>();
+      request.method = findMethod(request.methodName);
+    }
+    request.logit = result["logit"].as<bool>();
+    request.test = result["test"].as<bool>();
+    return request;
   } catch (const cxxopts::exceptions::exception& e) {
     refuse(kStatusUsage, "error parsing options: " + std::string(e.what()) + "\n");
   }

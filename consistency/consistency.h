@@ -122,6 +122,8 @@ void deliverFindings(FindingsSink& sink, FindingsBlock block, const std::vector<
 // or w for the COP ratio when w is not empty.
 void findIntransitiveTriples(const Rmatrix& m, FindingsSink& sink);
 void findCopViolations(const Rmatrix& m, FindingsSink& sink);
+// The same against the given weights by row.
+void findCopViolations(const Rmatrix& m, const std::map<int, double>& weights, FindingsSink& sink);
 void findCopRatioViolations(const Rmatrix& m, const std::map<int, double>& w, FindingsSink& sink);
 // The flow tests, findings to sink. A node without a potential reads 0 (and
 // gets an entry, as potential[] does).
@@ -133,8 +135,10 @@ void findFlowCopViolations(Flow& f, FindingsSink& sink, std::uint64_t limit = kL
 // The tests the eigenvector and geometric mean reports end with: transitivity,
 // then the COP violation and COP ratio tests on the matrix's own weights.
 void runMatrixTests(const Rmatrix& m, FindingsSink& sink);
-// The same, printed on std::cout.
-void runMatrixTests(const Rmatrix& m);
+// The same against the given weights by row; and printed on out as the text
+// report prints them.
+void runMatrixTests(const Rmatrix& m, const std::map<int, double>& w, FindingsSink& sink);
+void runMatrixTests(std::ostream& out, const Rmatrix& m, const std::map<int, double>& w);
 
 // Points (x[id], y[id]) with ids 0 .. x.size()-1 (y at least as long),
 // indexed once so that every query lists the ids of the points strictly left

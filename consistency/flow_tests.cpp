@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
+#include <ostream>
 
 #include "consistency/consistency.h"
 
@@ -92,13 +92,13 @@ void findRankReversals(Flow& f, FindingsSink& sink) {
   });
 }
 
-void Flow::testCOP(std::uint64_t limit) {
-  TextFindings text(std::cout);
+void Flow::testCOP(std::ostream& out, std::uint64_t limit) {
+  TextFindings text(out);
   findFlowCopViolations(*this, text, limit);
 }
 
-void Flow::testRankReversal() {
-  TextFindings text(std::cout);
+void Flow::testRankReversal(std::ostream& out) {
+  TextFindings text(out);
   findRankReversals(*this, text);
 }
 
@@ -114,21 +114,21 @@ double Flow::flowGainAlongCycle(int chord, double delta, bool useFlow) {
   return gain;
 }
 
-void Flow::showFlowGainAlongBasicCycles() {
-  std::cout << "  Flow gain along basic cycles:\n";
+void Flow::showFlowGainAlongBasicCycles(std::ostream& out) {
+  out << "  Flow gain along basic cycles:\n";
   for (int k = 1; k <= ncomp; ++k) {
-    std::cout << "  Comp. " << k << "\n";
+    out << "  Comp. " << k << "\n";
     std::vector<int> sortedChords = chords()[k];
     std::sort(sortedChords.begin(), sortedChords.end());
     for (int chord : sortedChords)
-      std::cout << "    - chord: " << chord << " Fgain: " << round15(flowGainAlongCycle(chord, 0))
+      out << "    - chord: " << chord << " Fgain: " << round15(flowGainAlongCycle(chord, 0))
                 << "\n";
   }
-  std::cout << "\n";
+  out << "\n";
 }
 
-void Flow::makeCycleConsistent(int chord) {
-  std::cout << "Making cycle (chord " << chord << ") consistent.\n";
+void Flow::makeCycleConsistent(std::ostream& out, int chord) {
+  out << "Making cycle (chord " << chord << ") consistent.\n";
   const double G = flowGainAlongCycle(chord, 0);
   double t = 0.0;
   if (round15(std::fabs(G)) != 0) t = -G / flowGainAlongCycle(chord, 1.0, false);
@@ -136,12 +136,15 @@ void Flow::makeCycleConsistent(int chord) {
   for (const auto& [e, forward] : cycles()[chord]) flows[e] += forward ? t : -t;
 }
 
-void Flow::testTransitivity() {
+void Flow::testTransitivity(std::ostream& out) {
   if (!loaded["make"])
     refuse(kStatusRefused, "\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n");
-  if (flowHasNegativeValue())
-    refuse(kStatusRefused, printedBy([&] { showEdgelist(false, 10); }) + "Flow MUST be >= 0.\n");
-  std::cout << "# testing flow transitivity --------------- " << std::endl;
+  if (flowHasNegativeValue()) {
+    std::ostringstream edges;
+    showEdgelist(edges, false, 10);
+    refuse(kStatusRefused, edges.str() + "Flow MUST be >= 0.\n");
+  }
+  out << "# testing flow transitivity --------------- " << std::endl;
   bool transitive = true;
   for (int k = 0; k <= ncomp && transitive; ++k) {
     for (int chord : chords()[k]) {
@@ -151,8 +154,8 @@ void Flow::testTransitivity() {
       }
     }
   }
-  std::cout << (transitive ? "OK!\n" : "  Flow is not transitive. \n");
-  std::cout << "# end of testing flow transitivity ----------\n " << std::endl;
+  out << (transitive ? "OK!\n" : "  Flow is not transitive. \n");
+  out << "# end of testing flow transitivity ----------\n " << std::endl;
 }
 
 bool Flow::isCycleTransitive(const std::vector<std::pair<int, bool>>& cycle) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <iostream>
+#include <ostream>
 #include <map>
 #include <string>
 #include <utility>
@@ -69,8 +69,13 @@ void findIntransitiveTriples(const Rmatrix& m, FindingsSink& sink) {
 }
 
 void findCopViolations(const Rmatrix& m, FindingsSink& sink) {
+  findCopViolations(m, m.matrixWeight, sink);
+}
+
+void findCopViolations(const Rmatrix& m, const std::map<int, double>& weights,
+                       FindingsSink& sink) {
   const int n = m.nrows;
-  const std::vector<double> w = weightsByRow(m.matrixWeight, n);
+  const std::vector<double> w = weightsByRow(weights, n);
   deliverFindings(sink, FindingsBlock::MatrixCopViolation, m.subjects, [&] {
     for (int j = 0; j < n; ++j) {
       for (int k = 0; k < n; ++k) {
@@ -112,22 +117,22 @@ void findCopRatioViolations(const Rmatrix& m, const std::map<int, double>& w, Fi
   });
 }
 
-void Rmatrix::testTransitivity() const {
-  TextFindings text(std::cout);
+void Rmatrix::testTransitivity(std::ostream& out) const {
+  TextFindings text(out);
   findIntransitiveTriples(*this, text);
 }
 
-void Rmatrix::testCOP_violation() const {
-  TextFindings text(std::cout);
+void Rmatrix::testCOP_violation(std::ostream& out) const {
+  TextFindings text(out);
   findCopViolations(*this, text);
 }
 
-void Rmatrix::testCOP_ratio(std::map<int, double> w) const {
-  TextFindings text(std::cout);
+void Rmatrix::testCOP_ratio(std::ostream& out, std::map<int, double> w) const {
+  TextFindings text(out);
   findCopRatioViolations(*this, w, text);
 }
 
-void Rmatrix::testKulakowskiGindex(double g) const {
+void Rmatrix::testKulakowskiGindex(std::ostream& out, double g) const {
   const int n = nrows;
   std::vector<std::string> unchecked;
   std::vector<std::string> violated;
@@ -156,10 +161,10 @@ void Rmatrix::testKulakowskiGindex(double g) const {
     }
   }
   if (!unchecked.empty())
-    std::cout << "  Kulakowski index may not be checked for (i,j): " << unchecked;
+    out << "  Kulakowski index may not be checked for (i,j): " << unchecked;
   if (!violated.empty()) {
-    std::cout << "  Kulakowski index is violated on (i,j)/(k,l): " << violated;
-    std::cout << "  Ratio values M(i,j)/M(k,l): " << ratios;
+    out << "  Kulakowski index is violated on (i,j)/(k,l): " << violated;
+    out << "  Ratio values M(i,j)/M(k,l): " << ratios;
   }
 }
 
@@ -193,21 +198,26 @@ double Rmatrix::calculateGMIHalvorek() {
   return (above / below) / static_cast<double>((n - 1) * (n - 2) / 2);
 }
 
-void Rmatrix::showWeights(std::map<int, double>& w, std::string title, int width) const {
-  showMap(w, std::move(title), width, 8);
+void Rmatrix::showWeights(std::ostream& out, std::map<int, double>& w, std::string title,
+                          int width) const {
+  showMap(out, w, title, width, 8);
 }
 
-void runMatrixTests(const Rmatrix& m, FindingsSink& sink) {
+void runMatrixTests(const Rmatrix& m, const std::map<int, double>& w, FindingsSink& sink) {
   findIntransitiveTriples(m, sink);
   sink.begin(FindingsBlock::MatrixCop, 0, m.subjects);
-  findCopViolations(m, sink);
-  findCopRatioViolations(m, {}, sink);
+  findCopViolations(m, w, sink);
+  findCopRatioViolations(m, w, sink);
   sink.end(FindingsBlock::MatrixCop, 0);
 }
 
-void runMatrixTests(const Rmatrix& m) {
-  TextFindings text(std::cout);
-  runMatrixTests(m, text);
+void runMatrixTests(const Rmatrix& m, FindingsSink& sink) {
+  runMatrixTests(m, m.matrixWeight, sink);
+}
+
+void runMatrixTests(std::ostream& out, const Rmatrix& m, const std::map<int, double>& w) {
+  TextFindings text(out);
+  runMatrixTests(m, w, text);
 }
 
 }  // namespace pairwise

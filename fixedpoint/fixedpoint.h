@@ -26,15 +26,16 @@ class Table {
   void testSubjects();
   void testVariables();
   void initWeights();
-  void initVarflownorm(double x);
+  void initVarflownorm(std::ostream& out, double x);
   void aggregateRowEdges(int i, int j);
   void aggregateColumnEdges(int k, int l);
   // kind "col": one node per subject; "row": one node per variable.
   std::unique_ptr<Flow> uciniFlow(const std::string& kind);
   std::map<int, double> primalStep();
   std::map<int, double> dualStep();
-  void solveDuality();
-  void showData(std::string kind, bool numeric, int width);
+  // Iterates and writes each step and the fixed point to out.
+  void solveDuality(std::ostream& out);
+  void showData(std::ostream& out, std::string kind, bool numeric, int width);
 
   std::vector<std::string> subjects;
   std::vector<std::string> variables;

@@ -1,7 +1,7 @@
 // Table::showData: the framed display of a table or of its transpose, with
 // the flow norms and weights of its columns below the frame.
 #include <iomanip>
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,22 +14,22 @@ namespace pairwise {
 namespace {
 
 // " | label | v1 | v2 ... | " and a newline; values in the default format.
-void annotationLine(const std::string& label, const std::vector<double>& values, int w) {
-  std::cout << " | " << std::setw(w) << label;
-  for (double v : values) std::cout << " | " << std::setw(w) << v;
-  std::cout << " | \n";
+void annotationLine(std::ostream& out, const std::string& label, const std::vector<double>& values, int w) {
+  out << " | " << std::setw(w) << label;
+  for (double v : values) out << " | " << std::setw(w) << v;
+  out << " | \n";
 }
 
 }  // namespace
 
-void Table::showData(std::string kind, bool numeric, int width) {
+void Table::showData(std::ostream& out, std::string kind, bool numeric, int width) {
   if (kind != "col" && kind != "row") refuse(kStatusRefused, "Something wrong in showData()\n");
   const bool byRow = kind == "col";  // subjects as rows, variables as columns
   const std::vector<std::string>& rowLabels = byRow ? subjects : variables;
   const std::vector<std::string>& colLabels = byRow ? variables : subjects;
   FixedSix fixed;
   const std::string rule = showFramed(
-      tabname, rowLabels, static_cast<int>(rowLabels.size()), colLabels,
+      out, tabname, rowLabels, static_cast<int>(rowLabels.size()), colLabels,
       static_cast<int>(colLabels.size()),
       [&](int i, int j) -> std::string_view {
         const int r = byRow ? i : j;
@@ -40,10 +40,10 @@ void Table::showData(std::string kind, bool numeric, int width) {
 
   const std::vector<double>& norms = byRow ? varflownorm : subflownorm;
   const std::vector<double>& weights = byRow ? varweight : subweight;
-  if (!norms.empty()) annotationLine("flownorm", norms, width);
+  if (!norms.empty()) annotationLine(out, "flownorm", norms, width);
   if (!weights.empty()) {
-    annotationLine("weight", weights, width);
-    std::cout << rule;
+    annotationLine(out, "weight", weights, width);
+    out << rule;
   }
 }
 

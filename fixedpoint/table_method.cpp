@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <iostream>
+#include <ostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -168,8 +168,8 @@ void Table::initWeights() {
   for (double& w : subweight) w += 1.0;
 }
 
-void Table::initVarflownorm(double x) {
-  std::cout << " Initializing varflownorm to: [" << x << " ... " << x << "]\n";
+void Table::initVarflownorm(std::ostream& out, double x) {
+  out << " Initializing varflownorm to: [" << x << " ... " << x << "]\n";
   varflownorm.resize(static_cast<std::size_t>(ncols), 0.0);
   for (double& v : varflownorm) v += x;
 }
@@ -207,22 +207,22 @@ std::map<int, double> Table::primalStep() { return fixedPointStep(*this, false);
 
 std::map<int, double> Table::dualStep() { return fixedPointStep(*this, true); }
 
-void Table::solveDuality() {
+void Table::solveDuality(std::ostream& out) {
   initWeights();
   int n = 0;
   double d = 0.0;
 
   if (subjects == variables) {
-    if (varflownorm.empty()) initVarflownorm(5.0);
+    if (varflownorm.empty()) initVarflownorm(out, 5.0);
     for (; n < kStepLimit; ++n) {
       const std::vector<double> old = varweight;
       std::map<int, double> P = primalStep();
       varweight = subweight;
       d = euclidean_dist(varweight, old);
-      std::cout << "\nstep:" << n << " d=" << d;
+      out << "\nstep:" << n << " d=" << d;
       if (d < kFixedPointTolerance) {
-        std::cout << "\n\n";
-        showSortedMap(P, "Fixed point", 5, 8);
+        out << "\n\n";
+        showSortedMap(out, P, "Fixed point", 5, 8);
         break;
       }
     }
@@ -232,20 +232,20 @@ void Table::solveDuality() {
       std::map<int, double> P = primalStep();
       std::map<int, double> D = dualStep();
       d = euclidean_dist(varweight, old);
-      std::cout << "step:" << n << " d=" << d << "\n";
+      out << "step:" << n << " d=" << d << "\n";
       if (d < kFixedPointTolerance) {
-        showSortedMap(D, "Variables (fixed point)", 5, 8);
-        showSortedMap(P, "Subjects (fixed point)", 5, 8);
+        showSortedMap(out, D, "Variables (fixed point)", 5, 8);
+        showSortedMap(out, P, "Subjects (fixed point)", 5, 8);
         break;
       }
     }
   }
 
-  std::cout << "\n";
+  out << "\n";
   if (n == kStepLimit)
-    std::cout << "\n limit step achieved: N=" << kStepLimit << "\n";
+    out << "\n limit step achieved: N=" << kStepLimit << "\n";
   else
-    std::cout << " step " << n << "/" << kStepLimit << ":  error <= " << d << "\n";
+    out << " step " << n << "/" << kStepLimit << ":  error <= " << d << "\n";
 }
 
 }  // namespace pairwise

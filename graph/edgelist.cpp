@@ -212,7 +212,9 @@ void Edgelist::checkNodes() {
 
 void Edgelist::checkSize() {
   if (idxin_.size() == idxout_.size() && idxin_.size() == df_.size()) return;
-  refuse(kStatusRefused, "\nError! Wrong edge size. \n" + printedBy([&] { showEdges(false, 10); }));
+  std::ostringstream edges;
+  showEdges(edges, false, 10);
+  refuse(kStatusRefused, "\nError! Wrong edge size. \n" + edges.str());
 }
 
 void Edgelist::checkLoops() {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iomanip>
-#include <iostream>
+#include <ostream>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -56,14 +56,14 @@ class DoubleText {
   std::array<Entry, 256> cache_{};
 };
 
-// "{" values joined by sep "}" on std::cout, with the stream's current
+// "{" values joined by sep "}" on out, with the stream's current
 // settings. In the default settings finite values are formatted by
 // to_chars, which gives the same text as the stream without its per-value
 // overhead, and written in large blocks.
 template <typename T>
-void printJoined(const std::vector<T>& values, char sep) {
-  std::cout << "{";
-  if (plainNumbers(std::cout)) {
+void printJoined(std::ostream& out, const std::vector<T>& values, char sep) {
+  out << "{";
+  if (plainNumbers(out)) {
     constexpr std::size_t kBlock = 1 << 16;
     std::string text;
     text.reserve(kBlock);
@@ -83,55 +83,61 @@ void printJoined(const std::vector<T>& values, char sep) {
         text.append(number, std::to_chars(number, number + sizeof number, values[i]).ptr);
       }
       if (text.size() >= kBlock - sizeof number - 1) {
-        std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
         text.clear();
       }
     }
-    std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
   } else {
     for (std::size_t i = 0; i < values.size(); ++i) {
-      if (i > 0) std::cout << sep;
-      std::cout << values[i];
+      if (i > 0) out << sep;
+      out << values[i];
     }
   }
-  std::cout << "}";
+  out << "}";
 }
 
-void printEdgeLines(const Edgelist& list, const std::vector<double>& values, int indent) {
-  std::cout << std::setw(indent) << "    idxin: ";
-  printJoined(list.idxin_, ',');
-  std::cout << " (size: " << list.idxin_.size() << ")" << std::endl;
-  std::cout << std::setw(indent) << "   idxout: ";
-  printJoined(list.idxout_, ',');
-  std::cout << std::endl;
-  std::cout << std::setw(indent) << "       df: ";
-  printJoined(values, ',');
-  std::cout << std::endl;
+void printEdgeLines(std::ostream& out, const Edgelist& list, const std::vector<double>& values, int indent) {
+  out << std::setw(indent) << "    idxin: ";
+  printJoined(out, list.idxin_, ',');
+  out << " (size: " << list.idxin_.size() << ")" << std::endl;
+  out << std::setw(indent) << "   idxout: ";
+  printJoined(out, list.idxout_, ',');
+  out << std::endl;
+  out << std::setw(indent) << "       df: ";
+  printJoined(out, values, ',');
+  out << std::endl;
 }
 
 }  // namespace
 
-void Edgelist::showEdgelist(bool fromSource, int indent) {
+void Edgelist::showEdgelist(std::ostream& out, bool fromSource, int indent) {
   makePositive();
-  const std::vector<double>& values = fromSource ? df_source : df_;
-  std::cout << std::setw(indent + 6) << "  Showing edgelist: (" << name << "): " << std::endl;
+  showEdgelistAs(out, *this, name, fromSource, indent);
+}
+
+void showEdgelistAs(std::ostream& out, const Edgelist& list, const std::string& name,
+                    bool fromSource, int indent) {
+  const std::vector<double>& values = fromSource ? list.df_source : list.df_;
+  const std::vector<std::string>& vnames = list.vnames;
+  out << std::setw(indent + 6) << "  Showing edgelist: (" << name << "): " << std::endl;
   if (!vnames.empty()) {
-    std::cout << std::setw(indent) << "    names: "
+    out << std::setw(indent) << "    names: "
               << "{" << sjoin(vnames, ',') << "}"
               << " (size: " << vnames.size() << ")" << std::endl;
   }
-  if (Nnum != 0) {
-    printEdgeLines(*this, values, indent);
+  if (list.Nnum != 0) {
+    printEdgeLines(out, list, values, indent);
   } else {
-    std::cout << std::setw(indent) << "    edges: {}" << std::endl;
+    out << std::setw(indent) << "    edges: {}" << std::endl;
   }
-  std::cout << "\n";
+  out << "\n";
 }
 
-void Edgelist::showEdges(bool fromSource, int indent) {
+void Edgelist::showEdges(std::ostream& out, bool fromSource, int indent) {
   const std::vector<double>& values = fromSource ? df_source : df_;
-  std::cout << std::setw(indent + 6) << "  Showing edges: (" << name << ")" << std::endl;
-  printEdgeLines(*this, values, indent);
+  out << std::setw(indent + 6) << "  Showing edges: (" << name << ")" << std::endl;
+  printEdgeLines(out, *this, values, indent);
 }
 
 }  // namespace pairwise

@@ -100,8 +100,8 @@ class Edgelist : public std::enable_shared_from_this<Edgelist> {
   void checkLoops();
   void checkIdxs();
 
-  void showEdgelist(bool fromSource, int indent);
-  void showEdges(bool fromSource, int indent);
+  void showEdgelist(std::ostream& out, bool fromSource, int indent);
+  void showEdges(std::ostream& out, bool fromSource, int indent);
 
   // Defined in graph/edge_operations.cpp.
   void normalize(double target);
@@ -140,6 +140,11 @@ class Edgelist : public std::enable_shared_from_this<Edgelist> {
   // before the next append.
   bool sourceMirrorsFlows_ = true;
 };
+
+// The edge list's display as showEdgelist writes it, under the given name,
+// for a list whose flows are not negative (graph/edgelist_report.cpp).
+void showEdgelistAs(std::ostream& out, const Edgelist& list, const std::string& name,
+                    bool fromSource, int indent);
 
 // ---------------------------------------------------------------------------
 // One spanning tree of a component (graph/tree.cpp).
@@ -394,7 +399,7 @@ class Flow : public Edgelist {
   void setTopology();
   void setConnectedComponents();
   bool isComplete(int k);
-  void showComponents();
+  void showComponents(std::ostream& out);
   void addAttr(std::string key, std::string value);
   std::multimap<std::string, std::string> getAttr();
 
@@ -405,8 +410,8 @@ class Flow : public Edgelist {
   void setBasicCycles();
   std::map<int, std::set<int>> getSTneighbors(const std::vector<int>& edges);
   std::string cycle2string(int chord);
-  void showCycles();
-  void showSpanningForest();
+  void showCycles(std::ostream& out);
+  void showSpanningForest(std::ostream& out);
 
   // Defined in graph/edge_operations.cpp.
   void joinEdges(std::shared_ptr<Flow> other);
@@ -439,22 +444,24 @@ class Flow : public Edgelist {
   double setInconsistencyIndex(int c);
   double getIncIdx_05(int n);
   double getIncIdx_10(int n);
-  void printInconsistency(int c, int w);
+  void printInconsistency(std::ostream& out, int c, int w);
 
   // Defined in solver/reports.cpp.
-  void printPotential(std::string title, bool sorted, bool flag, int width1, int width2);
-  void printWeight(std::string title, bool sorted, bool flag, int width1, int width2);
-  void printVertices();
-  void showInconsistency();
+  void printPotential(std::ostream& out, std::string title, bool sorted, bool flag, int width1,
+                      int width2);
+  void printWeight(std::ostream& out, std::string title, bool sorted, bool flag, int width1,
+                   int width2);
+  void printVertices(std::ostream& out);
+  void showInconsistency(std::ostream& out);
 
   // Defined in consistency/flow_tests.cpp. testCOP lists at most limit
   // failing arc-pairs and counts the rest.
-  void testCOP(std::uint64_t limit = kListEvery);
-  void testRankReversal();
+  void testCOP(std::ostream& out, std::uint64_t limit = kListEvery);
+  void testRankReversal(std::ostream& out);
   double flowGainAlongCycle(int chord, double delta, bool useFlow = true);
-  void showFlowGainAlongBasicCycles();
-  void makeCycleConsistent(int chord);
-  void testTransitivity();
+  void showFlowGainAlongBasicCycles(std::ostream& out);
+  void makeCycleConsistent(std::ostream& out, int chord);
+  void testTransitivity(std::ostream& out);
   bool isCycleTransitive(const std::vector<std::pair<int, bool>>& cycle);
 
   // Data, in the order the flow is built and solved.
@@ -474,6 +481,10 @@ class Flow : public Edgelist {
   std::string incUnit = "\xC2\xB0";  // the degree sign in UTF-8
   Eigen::VectorXd flowDiffEigen;
   Eigen::MatrixXd laplaceMatrix;
+  // Components of a single node that solve() met: (component, node).
+  std::vector<std::pair<int, int>> isolatedComponents;
+  // Where solve() tells how far it has come; silent unless the caller sets it.
+  Progress progress;
 
  private:
   FlowStructure structure_;

@@ -8,7 +8,7 @@
 // costs time linear in the remaining edges; the trees, chords and their order
 // are those of the plain scan with set lookups and removals from the middle.
 #include <algorithm>
-#include <iostream>
+#include <ostream>
 #include <sstream>
 
 #include "graph/graph.h"
@@ -281,32 +281,32 @@ std::string Flow::cycle2string(int chord) {
   return os.str();
 }
 
-void Flow::showCycles() {
-  std::cout << "# showing cycles: (chord -> cycle) --------\n"
+void Flow::showCycles(std::ostream& out) {
+  out << "# showing cycles: (chord -> cycle) --------\n"
             << "(chord -> cycle ... node(edge)node )\n";
   for (int k = 1; k <= ncomp; ++k) {
     std::vector<int> sorted = chords()[k];
     std::sort(sorted.begin(), sorted.end());
     for (int c : sorted)
-      std::cout << "   " << c << " -> [" << sjoin(cycleNodes()[c], ',') << "] ... "
+      out << "   " << c << " -> [" << sjoin(cycleNodes()[c], ',') << "] ... "
                 << cycle2string(c) << "\n";
   }
-  std::cout << "# end showing cycles ----------------------\n\n";
+  out << "# end showing cycles ----------------------\n\n";
 }
 
-void Flow::showSpanningForest() {
-  std::cout << "# showing spanning forest: ---------------\n";
+void Flow::showSpanningForest(std::ostream& out) {
+  out << "# showing spanning forest: ---------------\n";
   for (const auto& [k, tree] : trees()) {
-    std::cout << "  Component: " << k << " (Spanning tree)\n"
+    out << "  Component: " << k << " (Spanning tree)\n"
               << "    chords: [" << sjoin(chords()[k], ',') << "]\n"
               << "    Nodes:  {" << sjoin(tree->nodes, ',') << "}\n"
               << "    Edges:  tail --(edge)--> head"
               << "\n";
     for (int e : tree->edges)
-      std::cout << "      " << tree->edgeTail[e] << " --(" << e << ")--> " << tree->edgeHead[e]
+      out << "      " << tree->edgeTail[e] << " --(" << e << ")--> " << tree->edgeHead[e]
                 << "\n";
   }
-  std::cout << "# end of spanning forest -----------------\n";
+  out << "# end of spanning forest -----------------\n";
 }
 
 }  // namespace pairwise

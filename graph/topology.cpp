@@ -1,7 +1,7 @@
 // Flow topology: the edge ends a flow's structure is built from, neighbour
 // lists, node maps, flow balance, and the connected components derived from
 // the spanning trees.
-#include <iostream>
+#include <ostream>
 
 #include "graph/graph.h"
 
@@ -191,11 +191,11 @@ bool Flow::isComplete(int k) {
   return 2 * (n + c - 1) == n * (n - 1);
 }
 
-void Flow::showComponents() {
-  std::cout << "  Showing components:\n";
+void Flow::showComponents(std::ostream& out) {
+  out << "  Showing components:\n";
   for (int k = 1; k <= ncomp; ++k)
-    std::cout << "    " << k << " -> {" << sjoin(components()[k], ',') << "}\n";
-  std::cout << "    isolated_vertices: {" << sjoin(isolated(), ',') << "}\n\n";
+    out << "    " << k << " -> {" << sjoin(components()[k], ',') << "}\n";
+  out << "    isolated_vertices: {" << sjoin(isolated(), ',') << "}\n\n";
 }
 
 void Flow::addAttr(std::string key, std::string value) {

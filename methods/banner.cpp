@@ -1,13 +1,13 @@
 // The framed banner that opens every method's report.
-#include <iostream>
+#include <ostream>
 
 #include "methods/methods.h"
 
 namespace pairwise {
 
-void printMethodBanner(const std::string& title, const std::string& label,
+void printMethodBanner(std::ostream& out, const std::string& title, const std::string& label,
                        const std::string& name) {
-  std::cout << "\n  ------------------------- "
+  out << "\n  ------------------------- "
             << "\n       " << title << "\n      " << label << ":  " << name
             << "\n  -------------------------\n"
             << std::endl;

@@ -1,7 +1,7 @@
 // The eigenvector method: the Perron vector of the matrix as weights, with
 // Saaty's consistency ratio and reference bounds for the Perron root.
 #include <cmath>
-#include <iostream>
+#include <ostream>
 #include <limits>
 
 #include "consistency/consistency.h"
@@ -189,13 +189,12 @@ void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector, do
   if (vector.norm() > 0) vector.normalize();
 }
 
-void Rmatrix::solvePerron(bool test) {
-  requireEveryPair(*this, "EVM");
-  const int n = nrows, m = ncols;
-  eigenMatrix.resize(n, m);
-  eigenMatrix.setZero();
+EvmResult solveEvm(const Rmatrix& matrix) {
+  requireEveryPair(matrix, "EVM");
+  const int n = matrix.nrows, m = matrix.ncols;
+  Eigen::MatrixXd a(n, m);
   for (int i = 0; i < n; ++i)
-    for (int j = 0; j < m; ++j) eigenMatrix(i, j) = data[i][j];
+    for (int j = 0; j < m; ++j) a(i, j) = matrix.data[i][j];
 
   // Only the dominant pair is needed, and the power iteration finds it on a
   // positive matrix. Where it does not settle (zero or negative entries, which
@@ -205,23 +204,28 @@ void Rmatrix::solvePerron(bool test) {
   // stands in.
   Eigen::VectorXd perron;
   double lambda = 0;
-  if (!perronByPowerIteration(eigenMatrix, perron, lambda) &&
-      !perronOfOrderTwo(eigenMatrix, perron, lambda)) {
-    perronByDecomposition(eigenMatrix, perron, lambda);
+  if (!perronByPowerIteration(a, perron, lambda) && !perronOfOrderTwo(a, perron, lambda)) {
+    perronByDecomposition(a, perron, lambda);
     // The decomposition's vector is exact only up to rounding errors of its
     // largest component; the iteration shifted by its root refines it.
     Eigen::VectorXd refined;
     double root = 0;
-    if (std::isfinite(lambda) && lambda > 0 &&
-        perronByPowerIteration(eigenMatrix, refined, root, lambda)) {
+    if (std::isfinite(lambda) && lambda > 0 && perronByPowerIteration(a, refined, root, lambda)) {
       perron = refined;
       lambda = root;
     }
   }
-  matrixWeight.clear();
+  EvmResult result;
+  result.table = matrix.tabname;
+  result.alternatives = rowNames(matrix);
   if (perron.size() > 0) {
-    matrixWeight = eigenVector2map(perron);
-    normalize_map_weight(matrixWeight);
+    // Divided by the signed sum, added in index order, as the
+    // decomposition's unit vector may point either way.
+    double sum = 0.0;
+    for (Eigen::Index i = 0; i < perron.size(); ++i) sum += perron(i);
+    result.weights.resize(static_cast<std::size_t>(perron.size()));
+    for (Eigen::Index i = 0; i < perron.size(); ++i)
+      result.weights[static_cast<std::size_t>(i)] = perron(i) / sum;
   }
 
   const double md = static_cast<double>(m);
@@ -231,27 +235,33 @@ void Rmatrix::solvePerron(bool test) {
   const bool hasCR = n > 2 && ri != randomIndex.end();
   double cr = hasCR ? std::round(((lambda - md) / (md - 1)) / ri->second * 1000) / 1000 : 0.0;
   if (cr == 0) cr = 0;  // a root a rounding error below m rounds to -0
-  perronRoot = lambda;
+  result.lambdaMax = lambda;
   // An overflowing root (entries near the top of double's range) gives no CR.
-  consistencyRatio = hasCR && std::isfinite(cr) ? cr : std::numeric_limits<double>::quiet_NaN();
-  saatyLambdaMax = std::numeric_limits<double>::quiet_NaN();
-  if (m <= 15 && n > 2) saatyLambdaMax = saatyLambdaMaxTable()[m];
-  alonsoLambdaMax.clear();
+  if (hasCR && std::isfinite(cr)) result.consistencyRatio = cr;
+  if (m <= 15 && n > 2) result.saatyLambdaMax = saatyLambdaMaxTable()[m];
   for (double alpha : kAlonsoAlphas)
-    alonsoLambdaMax.emplace_back(alpha, md + alpha * (kAlonsoSlope * md - kAlonsoIntercept));
+    result.alonsoLambdaMax.emplace_back(alpha, md + alpha * (kAlonsoSlope * md - kAlonsoIntercept));
+  return result;
+}
 
-  printMethodBanner("EIGENVALUE METHOD", "table", tabname);
-  showMap(matrixWeight, "   Perron vector\n   -------------", 8, 8);
-  std::cout << "\n";
-  if (!std::isnan(consistencyRatio)) std::cout << "  CR = " << consistencyRatio << "\n";
-  std::cout << "  lambda (Perron root) = " << perronRoot << std::endl;
-  if (!std::isnan(saatyLambdaMax))
-    std::cout << "  max lambda (Saaty cr=0.1) = " << saatyLambdaMax << std::endl;
-  for (const auto& [alpha, bound] : alonsoLambdaMax)
-    std::cout << "  max lambda (Alonso, Lamata alpha=" << alpha << ") = " << bound << std::endl;
-  std::cout << std::endl;
+void printEvm(std::ostream& out, const EvmResult& result) {
+  printMethodBanner(out, "EIGENVALUE METHOD", "table", result.table);
+  showMap(out, weightMap(result.weights), "   Perron vector\n   -------------", 8, 8);
+  out << "\n";
+  if (!std::isnan(result.consistencyRatio)) out << "  CR = " << result.consistencyRatio << "\n";
+  out << "  lambda (Perron root) = " << result.lambdaMax << std::endl;
+  if (!std::isnan(result.saatyLambdaMax))
+    out << "  max lambda (Saaty cr=0.1) = " << result.saatyLambdaMax << std::endl;
+  for (const auto& [alpha, bound] : result.alonsoLambdaMax)
+    out << "  max lambda (Alonso, Lamata alpha=" << alpha << ") = " << bound << std::endl;
+  out << std::endl;
+}
 
-  if (test) runMatrixTests(*this);
+void Rmatrix::solvePerron(std::ostream& out, bool test) {
+  const EvmResult result = solveEvm(*this);
+  matrixWeight = weightMap(result.weights);
+  printEvm(out, result);
+  if (test) runMatrixTests(out, *this, matrixWeight);
 }
 
 }  // namespace pairwise

@@ -1,7 +1,8 @@
 // The geometric mean method: row geometric means as weights, judged by
 // Crawford's squared log deviance (Crawford and Williams 1985).
 #include <cmath>
-#include <iostream>
+#include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include "consistency/consistency.h"
@@ -24,52 +25,80 @@ void requireEveryPair(const Rmatrix& matrix, const std::string& method) {
   }
 }
 
-void Rmatrix::solveGMM(bool test, bool quiet) {
-  requireEveryPair(*this, "GMM");
-  const int n = nrows, m = ncols;
+GmmResult solveGmm(const Rmatrix& matrix) {
+  requireEveryPair(matrix, "GMM");
+  const int n = matrix.nrows, m = matrix.ncols;
+  GmmResult result;
+  result.table = matrix.tabname;
+  result.alternatives = rowNames(matrix);
+  result.weights.resize(static_cast<std::size_t>(n));
   double sum = 0.0;
   for (int i = 0; i < n; ++i) {
     double product = 1.0;
-    for (int j = 0; j < m; ++j) product *= data[i][j];
+    for (int j = 0; j < m; ++j) product *= matrix.data[i][j];
     const double g = std::pow(product, 1.0 / static_cast<double>(m));
-    matrixWeight[i] = g;
+    result.weights[static_cast<std::size_t>(i)] = g;
     sum += g;
   }
-  matrixWeightVector.resize(n);
-  for (int j = 0; j < n; ++j) {
-    matrixWeight[j] /= sum;
-    matrixWeightVector[j] = matrixWeight[j];
+  for (double& w : result.weights) w /= sum;
+  if (n > 2) {
+    result.s2 = crawfordSsquared(matrix, result.weights);
+    result.s2Max = crawfordLimitTable()[n];
   }
-
-  printMethodBanner("GMM METHOD", "table", tabname);
-  if (!quiet) {
-    showMap(matrixWeight, "    weights (GMM)\n    -------------", 8, 25);
-    if (n > 2) {
-      std::map<int, double> limit = crawfordLimitTable();
-      crawfordS2 = calculateCrawfordSsquared();
-      crawfordMaxS2 = limit[n];
-      std::cout << "       s^2 = " << crawfordS2
-                << (crawfordMaxS2 > crawfordS2 ? " (deviance OK)" : " (too big deviance)")
-                << std::endl;
-      std::cout << "   max s^2 = " << crawfordMaxS2 << " (Crawford)\n" << std::endl;
-    }
-  }
-  if (test) runMatrixTests(*this);
+  return result;
 }
 
-double Rmatrix::calculateCrawfordSsquared() {
-  const int n = nrows;
-  std::vector<double> logWeight(n);
-  for (int i = 0; i < n; ++i) logWeight[i] = std::log(matrixWeight[i]);
+void printGmm(std::ostream& out, const GmmResult& result, bool quiet) {
+  printMethodBanner(out, "GMM METHOD", "table", result.table);
+  if (quiet) return;
+  showMap(out, weightMap(result.weights), "    weights (GMM)\n    -------------", 8, 25);
+  if (std::isnan(result.s2Max)) return;
+  out << "       s^2 = " << result.s2
+      << (result.acceptable() ? " (deviance OK)" : " (too big deviance)") << std::endl;
+  out << "   max s^2 = " << result.s2Max << " (Crawford)\n" << std::endl;
+}
+
+void Rmatrix::solveGMM(std::ostream& out, bool test, bool quiet) {
+  const GmmResult result = solveGmm(*this);
+  matrixWeight = weightMap(result.weights);
+  matrixWeightVector = result.weights;
+  printGmm(out, result, quiet);
+  if (test) runMatrixTests(out, *this, matrixWeight);
+}
+
+double crawfordSsquared(const Rmatrix& matrix, const std::vector<double>& weights) {
+  const int n = matrix.nrows;
+  std::vector<double> logWeight(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    logWeight[static_cast<std::size_t>(i)] = std::log(weights[static_cast<std::size_t>(i)]);
   double total = 0.0;
   for (int i = 0; i < n; ++i) {
     for (int j = i + 1; j < n; ++j) {
-      const double e = std::log(data[i][j]) - logWeight[i] + logWeight[j];
+      const double e = std::log(matrix.data[i][j]) - logWeight[static_cast<std::size_t>(i)] +
+                       logWeight[static_cast<std::size_t>(j)];
       total += e * e;
     }
   }
   const int pairs = (n - 2) * (n - 1) / 2;
   return total / static_cast<double>(pairs);
+}
+
+double Rmatrix::calculateCrawfordSsquared() {
+  std::vector<double> weights(static_cast<std::size_t>(nrows));
+  for (int i = 0; i < nrows; ++i) weights[static_cast<std::size_t>(i)] = matrixWeight[i];
+  return crawfordSsquared(*this, weights);
+}
+
+std::vector<std::string> rowNames(const Rmatrix& matrix) {
+  const auto n = std::min<std::size_t>(matrix.subjects.size(),
+                                       static_cast<std::size_t>(std::max(matrix.nrows, 0)));
+  return std::vector<std::string>(matrix.subjects.begin(), matrix.subjects.begin() + n);
+}
+
+std::map<int, double> weightMap(const std::vector<double>& weights) {
+  std::map<int, double> map;
+  for (std::size_t i = 0; i < weights.size(); ++i) map.emplace_hint(map.end(), i, weights[i]);
+  return map;
 }
 
 }  // namespace pairwise

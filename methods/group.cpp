@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <iostream>
+#include <ostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -84,12 +84,12 @@ void forMember(const fs::path& file, Step step) {
 }
 
 // Loads one member the way every group method reads it: reciprocal
-// completion without logarithms.
-void loadMember(Rmatrix& member, const fs::path& file) {
-  forMember(file, [&] {
-    member.fetchData();
-    member.setMatrix(false);
-  });
+// completion without logarithms. The observer hears of the member once it
+// is read, before it is completed.
+void loadMember(Rmatrix& member, const fs::path& file, GroupObserver& watch) {
+  forMember(file, [&] { member.fetchData(); });
+  watch.memberRead(member);
+  forMember(file, [&] { member.setMatrix(false); });
 }
 
 // Refuses a member that does not compare the same alternatives, in the same
@@ -105,17 +105,21 @@ void requireSameAlternatives(const fs::path& firstFile, const std::vector<std::s
 
 }  // namespace
 
-void Rmatrix::solveGroupGMM(std::string dir, bool quiet) {
+GroupGmmResult solveGroupGmm(const std::string& dir, GroupObserver* observer,
+                             const Progress& progress) {
+  GroupObserver silent;
+  GroupObserver& watch = observer != nullptr ? *observer : silent;
   const std::vector<fs::path> files = memberFiles(dir);
-  std::cout << "Files ... "
-            << "[" << sjoin(files, ',') << "]\n";
+  GroupGmmResult result;
+  for (const fs::path& file : files) result.members.push_back(file.string());
+  watch.membersFound(result.members);
 
   // The first member is read once more, ahead of the loop, for its order and
-  // names; what its loading prints therefore appears twice.
+  // names.
   std::vector<std::string> firstNames;
   {
     Rmatrix first(files.front().string(), kMemberSeparator);
-    loadMember(first, files.front());
+    loadMember(first, files.front(), watch);
     firstNames = first.subjects;
   }
   // The running product of the members' weights is kept as a mantissa and a
@@ -129,48 +133,56 @@ void Rmatrix::solveGroupGMM(std::string dir, bool quiet) {
   std::vector<std::string> names;
   int r = 0;
   for (const fs::path& file : files) {
-    Progress::report("member files read", static_cast<std::uint64_t>(r), files.size());
+    progress.report("member files read", static_cast<std::uint64_t>(r), files.size());
     Rmatrix member(file.string(), kMemberSeparator);
-    loadMember(member, file);
-    member.testRMatrix();
+    loadMember(member, file, watch);
+    watch.memberCompleted(member);
     requireSameAlternatives(files.front(), firstNames, file, member.subjects);
-    forMember(file, [&] { member.solveGMM(false, quiet); });
+    GmmResult solved;
+    forMember(file, [&] { solved = solveGmm(member); });
+    watch.memberSolved(solved);
     names = member.subjects;
     for (std::size_t i = 0; i < n; ++i) {
       int e = 0;
-      mantissa[i] = std::frexp(mantissa[i] * member.matrixWeightVector[i], &e);
+      mantissa[i] = std::frexp(mantissa[i] * solved.weights[i], &e);
       exponent[i] += e;
     }
+    result.memberResults.push_back(std::move(solved));
     ++r;
   }
-  Progress::clear();
+  progress.finished();
 
   // The r-th root of mantissa * 2^exponent: the geometric mean over members.
   const double root = 1.0 / static_cast<double>(r);
-  std::map<std::string, double> consensus;
+  result.alternatives = names;
   for (std::size_t i = 0; i < names.size(); ++i)
-    consensus[names[i]] =
-        std::pow(mantissa[i], root) * std::exp2(static_cast<double>(exponent[i]) * root);
-  // Kept in row order for the other views.
-  subjects = names;
-  groupMembers.clear();
-  for (const fs::path& file : files) groupMembers.push_back(file.string());
-  matrixWeight.clear();
-  for (std::size_t i = 0; i < names.size(); ++i)
-    matrixWeight[static_cast<int>(i)] = consensus[names[i]];
-  showMap(consensus, "\n  Group consensus", 5, 8);
+    result.weights.push_back(std::pow(mantissa[i], root) *
+                             std::exp2(static_cast<double>(exponent[i]) * root));
+  return result;
 }
 
-void Rmatrix::solveGroupPM(std::string dir, bool /*quiet*/) {
+void printGroupGmm(std::ostream& out, const GroupGmmResult& result) {
+  std::map<std::string, double> consensus;
+  for (std::size_t i = 0; i < result.alternatives.size(); ++i)
+    consensus[result.alternatives[i]] = result.weights[i];
+  showMap(out, consensus, "\n  Group consensus", 5, 8);
+}
+
+GroupPmResult solveGroupPm(const std::string& dir, GroupObserver* observer,
+                           const Progress& progress) {
+  GroupObserver silent;
+  GroupObserver& watch = observer != nullptr ? *observer : silent;
   const std::vector<fs::path> files = memberFiles(dir);
+  GroupPmResult result;
+  for (const fs::path& file : files) result.members.push_back(file.string());
 
   auto group = std::make_shared<Flow>("Group: ");
   std::string groupName = "Group: ";
   for (std::size_t read = 0; read < files.size(); ++read) {
     const fs::path& file = files[read];
-    Progress::report("member files read", read, files.size());
+    progress.report("member files read", read, files.size());
     Rmatrix member(file.string(), kMemberSeparator);
-    loadMember(member, file);
+    loadMember(member, file, watch);
     std::shared_ptr<Flow> memberFlow;
     forMember(file, [&] {
       memberFlow = member.setFlow();
@@ -178,33 +190,67 @@ void Rmatrix::solveGroupPM(std::string dir, bool /*quiet*/) {
     });
     groupName += "+" + memberFlow->getName();
   }
-  Progress::clear();
+  progress.finished();
 
-  group->showEdgelist(false, 10);
+  // The joined edges as they stand before the flow is prepared, under the
+  // name the joining gave them.
+  result.joinedName = group->getName();
   group->makeFlow();
   group->flowname = groupName;
   group->setName(groupName);
+  group->progress = progress;
   group->solve_laplace(1);
-  // Kept for the other views, the names in the members' row order.
-  groupMembers.clear();
-  for (const fs::path& file : files) groupMembers.push_back(file.string());
-  solvedFlow = group;
-  group->printPotential("", true, false, 22, 12);
+  group->progress = Progress();
+  result.group = pmResultOf(group, {});
+  return result;
 }
 
-void Rmatrix::showDir(const std::filesystem::path& dir) {
+void printGroupPm(std::ostream& out, const GroupPmResult& result) {
+  Flow& group = *result.group.flow;
+  showEdgelistAs(out, group, result.joinedName, false, 10);
+  group.printPotential(out, "", true, false, 22, 12);
+}
+
+void Rmatrix::solveGroupGMM(std::ostream& out, std::string dir, bool quiet) {
+  TextGroupObserver text(out, quiet);
+  const GroupGmmResult result = solveGroupGmm(dir, &text, Progress());
+  subjects = result.alternatives;
+  matrixWeight = weightMap(result.weights);
+  printGroupGmm(out, result);
+}
+
+void Rmatrix::solveGroupPM(std::ostream& out, std::string dir, bool quiet) {
+  TextGroupObserver text(out, quiet);
+  const GroupPmResult result = solveGroupPm(dir, &text, Progress());
+  printGroupPm(out, result);
+}
+
+void TextGroupObserver::membersFound(const std::vector<std::string>& files) {
+  out_ << "Files ... "
+       << "[" << sjoin(std::vector<fs::path>(files.begin(), files.end()), ',') << "]\n";
+}
+
+void TextGroupObserver::memberRead(const Rmatrix& member) { member.printLoadWarnings(out_); }
+
+void TextGroupObserver::memberCompleted(const Rmatrix& member) { member.testRMatrix(out_); }
+
+void TextGroupObserver::memberSolved(const GmmResult& result) {
+  printGmm(out_, result, quiet_);
+}
+
+void Rmatrix::showDir(std::ostream& out, const std::filesystem::path& dir) {
   validateDirectory(dir);
   forEachEntry(dir, [&](const fs::directory_entry& entry) {
     std::error_code ec;
     const fs::file_status st = entry.status(ec);
     if (ec && st.type() == fs::file_type::none) refuseUnreadable(dir);
     if (fs::is_directory(st))
-      std::cout << "[+]";
+      out << "[+]";
     else if (fs::is_regular_file(st))
-      std::cout << " ";
+      out << " ";
     else
-      std::cout << "[?]";
-    std::cout << entry.path().filename() << std::endl;
+      out << "[?]";
+    out << entry.path().filename() << std::endl;
   });
 }
 

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
-#include <iostream>
+#include <ostream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -29,43 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class LocalMethod { EVM, GMM, PM };
-
-LocalMethod localMethodOf(const std::string& method) {
-  if (method == "GMM") return LocalMethod::GMM;
-  if (method == "PM") return LocalMethod::PM;
-  return LocalMethod::EVM;
-}
-
-// Saaty's limit of an acceptable consistency ratio.
-constexpr double kSaatyCrLimit = 0.1;
-
 // Global priorities lie in [0, 1]; the ranking compares them in units of 1e-12.
 constexpr double kRankingGrid = 1e12;
-
-// Sends std::cout into a string for the lifetime of the object. A silenced
-// std::cout (failed state) stays silenced: swapping its buffer would clear
-// the state, so the state is put back both ways.
-class OutputKeeper {
- public:
-  explicit OutputKeeper(std::string& into)
-      : into_(into), state_(std::cout.rdstate()), old_(std::cout.rdbuf(buffer_.rdbuf())) {
-    std::cout.setstate(state_);
-  }
-  ~OutputKeeper() {
-    std::cout.rdbuf(old_);
-    std::cout.setstate(state_);
-    into_ += buffer_.str();
-  }
-  OutputKeeper(const OutputKeeper&) = delete;
-  OutputKeeper& operator=(const OutputKeeper&) = delete;
-
- private:
-  std::string& into_;
-  std::ostringstream buffer_;
-  std::ios::iostate state_;
-  std::streambuf* old_;
-};
 
 // A path in the quoted form the messages write.
 std::string quoted(const std::string& path) {
@@ -81,14 +46,12 @@ std::string quoted(const std::string& path) {
 }
 
 // Runs step, a part of reading, checking or solving one file of the model; a
-// refusal on the way is passed on with the file named. What the step printed
-// into kept before the refusal is printed first.
+// refusal on the way is passed on with the file named.
 template <typename Step>
-void forFile(const std::string& file, std::string* kept, Step step) {
+void forFile(const std::string& file, Step step) {
   try {
     step();
   } catch (const Refusal& r) {
-    if (kept != nullptr) std::cout << *kept;
     throw Refusal(r.status(), "  member: " + quoted(file) + "\n" + r.what(), r.toStandardError());
   }
 }
@@ -100,28 +63,21 @@ bool alwaysLeaf(const std::string& name) {
          name.find('\0') != std::string::npos;
 }
 
-// A matrix read by the walk and waiting for its report.
-struct PendingMatrix {
-  std::unique_ptr<Rmatrix> matrix;
-  std::string loadOutput;      // what loading printed
-  std::unique_ptr<Flow> flow;  // PM: the matrix's flow, built and checked
-  std::string flowOutput;      // PM: what building the flow printed
-};
-
 class ModelWalk {
  public:
-  ModelWalk(const std::string& goalFile, char sep, bool logit, LocalMethod method,
-            HierarchyResult& result)
+  ModelWalk(const std::string& goalFile, char sep, bool logit, const MethodDescriptor& method,
+            GroupObserver* observer, HierarchyResult& result)
       : dir_(fs::path(goalFile).parent_path()),
         sep_(sep),
         logit_(logit),
         method_(method),
+        observer_(observer),
         result_(result) {
     // The goal is found again by name when a file of the model lists it.
     const fs::path goal = dir_ / fs::path(goalFile).filename();
     byPath_[goal.string()] = 0;
     addMatrix(goal.string(), "");
-    result_.matrices[0].name = pending_[0].matrix->tabname;
+    result_.matrices[0].name = result_.matrices[0].source->tabname;
   }
 
   // Reads and checks every matrix reachable from the goal, depth first in
@@ -157,8 +113,6 @@ class ModelWalk {
     return finished;
   }
 
-  std::vector<PendingMatrix>& pending() { return pending_; }
-
  private:
   struct Frame {
     int matrix;
@@ -191,66 +145,25 @@ class ModelWalk {
     return index;
   }
 
-  // Reads one file of the model and checks what the method needs of it.
+  // Reads one file of the model and checks what the method needs of it. A
+  // file refused once it is read is told to the observer first.
   void addMatrix(const std::string& path, const std::string& name) {
-    PendingMatrix p;
-    p.matrix = std::make_unique<Rmatrix>(path, sep_);
-    Rmatrix& matrix = *p.matrix;
-    forFile(path, &p.loadOutput, [&] {
-      OutputKeeper keep(p.loadOutput);
-      matrix.fetchData();
-      matrix.setMatrix(logit_);
-    });
+    auto matrix = std::make_shared<Rmatrix>(path, sep_);
+    forFile(path, [&] { matrix->fetchData(); });
+    try {
+      forFile(path, [&] { matrix->setMatrix(logit_); });
+    } catch (const Refusal&) {
+      if (observer_ != nullptr) observer_->memberRead(*matrix);
+      throw;
+    }
     HierarchyMatrix m;
     m.file = path;
     m.name = name;
-    m.alternatives.assign(matrix.subjects.begin(), matrix.subjects.begin() + matrix.nrows);
+    m.alternatives = rowNames(*matrix);
     m.childMatrix.assign(m.alternatives.size(), -1);
-    if (method_ == LocalMethod::PM) {
-      requireEveryAlternativeCompared(matrix, path);
-      forFile(path, &p.flowOutput, [&] {
-        OutputKeeper keep(p.flowOutput);
-        p.flow = matrix.setFlow();
-      });
-      requireOneComponent(*p.flow, path);
-    } else {
-      forFile(path, nullptr,
-              [&] { requireEveryPair(matrix, method_ == LocalMethod::GMM ? "GMM" : "EVM"); });
-    }
+    forFile(path, [&] { method_.admitInHierarchy(*matrix, path); });
+    m.source = std::move(matrix);
     result_.matrices.push_back(std::move(m));
-    pending_.push_back(std::move(p));
-  }
-
-  // The potential method gives an alternative without comparisons no weight,
-  // so the local weights of such a matrix would not add up.
-  static void requireEveryAlternativeCompared(const Rmatrix& matrix, const std::string& path) {
-    std::vector<std::string> names = uncomparedAlternatives(matrix);
-    if (names.empty()) return;
-    std::string listed;
-    for (const std::string& name : names) listed += (listed.empty() ? "'" : ", '") + name + "'";
-    refuseFile(path, "Input error! Not compared with any other alternative: " + listed +
-                         ". Under --hierarchy PM needs every alternative of a "
-                         "matrix compared\n");
-  }
-
-  // The potential method weighs each component of a flow on its own, so local
-  // weights that add up over a matrix need all its alternatives in one.
-  static void requireOneComponent(Flow& flow, const std::string& path) {
-    if (flow.ncomp > 1) {
-      // The first alternative in row order, and the first one outside its
-      // component.
-      std::vector<int> component(flow.vnames.size(), 0);
-      for (int c = 1; c <= flow.ncomp; ++c)
-        for (int v : flow.components()[c]) component[v] = c;
-      std::size_t other = 1;
-      while (component[other] == component[0]) ++other;
-      const std::string a = flow.vnames[0];
-      const std::string b = flow.vnames[other];
-      refuseFile(path, "Input error! '" + a + "' and '" + b +
-                           "' are not linked by any chain of comparisons. Under "
-                           "--hierarchy PM needs the comparisons of a matrix to "
-                           "link all its alternatives\n");
-    }
   }
 
   // Refuses a name met again on the path that leads to it, with that path.
@@ -264,80 +177,11 @@ class ModelWalk {
   fs::path dir_;
   char sep_;
   bool logit_;
-  LocalMethod method_;
+  const MethodDescriptor& method_;
+  GroupObserver* observer_;
   HierarchyResult& result_;
-  std::vector<PendingMatrix> pending_;
   std::map<std::string, int> byPath_;  // file path -> matrix, -1 for a leaf
 };
-
-// The verdicts read what each method kept of its report: EVM's CR (NaN where
-// the report states none), GMM's s^2 and Crawford's limit (NaN below three
-// alternatives), PM's angle of its single component.
-HierarchyConsistency perronVerdict(const Rmatrix& matrix) {
-  HierarchyConsistency verdict;
-  if (std::isnan(matrix.consistencyRatio)) return verdict;
-  verdict.measure = "CR";
-  verdict.value = matrix.consistencyRatio;
-  verdict.threshold = kSaatyCrLimit;
-  verdict.exceeded = verdict.value > kSaatyCrLimit;
-  return verdict;
-}
-
-HierarchyConsistency geometricVerdict(const Rmatrix& matrix) {
-  HierarchyConsistency verdict;
-  if (std::isnan(matrix.crawfordMaxS2)) return verdict;
-  verdict.measure = "s^2";
-  verdict.value = matrix.crawfordS2;
-  verdict.threshold = matrix.crawfordMaxS2;
-  // As the report judges it: too big unless the limit lies above.
-  verdict.exceeded = !(verdict.threshold > verdict.value);
-  return verdict;
-}
-
-HierarchyConsistency potentialVerdict(Flow& flow) {
-  HierarchyConsistency verdict;
-  const int nodes = static_cast<int>(flow.components()[1].size());
-  verdict.measure = "inc";
-  verdict.value = flow.inconsistencyIndex[1];
-  if (incIdx10Table().count(nodes) != 0) {
-    verdict.threshold = flow.getIncIdx_10(nodes);
-    verdict.exceeded = verdict.value > verdict.threshold;
-  }
-  return verdict;
-}
-
-// Prints one matrix's report as the single-matrix run prints it and keeps its
-// local weights and verdict.
-void reportMatrix(PendingMatrix& p, HierarchyMatrix& m, LocalMethod method, bool test) {
-  Rmatrix& matrix = *p.matrix;
-  std::cout << p.loadOutput;
-  matrix.showSource(10);
-  if (test) matrix.testRMatrix();
-  const std::size_t n = m.alternatives.size();
-  switch (method) {
-    case LocalMethod::EVM:
-      matrix.solvePerron(test);
-      m.localWeights.assign(n, 0.0);
-      for (std::size_t i = 0; i < n; ++i)
-        m.localWeights[i] = matrix.matrixWeight[static_cast<int>(i)];
-      m.consistency = perronVerdict(matrix);
-      break;
-    case LocalMethod::GMM:
-      matrix.solveGMM(test, false);
-      m.localWeights = matrix.matrixWeightVector;
-      m.consistency = geometricVerdict(matrix);
-      break;
-    case LocalMethod::PM: {
-      std::cout << p.flowOutput;
-      std::shared_ptr<Flow> flow = matrix.solvePM(std::move(p.flow), test);
-      m.localWeights.assign(n, 0.0);
-      for (std::size_t i = 0; i < n; ++i) m.localWeights[i] = flow->weightByName[m.alternatives[i]];
-      m.consistency = potentialVerdict(*flow);
-      break;
-    }
-  }
-  p.matrix.reset();
-}
 
 // The tree of lines, depth first from the goal; a criterion's children are
 // listed at its first line only.
@@ -412,17 +256,19 @@ std::string verdictText(const HierarchyConsistency& c) {
 }  // namespace
 
 HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit,
-                               const std::string& method, bool test) {
-  const LocalMethod local = localMethodOf(method);
+                               const MethodDescriptor& method, GroupObserver* observer) {
   HierarchyResult result;
-  result.method = method;
-  ModelWalk walk(goalFile, sep, logit, local, result);
+  result.method = &method;
+  ModelWalk walk(goalFile, sep, logit, method, observer, result);
   const std::vector<int> order = walk.walk();
 
-  std::vector<PendingMatrix>& pending = walk.pending();
-  for (std::size_t i = 0; i < result.matrices.size(); ++i)
-    forFile(result.matrices[i].file, nullptr,
-            [&] { reportMatrix(pending[i], result.matrices[i], local, test); });
+  for (HierarchyMatrix& m : result.matrices) {
+    forFile(m.file, [&] {
+      m.result = method.onMatrix(*m.source, Progress());
+      m.localWeights = method.localWeights(m.result);
+      m.consistency = method.verdict(m.result);
+    });
+  }
 
   // Global priorities: parents before children, each matrix's priority
   // handed down to its criteria; leaves are summed in buildTree.
@@ -438,36 +284,48 @@ HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit
   return result;
 }
 
-void printHierarchy(const HierarchyResult& result) {
-  printMethodBanner("HIERARCHY (" + result.method + ")", "goal", result.matrices[0].name);
+void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test) {
+  for (const HierarchyMatrix& m : result.matrices) {
+    m.source->printLoadWarnings(out);
+    m.source->showSource(out, 10);
+    if (test) m.source->testRMatrix(out);
+    RunContext run;
+    run.method = result.method->name;
+    run.path = m.file;
+    run.matrix = m.source.get();
+    run.test = test;
+    result.method->text(out, m.result, run);
+  }
+  printMethodBanner(out, "HIERARCHY (" + std::string(result.method->name) + ")", "goal",
+                    result.matrices[0].name);
   std::size_t width = 4;  // "node"
   for (const HierarchyNode& node : result.nodes)
     width = std::max(width, 2 * static_cast<std::size_t>(node.depth) + node.name.size());
-  std::cout << "  " << std::left << std::setw(static_cast<int>(width)) << "node" << std::right
+  out << "  " << std::left << std::setw(static_cast<int>(width)) << "node" << std::right
             << std::setw(12) << "local" << std::setw(12) << "global"
             << "   consistency\n";
   for (const HierarchyNode& node : result.nodes) {
     const std::string label =
         std::string(2 * static_cast<std::size_t>(node.depth), ' ') + node.name;
-    std::cout << "  " << std::left << std::setw(static_cast<int>(width)) << label << std::right
+    out << "  " << std::left << std::setw(static_cast<int>(width)) << label << std::right
               << std::setw(12) << node.localWeight << std::setw(12) << node.globalWeight;
     if (node.matrix >= 0) {
       const std::string verdict = verdictText(result.matrices[node.matrix].consistency);
-      if (!verdict.empty()) std::cout << "   " << verdict;
-      if (node.repeated) std::cout << "   (listed above)";
+      if (!verdict.empty()) out << "   " << verdict;
+      if (node.repeated) out << "   (listed above)";
     }
-    std::cout << "\n";
+    out << "\n";
   }
 
   std::size_t nameWidth = 0;
   for (const std::string& name : result.alternatives) nameWidth = std::max(nameWidth, name.size());
-  std::cout << "\n  Ranking (global priority)\n  -------------------------\n";
+  out << "\n  Ranking (global priority)\n  -------------------------\n";
   int rank = 0;
   for (int i : result.ranking)
-    std::cout << "  " << std::setw(4) << ++rank << ". " << std::left
+    out << "  " << std::setw(4) << ++rank << ". " << std::left
               << std::setw(static_cast<int>(nameWidth)) << result.alternatives[i] << std::right
               << "  " << result.priorities[i] << "\n";
-  std::cout << std::endl;
+  out << std::endl;
 }
 
 }  // namespace pairwise

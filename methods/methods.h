@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <variant>
+
+#include "pairwise/results.h"
 #include "table/table.h"
 
 namespace pairwise {
@@ -23,7 +29,8 @@ std::map<int, double> crawfordLimitTable();
 // Opens a method's report: a framed block with the title ("EIGENVALUE
 // METHOD") and a labelled name ("table:  Cars"), then an empty line.
 // Defined in methods/banner.cpp.
-void printMethodBanner(const std::string& title, const std::string& label, const std::string& name);
+void printMethodBanner(std::ostream& out, const std::string& title, const std::string& label,
+                       const std::string& name);
 
 // Refuses, naming the method, a matrix in which some pair i < j is missing on
 // both sides, or a diagonal entry is missing (the first such entry in
@@ -36,6 +43,81 @@ void requireEveryPair(const Rmatrix& matrix, const std::string& method);
 // methods/matrix_flow.cpp.
 std::vector<std::string> uncomparedAlternatives(const Rmatrix& matrix);
 
+// The alternatives of a matrix: its row names. Defined in
+// methods/geometric_mean.cpp with the two helpers below.
+std::vector<std::string> rowNames(const Rmatrix& matrix);
+// Weights by row index, as the text reports print them.
+std::map<int, double> weightMap(const std::vector<double>& weights);
+// Crawford's squared deviance of the matrix from the weights.
+double crawfordSsquared(const Rmatrix& matrix, const std::vector<double>& weights);
+
+// ---------------------------------------------------------------------------
+// The methods: each takes its input and returns its result, printing
+// nothing; the text views print the reports.
+
+// Defined in methods/eigenvector.cpp. Refuses a matrix with a pair missing.
+EvmResult solveEvm(const Rmatrix& matrix);
+void printEvm(std::ostream& out, const EvmResult& result);
+// Defined in methods/geometric_mean.cpp. Refuses a matrix with a pair missing.
+GmmResult solveGmm(const Rmatrix& matrix);
+// quiet: the banner alone.
+void printGmm(std::ostream& out, const GmmResult& result, bool quiet);
+
+// Defined in methods/potential_method.cpp.
+PmResult solvePm(const Rmatrix& matrix, const Progress& progress);
+// Solves a prepared flow in the natural base.
+PmResult solvePmOnFlow(std::shared_ptr<Flow> flow, std::vector<std::string> notCompared,
+                       const Progress& progress);
+// The result read off a solved flow.
+PmResult pmResultOf(std::shared_ptr<Flow> flow, std::vector<std::string> notCompared);
+// The potential method's report: header, potentials, weights, the
+// uncompared alternatives' line when there are any, and with test the
+// rank-reversal and COP tests, COP listing at most copLimit arc-pairs.
+void printPotentialMethod(std::ostream& out, const PmResult& result, bool test,
+                          std::uint64_t copLimit = kListEvery);
+
+// What a group method tells while it reads its members, so that a report
+// can be written as they come (and a refusal finds it written up to there).
+class GroupObserver {
+ public:
+  virtual ~GroupObserver() = default;
+  // gGMM: the member files, before any is read.
+  virtual void membersFound(const std::vector<std::string>& /*files*/) {}
+  // A member's file is read (its constant lines known), before completion.
+  virtual void memberRead(const Rmatrix& /*member*/) {}
+  // gGMM: a member is completed, before it is checked against the first.
+  virtual void memberCompleted(const Rmatrix& /*member*/) {}
+  // gGMM: a member's weights are found.
+  virtual void memberSolved(const GmmResult& /*result*/) {}
+};
+
+// The text report's observer: the "Files ..." line, each member's loader
+// warnings, reciprocity findings and GMM banner (with its weights unless
+// quiet).
+class TextGroupObserver : public GroupObserver {
+ public:
+  TextGroupObserver(std::ostream& out, bool quiet) : out_(out), quiet_(quiet) {}
+  void membersFound(const std::vector<std::string>& files) override;
+  void memberRead(const Rmatrix& member) override;
+  void memberCompleted(const Rmatrix& member) override;
+  void memberSolved(const GmmResult& result) override;
+
+ private:
+  std::ostream& out_;
+  bool quiet_;
+};
+
+// Defined in methods/group.cpp. Every ".csv" file of dir is a member, read
+// with the separator ';' in ascending path order.
+GroupGmmResult solveGroupGmm(const std::string& dir, GroupObserver* observer,
+                             const Progress& progress);
+// The consensus block (the members are reported by the observer).
+void printGroupGmm(std::ostream& out, const GroupGmmResult& result);
+GroupPmResult solveGroupPm(const std::string& dir, GroupObserver* observer,
+                           const Progress& progress);
+// The joined edge list, then the first component's sorted potentials.
+void printGroupPm(std::ostream& out, const GroupPmResult& result);
+
 // Defined in methods/eigenvector.cpp.
 // The Perron root and vector (summing to 1) of a square, strictly positive
 // matrix by power iteration on A + shift I (shift 0 or positive); false, with
@@ -47,6 +129,10 @@ bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector, d
 // matrix balanced by a diagonal similarity; NaN and an empty vector for an
 // empty matrix.
 void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector, double& lambda);
+
+// The result of any method.
+using MethodResult = std::variant<EvmResult, GmmResult, PmResult, GroupGmmResult, GroupPmResult>;
+struct MethodDescriptor;
 
 // ---------------------------------------------------------------------------
 // Decision hierarchies (methods/hierarchy.cpp).
@@ -81,6 +167,8 @@ struct HierarchyMatrix {
   HierarchyConsistency consistency;
   // Sum over every path from the goal of the product of the local weights.
   double globalPriority = 0.0;
+  std::shared_ptr<const Rmatrix> source;  // the matrix as read
+  MethodResult result;                    // what the method made of it
 };
 
 // One line of the hierarchy tree: the goal, or an alternative of its parent's
@@ -98,7 +186,7 @@ struct HierarchyNode {
 };
 
 struct HierarchyResult {
-  std::string method;                     // "EVM", "GMM" or "PM"
+  const MethodDescriptor* method = nullptr;
   std::vector<HierarchyMatrix> matrices;  // the goal, then depth first in listing order
   std::vector<HierarchyNode> nodes;       // the tree depth first; nodes[0] is the goal
   std::vector<std::string> alternatives;  // the leaves in order of first appearance
@@ -106,26 +194,61 @@ struct HierarchyResult {
   std::vector<int> ranking;               // indices into alternatives, highest first, ties in order
 };
 
+// ---------------------------------------------------------------------------
+// The method descriptors: everything that needs to know the methods reads
+// this table, and nothing else looks at a method's name.
+
+enum class MethodInput { Matrix, Directory };
+
+// What the views need of a run besides its result.
+struct RunContext {
+  std::string method;                   // the descriptor's name
+  std::string path;                     // the file or directory as given
+  const Rmatrix* matrix = nullptr;      // the single matrix the method ran on, if any
+  bool test = false;                    // -t
+  std::uint64_t copLimit = kListEvery;  // the most COP arc-pairs listed
+};
+
+struct MethodDescriptor {
+  const char* name;
+  MethodInput input;
+  // The method on its input; the member of the other input kind is null.
+  MethodResult (*onMatrix)(const Rmatrix& matrix, const Progress& progress);
+  MethodResult (*onDirectory)(const std::string& dir, GroupObserver* observer,
+                              const Progress& progress);
+  // The views. The text view writes the method's report (with the tests of
+  // its input when run.test), the JSON view the whole document, the CSV
+  // view the table of weights.
+  void (*text)(std::ostream& out, const MethodResult& result, const RunContext& run);
+  void (*json)(std::ostream& out, const MethodResult& result, const RunContext& run);
+  void (*csv)(std::ostream& out, const MethodResult& result);
+  // Under --hierarchy (null for the group methods): refuses a model's matrix
+  // the method cannot weigh so that the local weights add up, naming path;
+  // the local weights in row order; the consistency verdict.
+  void (*admitInHierarchy)(const Rmatrix& matrix, const std::string& path);
+  std::vector<double> (*localWeights)(const MethodResult& result);
+  HierarchyConsistency (*verdict)(const MethodResult& result);
+};
+
+// The descriptor of a method name; nullptr when there is none. Defined in
+// methods/descriptors.cpp.
+const MethodDescriptor* findMethod(const std::string& name);
+// The descriptor of the potential method, which comparison lists use.
+const MethodDescriptor& potentialMethodDescriptor();
+
 // Most matrices one model may hold.
 constexpr int kMaxHierarchyMatrices = 10000;
 
 // Reads the model whose goal matrix is goalFile, each file once and with
 // separator sep (and the logarithm step when logit is set), checks it whole,
-// then prints every matrix's report of method ("EVM", "GMM" or "PM"; with its
-// tests when test is set) in report order and returns the combined result.
+// then solves every matrix by method in report order. A file refused after it
+// was read is told to observer->memberRead first.
 HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit,
-                               const std::string& method, bool test);
-// The hierarchy tree with local and global weights and verdicts, then the
-// alternatives ranked by global priority.
-void printHierarchy(const HierarchyResult& result);
-
-// Defined in methods/potential_method.cpp.
-// The potential method's report on a solved flow: header, potentials,
-// weights, the uncompared alternatives' line when there are any, and with
-// test the rank-reversal and COP tests, COP listing at most copLimit
-// arc-pairs.
-void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared, bool test,
-                          std::uint64_t copLimit = kListEvery);
+                               const MethodDescriptor& method, GroupObserver* observer);
+// Every matrix's report (loader warnings, table, with test its tests) in
+// report order, then the hierarchy tree with local and global weights and
+// verdicts, then the alternatives ranked by global priority.
+void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test);
 
 // Defined in methods/pairs.cpp.
 // A comparison list: every non-blank line "A<sep>B<sep>r" (r in the cell
@@ -137,11 +260,9 @@ void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared
 // 1 and 1-based line numbers, a line without three cells, an empty name, a
 // ratio that is not a positive number, a self-comparison and a file without
 // a comparison.
-std::unique_ptr<Flow> readPairs(const std::string& path, char sep);
-// The potential method's report for the comparison list at path; returns the
-// solved flow (potentials, weights, components and angles) for other views.
-// The COP test lists at most copLimit arc-pairs.
-std::unique_ptr<Flow> solvePairsPM(const std::string& path, char sep, bool test,
-                                   std::uint64_t copLimit = kListEvery);
+std::unique_ptr<Flow> readPairs(const std::string& path, char sep,
+                                const Progress& progress = Progress());
+// The potential method on the comparison list at path.
+PmResult solvePairs(const std::string& path, char sep, const Progress& progress);
 
 }  // namespace pairwise

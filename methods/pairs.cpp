@@ -33,7 +33,7 @@ bool isNumberCell(const std::string& cell, int physicalLine) {
 
 }  // namespace
 
-std::unique_ptr<Flow> readPairs(const std::string& path, char sep) {
+std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progress& progress) {
   const std::string text = readTableText(path);
   std::vector<std::string> names;
   std::unordered_map<std::string, int> index;
@@ -48,7 +48,7 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep) {
   std::string line;
   std::size_t pos = 0;
   for (int physical = 0; pos < text.size(); ++physical) {
-    if (physical % 4096 == 0) Progress::report("bytes read", pos, text.size());
+    if (physical % 4096 == 0) progress.report("bytes read", pos, text.size());
     std::size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
     line.assign(text, pos, end - pos);
@@ -86,7 +86,7 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep) {
     tails.push_back(aPreferred ? b : a);
     flows.push_back(std::fabs(std::log(ratio)));
   }
-  Progress::clear();
+  progress.finished();
   if (heads.empty()) refuse(kStatusRefused, "Input error! '" + path + "' holds no comparison\n");
   auto flow = std::make_unique<Flow>(std::filesystem::path(path).stem().string());
   flow->loadEdges(std::move(names), std::move(heads), std::move(tails), std::move(flows));
@@ -94,13 +94,9 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep) {
   return flow;
 }
 
-std::unique_ptr<Flow> solvePairsPM(const std::string& path, char sep, bool test,
-                                   std::uint64_t copLimit) {
-  std::unique_ptr<Flow> flow = readPairs(path, sep);
-  flow->base = 2.718281828459045;
-  flow->solve(true);
-  printPotentialMethod(*flow, {}, test, copLimit);
-  return flow;
+PmResult solvePairs(const std::string& path, char sep, const Progress& progress) {
+  // Every name of a list comes with a comparison.
+  return solvePmOnFlow(readPairs(path, sep, progress), {}, progress);
 }
 
 }  // namespace pairwise

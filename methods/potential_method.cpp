@@ -1,42 +1,106 @@
 // The potential method: the matrix's flow solved for potentials and weights,
-// with the potential and weight reports and, on request, the flow tests.
-#include <iostream>
+// its result read off the solved flow, and its text report.
+#include <algorithm>
+#include <ostream>
 
 #include "methods/methods.h"
+#include "solver/solver.h"
 
 namespace pairwise {
 
-void Rmatrix::solvePM(bool test) { solvePM(setFlow(), test); }
+namespace {
 
-std::shared_ptr<Flow> Rmatrix::solvePM(std::shared_ptr<Flow> flow, bool test) {
-  if (pmBase <= 1) refuse(kStatusRefused, "Base should be > 1.\n");
-  flow->base = pmBase;
-  flow->solve(true);
-  // Kept for a calling program, keyed by row like the other methods' weights:
-  // the weights replace matrixWeight, the potentials the potential member of
-  // the matrix's own Flow base. A row compared with no other has no entry.
-  matrixWeight = flow->weight;
-  potential = flow->potential;
-  solvedFlow = flow;  // components, potentials and angles for the other views
-  printPotentialMethod(*flow, uncomparedAlternatives(*this), test, copListLimit);
-  return flow;
+// The natural base: potentials are natural logarithms of ratios.
+constexpr double kNaturalBase = 2.718281828459045;
+
+}  // namespace
+
+PmResult pmResultOf(std::shared_ptr<Flow> flow, std::vector<std::string> notCompared) {
+  PmResult result;
+  result.table = flow->getName();
+  for (const auto& [index, name] : flow->vertexName) result.alternatives.push_back(name);
+  result.weights.assign(result.alternatives.size(), kUnknown);
+  result.componentOf.assign(result.alternatives.size(), 0);
+  for (const auto& [index, w] : flow->weight)
+    if (index >= 0 && static_cast<std::size_t>(index) < result.weights.size())
+      result.weights[static_cast<std::size_t>(index)] = w;
+  for (const auto& [c, potentials] : flow->componentPotential) {
+    PmComponent component;
+    component.number = c;
+    // The component's names in row (vertex index) order.
+    std::vector<std::pair<int, const std::string*>> byIndex;
+    byIndex.reserve(potentials.size());
+    for (const auto& entry : potentials) byIndex.emplace_back(flow->vertexIdx[entry.first], &entry.first);
+    std::sort(byIndex.begin(), byIndex.end());
+    const std::map<std::string, double>& weights = flow->componentWeight[c];
+    for (const auto& [index, name] : byIndex) {
+      component.alternatives.push_back(*name);
+      component.potentials.push_back(potentials.at(*name));
+      if (!weights.empty()) {
+        const auto it = weights.find(*name);
+        component.weights.push_back(it == weights.end() ? kUnknown : it->second);
+        if (index >= 0 && static_cast<std::size_t>(index) < result.componentOf.size())
+          result.componentOf[static_cast<std::size_t>(index)] = c;
+      }
+    }
+    component.inconsistencyDeg = flow->inconsistencyIndex[c];
+    // The critical angles the report prints beside a component of more than
+    // three nodes (Halvorek's quantiles).
+    const int nodes = static_cast<int>(flow->components()[c].size());
+    if (nodes > 3) {
+      component.critical05Deg = flow->getIncIdx_05(nodes);
+      component.critical10Deg = flow->getIncIdx_10(nodes);
+    }
+    result.components.push_back(std::move(component));
+  }
+  result.notCompared = std::move(notCompared);
+  result.flow = std::move(flow);
+  return result;
 }
 
-void printPotentialMethod(Flow& flow, const std::vector<std::string>& uncompared, bool test,
+PmResult solvePmOnFlow(std::shared_ptr<Flow> flow, std::vector<std::string> notCompared,
+                       const Progress& progress) {
+  flow->base = kNaturalBase;
+  flow->progress = progress;
+  flow->solve(true);
+  flow->progress = Progress();
+  return pmResultOf(std::move(flow), std::move(notCompared));
+}
+
+PmResult solvePm(const Rmatrix& matrix, const Progress& progress) {
+  return solvePmOnFlow(matrix.setFlow(), uncomparedAlternatives(matrix), progress);
+}
+
+void Rmatrix::solvePM(std::ostream& out, bool test) {
+  if (pmBase <= 1) refuse(kStatusRefused, "Base should be > 1.\n");
+  std::shared_ptr<Flow> flow = setFlow();
+  flow->base = pmBase;
+  flow->solve(true);
+  const PmResult result = pmResultOf(flow, uncomparedAlternatives(*this));
+  matrixWeight = flow->weight;
+  potential = flow->potential;
+  printPotentialMethod(out, result, test);
+}
+
+void printPotentialMethod(std::ostream& out, const PmResult& result, bool test,
                           std::uint64_t copLimit) {
-  printMethodBanner("POTENTIAL METHOD", "table", flow.getName());
-  flow.printPotential("  Potential\n  ---------", false, true, 9, 11);
-  flow.printWeight("  Weight\n  ------", false, true, 8, 12);
+  Flow& flow = *result.flow;
+  for (const auto& [c, node] : flow.isolatedComponents)
+    out << " Component_" << c << " is isolated: "
+        << "{" << node << "}\n";
+  printMethodBanner(out, "POTENTIAL METHOD", "table", result.table);
+  flow.printPotential(out, "  Potential\n  ---------", false, true, 9, 11);
+  flow.printWeight(out, "  Weight\n  ------", false, true, 8, 12);
   // Alternatives without an edge are in no component and in neither report.
-  if (!uncompared.empty()) {
-    std::cout << "  not compared: ";
-    for (std::size_t i = 0; i < uncompared.size(); ++i)
-      std::cout << (i > 0 ? ", " : "") << uncompared[i];
-    std::cout << "\n";
+  if (!result.notCompared.empty()) {
+    out << "  not compared: ";
+    for (std::size_t i = 0; i < result.notCompared.size(); ++i)
+      out << (i > 0 ? ", " : "") << result.notCompared[i];
+    out << "\n";
   }
   if (test) {
-    flow.testRankReversal();
-    flow.testCOP(copLimit);
+    flow.testRankReversal(out);
+    flow.testCOP(out, copLimit);
   }
 }
 

@@ -1,4 +1,4 @@
-// The CSV view of a run: one row per alternative that has a weight, in row
+// The CSV view of a result: one row per alternative that has a weight, in row
 // order, with its component under the potential methods (RFC 4180 quoting).
 #include <cmath>
 #include <nlohmann/json.hpp>
@@ -45,32 +45,21 @@ bool parseOutputFormat(const std::string& word, OutputFormat& format) {
   return false;
 }
 
-void writeCsv(std::ostream& out, const Rmatrix& m, const RunDescription& run) {
-  const bool potential = run.method == "PM" || run.method == "gPM";
-  if (potential && m.solvedFlow) {
-    writePairsCsv(out, *m.solvedFlow);
-    return;
-  }
-  out << (potential ? "alternative,weight,component\r\n" : "alternative,weight\r\n");
-  for (const auto& [row, w] : m.matrixWeight) {
-    if (row < 0 || static_cast<std::size_t>(row) >= m.subjects.size()) continue;
-    out << csvField(m.subjects[static_cast<std::size_t>(row)]) << ',' << csvNumber(w) << "\r\n";
-  }
+void writeWeightsCsv(std::ostream& out, const std::vector<std::string>& alternatives,
+                     const std::vector<double>& weights) {
+  out << "alternative,weight\r\n";
+  for (std::size_t i = 0; i < alternatives.size() && i < weights.size(); ++i)
+    out << csvField(alternatives[i]) << ',' << csvNumber(weights[i]) << "\r\n";
 }
 
-void writePairsCsv(std::ostream& out, const Flow& flow) {
+void writePmCsv(std::ostream& out, const PmResult& result) {
   out << "alternative,weight,component\r\n";
   // Rows by vertex index: the matrix's row order, the group flow's or the
   // list's order of first appearance.
-  std::map<int, int> componentOf;
-  for (const auto& [c, weights] : flow.componentWeight)
-    for (const auto& entry : weights) componentOf[flow.vertexIdx.at(entry.first)] = c;
-  for (const auto& [index, w] : flow.weight) {
-    const auto name = flow.vertexName.find(index);
-    if (name == flow.vertexName.end()) continue;
-    const auto c = componentOf.find(index);
-    out << csvField(name->second) << ',' << csvNumber(w) << ','
-        << (c == componentOf.end() ? std::string() : std::to_string(c->second)) << "\r\n";
+  for (std::size_t i = 0; i < result.alternatives.size(); ++i) {
+    if (result.componentOf[i] == 0) continue;  // no weight
+    out << csvField(result.alternatives[i]) << ',' << csvNumber(result.weights[i]) << ','
+        << result.componentOf[i] << "\r\n";
   }
 }
 

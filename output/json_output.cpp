@@ -1,6 +1,6 @@
-// The JSON view of a run: the head of the document from the kept results,
-// then the test findings streamed into its last key as the tests find them.
-#include <algorithm>
+// The JSON view of a result: the document written key after key in one
+// pass, then the test findings streamed into its last key as the tests find
+// them.
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -18,35 +18,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-bool isPotentialMethod(const std::string& method) { return method == "PM" || method == "gPM"; }
-
-// The alternatives of a run in row order: the matrix's rows, or for a group
-// flow its vertices by index.
-std::vector<std::string> alternativesOf(const Rmatrix& matrix, const RunDescription& run) {
-  if (run.method == "gPM" && matrix.solvedFlow) {
-    std::vector<std::string> names;
-    for (const auto& [index, name] : matrix.solvedFlow->vertexName) names.push_back(name);
-    return names;
-  }
-  if (run.method == "gGMM") return matrix.subjects;
-  return std::vector<std::string>(
-      matrix.subjects.begin(),
-      matrix.subjects.begin() +
-          std::min<std::size_t>(matrix.subjects.size(),
-                                static_cast<std::size_t>(std::max(matrix.nrows, 0))));
-}
-
-// The names of component c in row (vertex index) order.
-std::vector<std::string> componentNames(Flow& flow, int c) {
-  std::vector<std::pair<int, std::string>> byIndex;
-  for (const auto& entry : flow.componentPotential[c])
-    byIndex.emplace_back(flow.vertexIdx[entry.first], entry.first);
-  std::sort(byIndex.begin(), byIndex.end());
-  std::vector<std::string> names;
-  for (const auto& entry : byIndex) names.push_back(entry.second);
-  return names;
-}
-
 // The text of j. Names and paths are bytes as the files hold them; a byte
 // sequence that is not UTF-8 is written as U+FFFD, so the document stays
 // valid JSON whatever the input's encoding.
@@ -54,54 +25,56 @@ std::string textOf(const Json& j) { return j.dump(-1, ' ', false, Json::error_ha
 
 Json numberOrNull(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
 
-Json componentsOf(Flow& flow) {
-  Json list = Json::array();
-  for (const auto& entry : flow.componentPotential) {
-    const int c = entry.first;
-    const std::vector<std::string> names = componentNames(flow, c);
-    Json potentials = Json::object(), weights = Json::object();
-    for (const std::string& name : names) {
-      potentials[name] = numberOrNull(flow.componentPotential[c][name]);
-      const auto& solved = flow.componentWeight[c];  // none where only potentials are solved
-      const auto it = solved.find(name);
-      if (it != solved.end()) weights[name] = numberOrNull(it->second);
-    }
-    Json component = Json::object();
-    component["component"] = c;
-    component["alternatives"] = names;
-    component["potentials"] = std::move(potentials);
-    component["weights"] = std::move(weights);
-    component["inconsistency_deg"] = numberOrNull(flow.inconsistencyIndex[c]);
-    // The critical angles the report prints beside a component of more than
-    // three nodes (Halvorek's quantiles).
-    const int nodes = static_cast<int>(flow.components()[c].size());
-    if (nodes > 3) {
-      component["max_inconsistency_deg_5pct"] = numberOrNull(flow.getIncIdx_05(nodes));
-      component["max_inconsistency_deg_10pct"] = numberOrNull(flow.getIncIdx_10(nodes));
-    }
-    list.push_back(std::move(component));
-  }
-  return list;
+void putString(std::ostream& out, const std::string& text) { out << textOf(Json(text)); }
+
+void putNumber(std::ostream& out, double x) {
+  if (std::isfinite(x))
+    out << Json(x).dump();
+  else
+    out << "null";
 }
 
-Json consistencyOf(const Rmatrix& m, const std::string& method) {
-  Json out = Json::object();
-  if (method == "EVM") {
-    out["lambda_max"] = numberOrNull(m.perronRoot);
-    if (!std::isnan(m.consistencyRatio)) out["CR"] = numberOrNull(m.consistencyRatio);
-    if (!std::isnan(m.saatyLambdaMax))
-      out["lambda_max_saaty_cr_0.1"] = numberOrNull(m.saatyLambdaMax);
-    for (const auto& [alpha, bound] : m.alonsoLambdaMax) {
-      std::ostringstream key;
-      key << "lambda_max_alonso_lamata_alpha_" << alpha;
-      out[key.str()] = numberOrNull(bound);
-    }
-  } else if (method == "GMM" && !std::isnan(m.crawfordS2)) {
-    out["s2"] = numberOrNull(m.crawfordS2);
-    out["s2_max"] = numberOrNull(m.crawfordMaxS2);
-    out["acceptable"] = m.crawfordMaxS2 > m.crawfordS2;
+// An object written member by member: the brace at construction, a comma
+// before every member but the first, the closing brace at close().
+class ObjectOut {
+ public:
+  explicit ObjectOut(std::ostream& out) : out_(out) { out_ << '{'; }
+  std::ostream& key(const std::string& name) {
+    if (!first_) out_ << ',';
+    first_ = false;
+    putString(out_, name);
+    return out_ << ':';
   }
-  return out;
+  void close() { out_ << '}'; }
+  bool empty() const { return first_; }
+
+ private:
+  std::ostream& out_;
+  bool first_ = true;
+};
+
+void putNames(std::ostream& out, const std::vector<std::string>& names) {
+  out << '[';
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) out << ',';
+    putString(out, names[i]);
+  }
+  out << ']';
+}
+
+// {name: weight} for the alternatives i where has(i), in row order.
+template <typename Has>
+void putWeights(std::ostream& out, const std::vector<std::string>& names,
+                const std::vector<double>& weights, Has has) {
+  ObjectOut object(out);
+  for (std::size_t i = 0; i < names.size() && i < weights.size(); ++i)
+    if (has(i)) putNumber(object.key(names[i]), weights[i]);
+  object.close();
+}
+
+void putAllWeights(std::ostream& out, const std::vector<std::string>& names,
+                   const std::vector<double>& weights) {
+  putWeights(out, names, weights, [](std::size_t) { return true; });
 }
 
 // Streams findings as the members of the document's "tests" object: one key
@@ -195,148 +168,205 @@ class JsonFindings : public FindingsSink {
   std::uint64_t omitted_ = 0;  // findings of the open list not delivered
 };
 
-// The weights of the alternatives that have one, by name in row order.
-Json weightsByName(const std::vector<std::string>& names, const std::map<int, double>& weights) {
-  Json w = Json::object();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const auto it = weights.find(static_cast<int>(i));
-    if (it != weights.end()) w[names[i]] = numberOrNull(it->second);
-  }
-  return w;
+// The keys every document starts with.
+ObjectOut openDocument(std::ostream& out, const char* method, const std::string& table,
+                       const std::string& file, const std::vector<std::string>& alternatives) {
+  ObjectOut doc(out);
+  putString(doc.key("method"), method);
+  putString(doc.key("table"), table);
+  putString(doc.key("file"), file);
+  putNames(doc.key("alternatives"), alternatives);
+  return doc;
 }
 
-// Writes doc; with withTests its last key is "tests", whose lists tests
-// streams through the sink as the findings come.
+// With run.test, the last key "tests", whose lists tests streams through the
+// sink as the findings come; then the document's closing brace and a line
+// end.
 template <typename Tests>
-void writeDocument(std::ostream& out, const Json& doc, bool withTests, Tests tests) {
-  std::string head = textOf(doc);
-  if (!withTests) {
-    out << head << '\n';
-    return;
+void closeDocument(std::ostream& out, ObjectOut& doc, bool withTests, Tests tests) {
+  if (withTests) {
+    doc.key("tests") << '{';
+    JsonFindings sink(out, true);
+    tests(sink);
+    out << '}';
   }
-  // The head without its closing brace, then the findings as they come.
-  head.pop_back();
-  out << head << (doc.empty() ? "" : ",") << "\"tests\":{";
-  JsonFindings sink(out, true);
-  tests(sink);
-  out << "}}\n";
+  doc.close();
+  out << '\n';
+}
+
+// The loader's constant lines and the matrix's diagonal and reciprocity
+// faults: the findings every single matrix's document starts with.
+void matrixFindingsHead(std::ostream& out, const Rmatrix& m, JsonFindings& sink) {
+  sink.openList("constant_lines");
+  for (int r : m.constantRows) sink.item(Json{{"row", m.subjects.at(r)}});
+  for (int c : m.constantColumns) sink.item(Json{{"column", m.variables.at(c)}});
+  out << ']';
+  sink.openList("diagonal");
+  m.findReciprocityFaults([&](int i, int j) {
+    if (i == j) sink.item(Json{{"alternative", m.subjects.at(i)}});
+  });
+  out << ']';
+  sink.openList("reciprocity");
+  m.findReciprocityFaults([&](int i, int j) {
+    if (i != j) sink.item(Json{{"row", m.subjects.at(i)}, {"column", m.subjects.at(j)}});
+  });
+  out << ']';
+}
+
+void putComponents(std::ostream& out, const std::vector<PmComponent>& components) {
+  out << '[';
+  bool first = true;
+  for (const PmComponent& c : components) {
+    if (!first) out << ',';
+    first = false;
+    ObjectOut component(out);
+    component.key("component") << c.number;
+    putNames(component.key("alternatives"), c.alternatives);
+    putAllWeights(component.key("potentials"), c.alternatives, c.potentials);
+    putAllWeights(component.key("weights"), c.alternatives, c.weights);
+    putNumber(component.key("inconsistency_deg"), c.inconsistencyDeg);
+    if (!std::isnan(c.critical05Deg)) {
+      putNumber(component.key("max_inconsistency_deg_5pct"), c.critical05Deg);
+      putNumber(component.key("max_inconsistency_deg_10pct"), c.critical10Deg);
+    }
+    component.close();
+  }
+  out << ']';
+}
+
+// The potential method's keys after "alternatives".
+void putPotentialMethod(ObjectOut& doc, const PmResult& r) {
+  putWeights(doc.key("weights"), r.alternatives, r.weights,
+             [&](std::size_t i) { return r.componentOf[i] != 0; });
+  putComponents(doc.key("components"), r.components);
+  putNames(doc.key("not_compared"), r.notCompared);
 }
 
 // A criterion's verdict under the keys of the single-matrix documents, with
 // the limit it is judged against and whether it passes; empty where the text
 // report states no verdict, without the limit where there is none.
-Json verdictOf(const HierarchyConsistency& c) {
-  Json out = Json::object();
-  if (c.measure.empty()) return out;
-  const char* value = c.measure == "CR" ? "CR" : c.measure == "s^2" ? "s2" : "inconsistency_deg";
-  const char* limit = c.measure == "CR"    ? "CR_max"
-                      : c.measure == "s^2" ? "s2_max"
-                                           : "max_inconsistency_deg_10pct";
-  out[value] = numberOrNull(c.value);
-  if (std::isnan(c.threshold)) return out;
-  out[limit] = numberOrNull(c.threshold);
-  out["acceptable"] = !c.exceeded;
-  return out;
+void putVerdict(std::ostream& out, const HierarchyConsistency& c) {
+  ObjectOut verdict(out);
+  if (!c.measure.empty()) {
+    const char* value = c.measure == "CR" ? "CR" : c.measure == "s^2" ? "s2" : "inconsistency_deg";
+    const char* limit = c.measure == "CR"    ? "CR_max"
+                        : c.measure == "s^2" ? "s2_max"
+                                             : "max_inconsistency_deg_10pct";
+    putNumber(verdict.key(value), c.value);
+    if (!std::isnan(c.threshold)) {
+      putNumber(verdict.key(limit), c.threshold);
+      verdict.key("acceptable") << (c.exceeded ? "false" : "true");
+    }
+  }
+  verdict.close();
 }
 
-// Node i of the tree with its subtree; a criterion reached again carries
-// "listed_above" and no children, as its line in the text report.
-Json hierarchyNode(const HierarchyResult& result, int i) {
+// The members of node i's object up to its children, and "children":[ for a
+// criterion; returns whether the node has that list open.
+bool openHierarchyNode(std::ostream& out, const HierarchyResult& result, int i) {
   const HierarchyNode& node = result.nodes[static_cast<std::size_t>(i)];
-  Json j = Json::object();
-  j["name"] = node.name;
+  ObjectOut j(out);
+  putString(j.key("name"), node.name);
   const bool criterion = node.matrix >= 0;
-  if (criterion) j["file"] = result.matrices[static_cast<std::size_t>(node.matrix)].file;
-  j["local_weight"] = numberOrNull(node.localWeight);
-  j["global_weight"] = numberOrNull(node.globalWeight);
-  if (!criterion) return j;
-  j["consistency"] = verdictOf(result.matrices[static_cast<std::size_t>(node.matrix)].consistency);
-  if (node.repeated) j["listed_above"] = true;
-  Json children = Json::array();
-  for (int child : node.children) children.push_back(hierarchyNode(result, child));
-  j["children"] = std::move(children);
-  return j;
+  if (criterion) putString(j.key("file"), result.matrices[static_cast<std::size_t>(node.matrix)].file);
+  putNumber(j.key("local_weight"), node.localWeight);
+  putNumber(j.key("global_weight"), node.globalWeight);
+  if (!criterion) {
+    j.close();
+    return false;
+  }
+  putVerdict(j.key("consistency"), result.matrices[static_cast<std::size_t>(node.matrix)].consistency);
+  if (node.repeated) j.key("listed_above") << "true";
+  j.key("children") << '[';
+  return true;
 }
 
 }  // namespace
 
-void writeJson(std::ostream& out, Rmatrix& m, const RunDescription& run) {
-  const std::vector<std::string> names = alternativesOf(m, run);
-  Json doc = Json::object();
-  doc["method"] = run.method;
-  doc["table"] = run.method[0] == 'g' ? std::string() : m.tabname;
-  doc["file"] = run.path;
-  doc["alternatives"] = names;
-  doc["weights"] = weightsByName(
-      names, run.method == "gPM" && m.solvedFlow ? m.solvedFlow->weight : m.matrixWeight);
-  if (!isPotentialMethod(run.method) && run.method[0] != 'g')
-    doc["consistency"] = consistencyOf(m, run.method);
-  if (isPotentialMethod(run.method) && m.solvedFlow) {
-    doc["components"] = componentsOf(*m.solvedFlow);
-    Json notCompared = Json::array();
-    if (run.method == "PM")
-      for (const std::string& name : uncomparedAlternatives(m)) notCompared.push_back(name);
-    doc["not_compared"] = std::move(notCompared);
+void writeEvmJson(std::ostream& out, const EvmResult& r, const RunContext& run) {
+  ObjectOut doc = openDocument(out, "EVM", r.table, run.path, r.alternatives);
+  putAllWeights(doc.key("weights"), r.alternatives, r.weights);
+  ObjectOut consistency(doc.key("consistency"));
+  putNumber(consistency.key("lambda_max"), r.lambdaMax);
+  if (!std::isnan(r.consistencyRatio)) putNumber(consistency.key("CR"), r.consistencyRatio);
+  if (!std::isnan(r.saatyLambdaMax))
+    putNumber(consistency.key("lambda_max_saaty_cr_0.1"), r.saatyLambdaMax);
+  for (const auto& [alpha, bound] : r.alonsoLambdaMax) {
+    std::ostringstream key;
+    key << "lambda_max_alonso_lamata_alpha_" << alpha;
+    putNumber(consistency.key(key.str()), bound);
   }
-  if (!m.groupMembers.empty()) doc["members"] = m.groupMembers;
+  consistency.close();
+  closeDocument(out, doc, run.test && run.matrix != nullptr, [&](JsonFindings& sink) {
+    matrixFindingsHead(out, *run.matrix, sink);
+    runMatrixTests(*run.matrix, weightMap(r.weights), sink);
+  });
+}
 
-  writeDocument(out, doc, run.test && run.method[0] != 'g', [&](JsonFindings& sink) {
-    sink.openList("constant_lines");
-    for (int r : m.constantRows) sink.item(Json{{"row", m.subjects.at(r)}});
-    for (int c : m.constantColumns) sink.item(Json{{"column", m.variables.at(c)}});
-    out << ']';
-    sink.openList("diagonal");
-    m.findReciprocityFaults([&](int i, int j) {
-      if (i == j) sink.item(Json{{"alternative", m.subjects.at(i)}});
-    });
-    out << ']';
-    sink.openList("reciprocity");
-    m.findReciprocityFaults([&](int i, int j) {
-      if (i != j) sink.item(Json{{"row", m.subjects.at(i)}, {"column", m.subjects.at(j)}});
-    });
-    out << ']';
-    if (run.method == "PM" && m.solvedFlow) {
-      findRankReversals(*m.solvedFlow, sink);
-      findFlowCopViolations(*m.solvedFlow, sink, run.copLimit);
-    } else {
-      runMatrixTests(m, sink);
+void writeGmmJson(std::ostream& out, const GmmResult& r, const RunContext& run) {
+  ObjectOut doc = openDocument(out, "GMM", r.table, run.path, r.alternatives);
+  putAllWeights(doc.key("weights"), r.alternatives, r.weights);
+  ObjectOut consistency(doc.key("consistency"));
+  if (!std::isnan(r.s2)) {
+    putNumber(consistency.key("s2"), r.s2);
+    putNumber(consistency.key("s2_max"), r.s2Max);
+    consistency.key("acceptable") << (r.acceptable() ? "true" : "false");
+  }
+  consistency.close();
+  closeDocument(out, doc, run.test && run.matrix != nullptr, [&](JsonFindings& sink) {
+    matrixFindingsHead(out, *run.matrix, sink);
+    runMatrixTests(*run.matrix, weightMap(r.weights), sink);
+  });
+}
+
+void writePmJson(std::ostream& out, const PmResult& r, const RunContext& run) {
+  ObjectOut doc = openDocument(out, "PM", r.table, run.path, r.alternatives);
+  putPotentialMethod(doc, r);
+  closeDocument(out, doc, run.test, [&](JsonFindings& sink) {
+    if (run.matrix != nullptr) matrixFindingsHead(out, *run.matrix, sink);
+    findRankReversals(*r.flow, sink);
+    findFlowCopViolations(*r.flow, sink, run.copLimit);
+  });
+}
+
+void writeGroupGmmJson(std::ostream& out, const GroupGmmResult& r, const RunContext& run) {
+  ObjectOut doc = openDocument(out, "gGMM", "", run.path, r.alternatives);
+  putAllWeights(doc.key("weights"), r.alternatives, r.weights);
+  putNames(doc.key("members"), r.members);
+  closeDocument(out, doc, false, [](JsonFindings&) {});
+}
+
+void writeGroupPmJson(std::ostream& out, const GroupPmResult& r, const RunContext& run) {
+  ObjectOut doc = openDocument(out, "gPM", "", run.path, r.group.alternatives);
+  putPotentialMethod(doc, r.group);
+  putNames(doc.key("members"), r.members);
+  closeDocument(out, doc, false, [](JsonFindings&) {});
+}
+
+void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const RunContext& run) {
+  ObjectOut doc = openDocument(out, result.method->name, result.matrices[0].name, run.path,
+                               result.alternatives);
+  doc.key("hierarchy");
+  // Depth first with an explicit stack: (node, next child).
+  std::vector<std::pair<int, std::size_t>> stack;
+  if (openHierarchyNode(out, result, 0)) stack.emplace_back(0, 0);
+  while (!stack.empty()) {
+    auto& [node, next] = stack.back();
+    const std::vector<int>& children = result.nodes[static_cast<std::size_t>(node)].children;
+    if (next == children.size()) {
+      out << "]}";
+      stack.pop_back();
+      continue;
     }
-  });
-}
-
-void writePairsJson(std::ostream& out, Flow& flow, const RunDescription& run) {
-  std::vector<std::string> names;
-  for (const auto& [index, name] : flow.vertexName) names.push_back(name);
-  Json doc = Json::object();
-  doc["method"] = "PM";
-  doc["table"] = flow.getName();
-  doc["file"] = run.path;
-  doc["alternatives"] = names;
-  doc["weights"] = weightsByName(names, flow.weight);
-  doc["components"] = componentsOf(flow);
-  doc["not_compared"] = Json::array();  // every name of a list comes with a comparison
-  writeDocument(out, doc, run.test, [&](JsonFindings& sink) {
-    findRankReversals(flow, sink);
-    findFlowCopViolations(flow, sink, run.copLimit);
-  });
-}
-
-void writeHierarchyJson(std::ostream& out, const HierarchyResult& result,
-                        const RunDescription& run) {
-  Json doc = Json::object();
-  doc["method"] = run.method;
-  doc["table"] = result.matrices[0].name;
-  doc["file"] = run.path;
-  doc["alternatives"] = result.alternatives;
-  doc["hierarchy"] = hierarchyNode(result, 0);
-  Json weights = Json::object();
-  for (std::size_t i = 0; i < result.alternatives.size(); ++i)
-    weights[result.alternatives[i]] = numberOrNull(result.priorities[i]);
-  doc["weights"] = std::move(weights);
-  Json ranking = Json::array();
+    if (next > 0) out << ',';
+    const int child = children[next++];
+    if (openHierarchyNode(out, result, child)) stack.emplace_back(child, 0);
+  }
+  putAllWeights(doc.key("weights"), result.alternatives, result.priorities);
+  std::vector<std::string> ranking;
   for (int i : result.ranking) ranking.push_back(result.alternatives[static_cast<std::size_t>(i)]);
-  doc["ranking"] = std::move(ranking);
-  out << textOf(doc) << '\n';
+  putNames(doc.key("ranking"), ranking);
+  closeDocument(out, doc, false, [](JsonFindings&) {});
 }
 
 }  // namespace pairwise

@@ -1,18 +1,17 @@
-// Machine-readable views of a finished run: the JSON document and the CSV
-// table of weights, read from the results the methods keep in the matrix (or
-// in the group host) after their text report would have been written.
+// Machine-readable views of a method's result: the JSON document and the
+// CSV table of weights, written to the stream the caller passes.
 //
 // Conventions: numbers are written in the shortest form that reads back to
 // the same double; a non-finite number is null in JSON and an empty field in
-// CSV. Alternatives are listed in row order.
+// CSV. Alternatives are listed in row order. Documents are written in one
+// pass, key after key, in time linear in their size.
 #pragma once
 
-#include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "methods/methods.h"
-#include "table/table.h"
 
 namespace pairwise {
 
@@ -21,39 +20,31 @@ enum class OutputFormat { Text, Json, Csv };
 // "text", "json", "csv" to the format; false for any other word.
 bool parseOutputFormat(const std::string& word, OutputFormat& format);
 
-// What the document says about the run besides the results.
-struct RunDescription {
-  std::string method;                   // EVM, GMM, PM, gGMM or gPM
-  std::string path;                     // the file or directory as given
-  bool test = false;                    // -t: the findings follow under "tests"
-  std::uint64_t copLimit = kListEvery;  // the most COP arc-pairs listed
-};
+// The JSON documents: "method", "table", "file", "alternatives", "weights",
+// then what the method adds ("consistency"; "components" and
+// "not_compared"; "members"), and with run.test the findings of the run's
+// matrix (or flow) streamed under "tests" as they are found.
+void writeEvmJson(std::ostream& out, const EvmResult& result, const RunContext& run);
+void writeGmmJson(std::ostream& out, const GmmResult& result, const RunContext& run);
+// A matrix's potential method (run.matrix set) or a comparison list's.
+void writePmJson(std::ostream& out, const PmResult& result, const RunContext& run);
+void writeGroupGmmJson(std::ostream& out, const GroupGmmResult& result, const RunContext& run);
+void writeGroupPmJson(std::ostream& out, const GroupPmResult& result, const RunContext& run);
 
-// Writes the JSON document of a run whose method has finished on matrix (the
-// group host for a group method); with run.test the findings are found and
-// streamed into the document's last key as they come.
-void writeJson(std::ostream& out, Rmatrix& matrix, const RunDescription& run);
-
-// Writes "alternative,weight" (and ",component" for the potential methods)
-// and one row per alternative that has a weight.
-void writeCsv(std::ostream& out, const Rmatrix& matrix, const RunDescription& run);
-
-// The JSON document of a comparison list solved by the potential method: the
-// potential method's document for its flow (named after the file), the
-// alternatives in order of first appearance; with run.test the flow's
-// findings are streamed under "tests".
-void writePairsJson(std::ostream& out, Flow& flow, const RunDescription& run);
-// "alternative,weight,component", one row per alternative of the list.
-void writePairsCsv(std::ostream& out, const Flow& flow);
+// "alternative,weight" and one row per alternative with a weight.
+void writeWeightsCsv(std::ostream& out, const std::vector<std::string>& alternatives,
+                     const std::vector<double>& weights);
+// "alternative,weight,component", one row per alternative with a weight.
+void writePmCsv(std::ostream& out, const PmResult& result);
 
 // The JSON document of a decision hierarchy: "method", "table" (the goal's
 // table name), "file", "alternatives" (the leaves in order of first
 // appearance), then "hierarchy", the tree of nodes (name; file, for a
 // criterion; local_weight; global_weight; for a criterion its consistency
 // verdict and children, listed once as in the text report), "weights" (the
-// leaves' global priorities) and "ranking" (the leaves, highest first).
-void writeHierarchyJson(std::ostream& out, const HierarchyResult& result,
-                        const RunDescription& run);
+// leaves' global priorities) and "ranking" (the leaves, highest first). The
+// tree is written without recursion, so a model of any depth writes.
+void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const RunContext& run);
 // "alternative,weight": the leaves' global priorities in order of first
 // appearance.
 void writeHierarchyCsv(std::ostream& out, const HierarchyResult& result);

@@ -2,8 +2,6 @@
 // closed form (complete after aggregation), through its Laplace system, or
 // in the cycle space; then the potentials are collected and weighted. The
 // Laplace system of a large component is solved sparse, of a small one dense.
-#include <iostream>
-
 #include "solver/solver.h"
 
 namespace pairwise {
@@ -11,12 +9,11 @@ namespace pairwise {
 void Flow::solve(bool useLaplace) {
   if (!flowFlags["topology"]) refuse(kStatusRefused, "No topology ... \n");
   for (int c = 1; c <= ncomp; ++c) {
-    Progress::report("components solved", static_cast<std::uint64_t>(c - 1),
-                     static_cast<std::uint64_t>(ncomp));
+    progress.report("components solved", static_cast<std::uint64_t>(c - 1),
+                    static_cast<std::uint64_t>(ncomp));
     const Span<int> nodes = components()[c];
     if (nodes.size() == 1) {
-      std::cout << " Component_" << c << " is isolated: "
-                << "{" << *nodes.begin() << "}\n";
+      isolatedComponents.emplace_back(c, *nodes.begin());
     } else if (isComplete(c)) {
       solve_complete(c);
     } else if (useLaplace) {
@@ -25,7 +22,7 @@ void Flow::solve(bool useLaplace) {
       solve_cycle(c);
     }
   }
-  Progress::clear();
+  progress.finished();
   for (const auto& [c, potentials] : componentPotential)
     for (const auto& [name, value] : potentials) potential[vertexIdx[name]] = value;
   makeWeight();

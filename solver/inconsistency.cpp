@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
-#include <iostream>
+#include <ostream>
 
 #include "solver/solver.h"
 
@@ -103,15 +103,15 @@ double Flow::getIncIdx_05(int n) { return lookup(incIdx05Table(), n); }
 
 double Flow::getIncIdx_10(int n) { return lookup(incIdx10Table(), n); }
 
-void Flow::printInconsistency(int c, int w) {
+void Flow::printInconsistency(std::ostream& out, int c, int w) {
   const int n = static_cast<int>(components()[c].size());
   const std::string& u = incUnit;
-  std::cout << std::setw(w) << "inc = " << inconsistencyIndex[c] << u << "\n";
+  out << std::setw(w) << "inc = " << inconsistencyIndex[c] << u << "\n";
   if (n > 3) {
-    std::cout << std::setw(w + 9) << "max inc (5% quantile) = " << getIncIdx_05(n) << u
+    out << std::setw(w + 9) << "max inc (5% quantile) = " << getIncIdx_05(n) << u
               << " (Halvorek)"
               << "\n";
-    std::cout << std::setw(w + 10) << "max inc (10% quantile) = " << getIncIdx_10(n) << u
+    out << std::setw(w + 10) << "max inc (10% quantile) = " << getIncIdx_10(n) << u
               << " (Halvorek)"
               << "\n\n";
   }

@@ -1,6 +1,6 @@
 // Potential and weight reports: one block per solved component, each closed
 // by its inconsistency lines; plus the vertex and inconsistency listings.
-#include <iostream>
+#include <ostream>
 
 #include "solver/solver.h"
 
@@ -22,8 +22,8 @@ std::string weightLabel(const std::string& name) {
 
 }  // namespace
 
-void Flow::printPotential(std::string title, bool sorted, bool /*flag*/, int width1, int width2) {
-  if (!title.empty()) std::cout << title << std::endl;
+void Flow::printPotential(std::ostream& out, std::string title, bool sorted, bool /*flag*/, int width1, int width2) {
+  if (!title.empty()) out << title << std::endl;
   std::map<int, std::map<std::string, double>> blocks;
   for (const auto& [c, potentials] : componentPotential) {
     std::map<std::string, double>& block = blocks[c];
@@ -34,16 +34,16 @@ void Flow::printPotential(std::string title, bool sorted, bool /*flag*/, int wid
     const std::string header = blockHeader(c, "X");
     if (xrange.first != xrange.second) affineMapTransform(block, xrange);
     if (sorted)
-      showSortedMap(block, header, width1, width2);
+      showSortedMap(out, block, header, width1, width2);
     else
-      showMap(block, header, width1, width2);
-    printInconsistency(c, width2 - 2);
+      showMap(out, block, header, width1, width2);
+    printInconsistency(out, c, width2 - 2);
   }
-  std::cout << std::endl;
+  out << std::endl;
 }
 
-void Flow::printWeight(std::string title, bool sorted, bool /*flag*/, int width1, int width2) {
-  if (!title.empty()) std::cout << title << std::endl;
+void Flow::printWeight(std::ostream& out, std::string title, bool sorted, bool /*flag*/, int width1, int width2) {
+  if (!title.empty()) out << title << std::endl;
   std::map<int, std::map<std::string, double>> blocks;
   for (const auto& [c, weights] : componentWeight) {
     std::map<std::string, double>& block = blocks[c];
@@ -52,19 +52,19 @@ void Flow::printWeight(std::string title, bool sorted, bool /*flag*/, int width1
   for (const auto& [c, block] : blocks) {
     const std::string header = blockHeader(c, "W");
     if (sorted)
-      showSortedMap(block, header, width1, width2);
+      showSortedMap(out, block, header, width1, width2);
     else
-      showMap(block, header, width2, 8);
-    printInconsistency(c, width2 - 2);
+      showMap(out, block, header, width2, 8);
+    printInconsistency(out, c, width2 - 2);
   }
-  std::cout << "\n";
+  out << "\n";
 }
 
-void Flow::printVertices() {
-  for (const std::string& v : vnames) std::cout << vertexIdx[v] << "." << v << ", ";
-  std::cout << "\n";
+void Flow::printVertices(std::ostream& out) {
+  for (const std::string& v : vnames) out << vertexIdx[v] << "." << v << ", ";
+  out << "\n";
 }
 
-void Flow::showInconsistency() { showMap(inconsistencyIndex, "inc:", 8, 8); }
+void Flow::showInconsistency(std::ostream& out) { showMap(out, inconsistencyIndex, "inc:", 8, 8); }
 
 }  // namespace pairwise

@@ -118,11 +118,13 @@ class ReportingPreconditioner : public Eigen::DiagonalPreconditioner<double> {
  public:
   template <typename Rhs>
   auto solve(const Eigen::MatrixBase<Rhs>& b) const {
-    Progress::report("conjugate-gradient iterations", applied_++);
+    if (progress_ != nullptr) progress_->report("conjugate-gradient iterations", applied_++);
     return Eigen::DiagonalPreconditioner<double>::solve(b);
   }
+  void setProgress(const Progress* progress) { progress_ = progress; }
 
  private:
+  const Progress* progress_ = nullptr;
   mutable std::uint64_t applied_ = 0;
 };
 
@@ -139,6 +141,7 @@ Eigen::VectorXd solveSparseLaplace(Flow& flow, int c) {
       cg;
   cg.setTolerance(1e-12);
   cg.setMaxIterations(static_cast<Eigen::Index>(10 * n + 1000));
+  cg.preconditioner().setProgress(&flow.progress);
   cg.compute(laplace);
   Eigen::VectorXd x = cg.solve(b);
   flow.normalizePotentialEigen(x);

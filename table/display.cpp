@@ -2,7 +2,7 @@
 // with the fixed-point table's views.
 #include <charconv>
 #include <iomanip>
-#include <iostream>
+#include <ostream>
 
 #include "table/table.h"
 
@@ -17,34 +17,34 @@ std::string_view FixedSix::operator()(double x) {
   return {buf_.data(), static_cast<std::size_t>(r.ptr - buf_.data())};
 }
 
-std::string showFramed(const std::string& name, const std::vector<std::string>& rowLabels, int rows,
+std::string showFramed(std::ostream& out, const std::string& name, const std::vector<std::string>& rowLabels, int rows,
                        const std::vector<std::string>& colLabels, int cols,
                        const std::function<std::string_view(int, int)>& cell, int width) {
   const int w = width;
   const std::string rule =
       " " + std::string(static_cast<std::size_t>((cols + 1) * (w + 3) + 1), '-') + "\n";
-  std::cout << std::endl;
-  std::cout << " Table: " << name << std::endl;
-  std::cout << rule;
-  std::cout << " | " << std::setw(w) << name;
-  for (int j = 0; j < cols; ++j) std::cout << " | " << std::setw(w) << colLabels.at(j);
-  std::cout << " | " << std::endl;
-  std::cout << rule;
+  out << std::endl;
+  out << " Table: " << name << std::endl;
+  out << rule;
+  out << " | " << std::setw(w) << name;
+  for (int j = 0; j < cols; ++j) out << " | " << std::setw(w) << colLabels.at(j);
+  out << " | " << std::endl;
+  out << rule;
   for (int i = 0; i < rows; ++i) {
-    std::cout << " | " << std::setw(w) << rowLabels.at(i);
-    for (int j = 0; j < cols; ++j) std::cout << " | " << std::setw(w) << cell(i, j);
-    std::cout << " | " << std::endl;
+    out << " | " << std::setw(w) << rowLabels.at(i);
+    for (int j = 0; j < cols; ++j) out << " | " << std::setw(w) << cell(i, j);
+    out << " | " << std::endl;
   }
-  std::cout << rule;
+  out << rule;
   return rule;
 }
 
-void tabData::showSource(int width) {
+void tabData::showSource(std::ostream& out, int width) const {
   FixedSix fixed;
   showFramed(
-      tabname, subjects, nrows, variables, ncols, [&](int i, int j) { return fixed(data[i][j]); },
+      out, tabname, subjects, nrows, variables, ncols, [&](int i, int j) { return fixed(data[i][j]); },
       width);
-  std::cout << std::endl;
+  out << std::endl;
 }
 
 }  // namespace pairwise

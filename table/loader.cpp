@@ -247,7 +247,11 @@ void tabData::catchEmptyAndConstantLines() {
     }
   }
   if (empty) refuse(kStatusRefused, findings.str() + "\n  exiting ... \n");
-  std::cout << findings.str();
+}
+
+void tabData::printLoadWarnings(std::ostream& out) const {
+  for (int r : constantRows) out << " Warning! Constant row: " << r << "\n";
+  for (int c : constantColumns) out << " Warning! Constant column: " << c << "\n";
 }
 
 void tabData::testSubjects() { refuseRepeatedNames(subjects, "Subject"); }

@@ -84,13 +84,13 @@ void Rmatrix::findReciprocityFaults(const std::function<void(int, int)>& found) 
   }
 }
 
-void Rmatrix::testRMatrix() const {
-  findReciprocityFaults([](int i, int j) {
+void Rmatrix::testRMatrix(std::ostream& out) const {
+  findReciprocityFaults([&](int i, int j) {
     if (i == j) {
-      std::cout << "  Diagonal entries should be ones (1)." << std::endl;
+      out << "  Diagonal entries should be ones (1)." << std::endl;
     } else {
-      std::cout << "  Matrix is not reciproque:" << std::endl;
-      std::cout << "   -check indices: (" << i << "," << j << ")" << std::endl;
+      out << "  Matrix is not reciproque:" << std::endl;
+      out << "   -check indices: (" << i << "," << j << ")" << std::endl;
     }
   });
 }

@@ -48,7 +48,9 @@ class tabData {
 
   void testSubjects();
   void testVariables();
-  void showSource(int width);
+  void showSource(std::ostream& out, int width) const;
+  // The loader's warnings: the constant rows, then the constant columns.
+  void printLoadWarnings(std::ostream& out) const;
   std::vector<std::string> getSubjects();
 
   std::string filename;
@@ -98,56 +100,46 @@ class Rmatrix : public tabData, public Flow {
   // first that is not, in row-major order. A missing entry ("*") is not given.
   void requirePositiveEntries() const;
   // Diagonal entries that are not 1 and pairs that are not reciprocal.
-  void testRMatrix() const;
+  void testRMatrix(std::ostream& out) const;
   // Calls found(i, i) for each diagonal entry that is not 1 and found(i, j),
   // i < j, for each pair that is not reciprocal, in row-major order.
   void findReciprocityFaults(const std::function<void(int, int)>& found) const;
 
+  // The methods' reports on out, kept for the callers that want a method
+  // run and printed in one call: each runs its method (methods/methods.h),
+  // keeps the weights in matrixWeight and writes the text view.
+
   // Defined in methods/eigenvector.cpp.
-  void solvePerron(bool test);
+  void solvePerron(std::ostream& out, bool test);
 
   // Defined in methods/geometric_mean.cpp.
-  void solveGMM(bool test, bool quiet);
+  void solveGMM(std::ostream& out, bool test, bool quiet);
   double calculateCrawfordSsquared();
 
   // Defined in methods/matrix_flow.cpp.
   std::unique_ptr<Flow> setFlow() const;
 
   // Defined in methods/potential_method.cpp.
-  void solvePM(bool test);
-  // The potential method on a flow that setFlow built; returns it solved.
-  std::shared_ptr<Flow> solvePM(std::shared_ptr<Flow> flow, bool test);
+  void solvePM(std::ostream& out, bool test);
 
   // Defined in methods/group.cpp.
-  void solveGroupGMM(std::string dir, bool quiet);
-  void solveGroupPM(std::string dir, bool quiet);
-  void showDir(const std::filesystem::path& dir);
+  void solveGroupGMM(std::ostream& out, std::string dir, bool quiet);
+  void solveGroupPM(std::ostream& out, std::string dir, bool quiet);
+  void showDir(std::ostream& out, const std::filesystem::path& dir);
 
   // Defined in consistency/matrix_tests.cpp.
-  void testTransitivity() const;
-  void testCOP_violation() const;
-  void testCOP_ratio(std::map<int, double> w) const;
-  void testKulakowskiGindex(double g) const;
+  void testTransitivity(std::ostream& out) const;
+  void testCOP_violation(std::ostream& out) const;
+  void testCOP_ratio(std::ostream& out, std::map<int, double> w) const;
+  void testKulakowskiGindex(std::ostream& out, double g) const;
   double calculateKulakowskiGIndex();
   double calculateGMIHalvorek();
-  void showWeights(std::map<int, double>& w, std::string title, int width) const;
+  void showWeights(std::ostream& out, std::map<int, double>& w, std::string title,
+                   int width) const;
 
   double pmBase = 2.718281828459045;
-  std::uint64_t copListLimit = kListEvery;  // the most arc-pairs PM's COP test lists
   std::map<int, double> matrixWeight;
   std::vector<double> matrixWeightVector;
-  Eigen::MatrixXd eigenMatrix;
-
-  // What the last method found besides the weights, kept for every report;
-  // NaN where the method gives no such number or its report prints none.
-  double perronRoot = std::numeric_limits<double>::quiet_NaN();
-  double consistencyRatio = std::numeric_limits<double>::quiet_NaN();
-  double saatyLambdaMax = std::numeric_limits<double>::quiet_NaN();
-  std::vector<std::pair<double, double>> alonsoLambdaMax;  // (alpha, bound)
-  double crawfordS2 = std::numeric_limits<double>::quiet_NaN();
-  double crawfordMaxS2 = std::numeric_limits<double>::quiet_NaN();
-  std::shared_ptr<Flow> solvedFlow;       // the potential methods' solved flow
-  std::vector<std::string> groupMembers;  // member paths in the order read
 };
 
 // The framed table display, shared by tabData::showSource and the
@@ -164,12 +156,12 @@ class FixedSix {
   std::array<char, 328> buf_{};
 };
 
-// Writes "\n Table: " and name, a rule, the header row (name and
+// Writes to out "\n Table: " and name, a rule, the header row (name and
 // colLabels[j] for j < cols), a rule, for i < rows the row of rowLabels[i]
 // and the cells cell(i, j), and a closing rule; every field right-aligned in
 // width characters between " | " marks. Returns the rule (a blank, dashes
 // and a newline) for lines a caller adds below the frame.
-std::string showFramed(const std::string& name, const std::vector<std::string>& rowLabels, int rows,
+std::string showFramed(std::ostream& out, const std::string& name, const std::vector<std::string>& rowLabels, int rows,
                        const std::vector<std::string>& colLabels, int cols,
                        const std::function<std::string_view(int, int)>& cell, int width);
 

@@ -20,20 +20,22 @@ std::ostream& operator<<(std::ostream& os, const std::vector<double>& v) {
 namespace {
 
 template <typename T>
-void braced(const std::vector<T>& v, const char* sep) {
-  std::cout << "{";
+void braced(std::ostream& out, const std::vector<T>& v, const char* sep) {
+  out << "{";
   for (std::size_t i = 0; i < v.size(); ++i) {
-    if (i > 0) std::cout << sep;
-    std::cout << v[i];
+    if (i > 0) out << sep;
+    out << v[i];
   }
-  std::cout << "}";
+  out << "}";
 }
 
 }  // namespace
 
-void cprint(const std::vector<int>& v, const char* sep) { braced(v, sep); }
+void cprint(std::ostream& out, const std::vector<int>& v, const char* sep) { braced(out, v, sep); }
 
-void cprint(const std::vector<double>& v, const char* sep) { braced(v, sep); }
+void cprint(std::ostream& out, const std::vector<double>& v, const char* sep) {
+  braced(out, v, sep);
+}
 
 void brisi_el(int a, std::vector<int>& v) { v.erase(std::remove(v.begin(), v.end(), a), v.end()); }
 

@@ -36,7 +36,7 @@ std::vector<std::string> halvorekS::split(char c) {
 
 std::string halvorekS::tostring() { return text; }
 
-void halvorekS::print() { std::cout << text << std::endl; }
+void halvorekS::print(std::ostream& out) { out << text << std::endl; }
 
 halvorekS halvorekS::removeChar(char c) {
   remove_char(text, static_cast<unsigned char>(c));

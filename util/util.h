@@ -1,8 +1,8 @@
 // Text and collection utilities: string functions, container joining and the
 // list and map printers whose formats every report of the tool is built from.
 //
-// Conventions: all printers write to std::cout with the stream's current
-// floating-point settings (by default six significant digits); a "line end"
+// Conventions: all printers write to the stream they are given, with its
+// current floating-point settings (by default six significant digits); a "line end"
 // is '\n' followed by a flush (std::endl).
 #pragma once
 
@@ -10,8 +10,9 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iomanip>
-#include <iostream>
+#include <ostream>
 #include <limits>
 #include <list>
 #include <map>
@@ -21,6 +22,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "pairwise/progress.h"
 
 namespace pairwise {
 
@@ -40,7 +43,7 @@ class halvorekS {
   // Pieces between the c's; a trailing c adds no empty piece. Empties the text.
   std::vector<std::string> split(char c);
   std::string tostring();
-  void print();
+  void print(std::ostream& out);
   halvorekS removeChar(char c);
   // Throws a C string when "{" and "}" are unbalanced or both absent.
   void checkParentheses();
@@ -100,28 +103,30 @@ std::ostream& operator<<(std::ostream& os, const std::vector<std::string>& v);
 std::ostream& operator<<(std::ostream& os, const std::vector<double>& v);
 }  // namespace detail
 
-// "{" elements joined by sep "}", no line end; written straight to
-// std::cout, so that its current floating-point settings apply.
-void cprint(const std::vector<int>& v, const char* sep);
-void cprint(const std::vector<double>& v, const char* sep);
+// "{" elements joined by sep "}", no line end, with out's current
+// floating-point settings.
+void cprint(std::ostream& out, const std::vector<int>& v, const char* sep);
+void cprint(std::ostream& out, const std::vector<double>& v, const char* sep);
 
 template <typename K>
-void showMap(const std::map<K, double>& m, std::string title, int w1, int w2) {
-  if (!title.empty()) std::cout << std::setw(w1) << title << ":" << std::endl;
-  for (const auto& [key, value] : m) std::cout << std::setw(w2) << key << " -> " << value << "\n";
+void showMap(std::ostream& out, const std::map<K, double>& m, const std::string& title, int w1,
+             int w2) {
+  if (!title.empty()) out << std::setw(w1) << title << ":" << std::endl;
+  for (const auto& [key, value] : m) out << std::setw(w2) << key << " -> " << value << "\n";
 }
 
 // Entries ordered by value, largest first.
 template <typename K>
-void showSortedMap(std::map<K, double> m, std::string title, int w1, int w2) {
-  if (!title.empty()) std::cout << std::setw(w1) << title << " (sorted):" << std::endl;
+void showSortedMap(std::ostream& out, const std::map<K, double>& m, const std::string& title,
+                   int w1, int w2) {
+  if (!title.empty()) out << std::setw(w1) << title << " (sorted):" << std::endl;
   std::vector<std::pair<K, double>> entries(m.begin(), m.end());
   std::sort(entries.begin(), entries.end(),
             [](const std::pair<K, double>& a, const std::pair<K, double>& b) {
               return a.second > b.second;
             });
   for (const auto& [key, value] : entries)
-    std::cout << std::setw(w2) << key << " -> " << value << std::endl;
+    out << std::setw(w2) << key << " -> " << value << std::endl;
 }
 
 // ---------------------------------------------------------------------------
@@ -171,25 +176,6 @@ class Refusal : public std::runtime_error {
   bool toStandardError_;
 };
 
-// What f() writes to std::cout, returned as a string instead: for the
-// refusals whose text includes a listing that a printer writes.
-template <typename F>
-std::string printedBy(F f) {
-  std::ostringstream text;
-  // A silenced std::cout (failed state) writes here all the same.
-  struct Restore {
-    std::streambuf* old;
-    std::ios::iostate state;
-    ~Restore() {
-      std::cout.rdbuf(old);
-      std::cout.clear(state);
-    }
-  } restore{std::cout.rdbuf(text.rdbuf()), std::cout.rdstate()};
-  std::cout.clear();
-  f();
-  return text.str();
-}
-
 // Throws Refusal(status, message), the text meant for standard output.
 [[noreturn]] void refuse(int status, const std::string& message);
 // The same for a text meant for standard error.
@@ -198,24 +184,5 @@ std::string printedBy(F f) {
 // what " names should be unique!", then the names as the vector printer
 // writes them. what is "Subject" or "Variable".
 void refuseRepeatedNames(const std::vector<std::string>& names, const char* what);
-
-// Defined in util/progress.cpp.
-// A self-overwriting progress line on standard error for long runs
-// ("what: done of total", or "what: done" where no total is known). It shows only while standard
-// error is a terminal and standard output is not (a report on the terminal shows its own progress),
-// once the process has run for more than a second, at most ten times a second; never anything on
-// standard output.
-class Progress {
- public:
-  using Clock = std::chrono::steady_clock;
-  static void report(const char* what, std::uint64_t done, std::uint64_t total);
-  static void report(const char* what, std::uint64_t done);
-  // Erases the line, when one is shown; each phase that reports clears it
-  // when it ends, before anything else is printed.
-  static void clear();
-  // Where the line goes, whether that counts as a terminal, and when the run
-  // began (tests; by default standard error, its isatty, the process start).
-  static void redirect(std::ostream* sink, bool terminal, Clock::time_point start);
-};
 
 }  // namespace pairwise

@@ -1,0 +1,188 @@
+// The method descriptors: each method's name, input, run, views and what a
+// decision hierarchy asks of it.
+#include <cmath>
+#include <string>
+
+#include "consistency/consistency.h"
+#include "methods/methods.h"
+#include "output/output.h"
+#include "solver/solver.h"
+
+namespace pairwise {
+
+namespace {
+
+// Saaty's limit of an acceptable consistency ratio.
+constexpr double kSaatyCrLimit = 0.1;
+
+// The tests the matrix reports end with, on the method's own weights.
+void matrixTests(std::ostream& out, const RunContext& run, const std::vector<double>& weights) {
+  if (run.test && run.matrix != nullptr) runMatrixTests(out, *run.matrix, weightMap(weights));
+}
+
+// Every weight, or the weights of the rows when a method found none.
+std::vector<double> weightsOrZeros(const std::vector<double>& weights, std::size_t n) {
+  return weights.empty() ? std::vector<double>(n, 0.0) : weights;
+}
+
+// ---- EVM
+HierarchyConsistency evmVerdict(const MethodResult& r) {
+  const EvmResult& evm = std::get<EvmResult>(r);
+  HierarchyConsistency verdict;
+  if (std::isnan(evm.consistencyRatio)) return verdict;
+  verdict.measure = "CR";
+  verdict.value = evm.consistencyRatio;
+  verdict.threshold = kSaatyCrLimit;
+  verdict.exceeded = verdict.value > kSaatyCrLimit;
+  return verdict;
+}
+
+// ---- GMM
+HierarchyConsistency gmmVerdict(const MethodResult& r) {
+  const GmmResult& gmm = std::get<GmmResult>(r);
+  HierarchyConsistency verdict;
+  if (std::isnan(gmm.s2Max)) return verdict;
+  verdict.measure = "s^2";
+  verdict.value = gmm.s2;
+  verdict.threshold = gmm.s2Max;
+  // As the report judges it: too big unless the limit lies above.
+  verdict.exceeded = !gmm.acceptable();
+  return verdict;
+}
+
+// Under a hierarchy the eigenvector and geometric mean methods need what
+// they need anyway: every pair compared.
+void admitEveryPair(const char* method, const Rmatrix& matrix) { requireEveryPair(matrix, method); }
+
+// ---- PM
+HierarchyConsistency pmVerdict(const MethodResult& r) {
+  const PmResult& pm = std::get<PmResult>(r);
+  HierarchyConsistency verdict;
+  const PmComponent& only = pm.components.front();
+  verdict.measure = "inc";
+  verdict.value = only.inconsistencyDeg;
+  const int nodes = static_cast<int>(only.alternatives.size());
+  if (incIdx10Table().count(nodes) != 0) {
+    verdict.threshold = incIdx10Table().at(nodes);
+    verdict.exceeded = verdict.value > verdict.threshold;
+  }
+  return verdict;
+}
+
+// The potential method weighs each component of a flow on its own, so local
+// weights that add up over a matrix need every alternative compared and all
+// of them in one component.
+void admitPm(const Rmatrix& matrix, const std::string&) {
+  const std::vector<std::string> names = uncomparedAlternatives(matrix);
+  if (!names.empty()) {
+    std::string listed;
+    for (const std::string& name : names) listed += (listed.empty() ? "'" : ", '") + name + "'";
+    refuse(kStatusRefused, "Input error! Not compared with any other alternative: " + listed +
+                               ". Under --hierarchy PM needs every alternative of a "
+                               "matrix compared\n");
+  }
+  const std::unique_ptr<Flow> flow = matrix.setFlow();
+  if (flow->ncomp > 1) {
+    // The first alternative in row order, and the first one outside its
+    // component.
+    std::vector<int> component(flow->vnames.size(), 0);
+    for (int c = 1; c <= flow->ncomp; ++c)
+      for (int v : flow->components()[c]) component[static_cast<std::size_t>(v)] = c;
+    std::size_t other = 1;
+    while (component[other] == component[0]) ++other;
+    refuse(kStatusRefused, "Input error! '" + flow->vnames[0] + "' and '" + flow->vnames[other] +
+                               "' are not linked by any chain of comparisons. Under "
+                               "--hierarchy PM needs the comparisons of a matrix to "
+                               "link all its alternatives\n");
+  }
+}
+
+const MethodDescriptor kMethods[] = {
+    {"EVM", MethodInput::Matrix,
+     [](const Rmatrix& m, const Progress&) -> MethodResult { return solveEvm(m); }, nullptr,
+     [](std::ostream& out, const MethodResult& r, const RunContext& run) {
+       const EvmResult& evm = std::get<EvmResult>(r);
+       printEvm(out, evm);
+       matrixTests(out, run, evm.weights);
+     },
+     [](std::ostream& out, const MethodResult& r, const RunContext& run) {
+       writeEvmJson(out, std::get<EvmResult>(r), run);
+     },
+     [](std::ostream& out, const MethodResult& r) {
+       const EvmResult& evm = std::get<EvmResult>(r);
+       writeWeightsCsv(out, evm.alternatives, evm.weights);
+     },
+     [](const Rmatrix& m, const std::string&) { admitEveryPair("EVM", m); },
+     [](const MethodResult& r) {
+       const EvmResult& evm = std::get<EvmResult>(r);
+       return weightsOrZeros(evm.weights, evm.alternatives.size());
+     },
+     evmVerdict},
+    {"GMM", MethodInput::Matrix,
+     [](const Rmatrix& m, const Progress&) -> MethodResult { return solveGmm(m); }, nullptr,
+     [](std::ostream& out, const MethodResult& r, const RunContext& run) {
+       const GmmResult& gmm = std::get<GmmResult>(r);
+       printGmm(out, gmm, false);
+       matrixTests(out, run, gmm.weights);
+     },
+     [](std::ostream& out, const MethodResult& r, const RunContext& run) {
+       writeGmmJson(out, std::get<GmmResult>(r), run);
+     },
+     [](std::ostream& out, const MethodResult& r) {
+       const GmmResult& gmm = std::get<GmmResult>(r);
+       writeWeightsCsv(out, gmm.alternatives, gmm.weights);
+     },
+     [](const Rmatrix& m, const std::string&) { admitEveryPair("GMM", m); },
+     [](const MethodResult& r) { return std::get<GmmResult>(r).weights; }, gmmVerdict},
+    {"PM", MethodInput::Matrix,
+     [](const Rmatrix& m, const Progress& p) -> MethodResult { return solvePm(m, p); }, nullptr,
+     [](std::ostream& out, const MethodResult& r, const RunContext& run) {
+       printPotentialMethod(out, std::get<PmResult>(r), run.test, run.copLimit);
+     },
+     [](std::ostream& out, const MethodResult& r, const RunContext& run) {
+       writePmJson(out, std::get<PmResult>(r), run);
+     },
+     [](std::ostream& out, const MethodResult& r) { writePmCsv(out, std::get<PmResult>(r)); },
+     admitPm, [](const MethodResult& r) { return std::get<PmResult>(r).weights; }, pmVerdict},
+    {"gGMM", MethodInput::Directory, nullptr,
+     [](const std::string& dir, GroupObserver* o, const Progress& p) -> MethodResult {
+       return solveGroupGmm(dir, o, p);
+     },
+     [](std::ostream& out, const MethodResult& r, const RunContext&) {
+       printGroupGmm(out, std::get<GroupGmmResult>(r));
+     },
+     [](std::ostream& out, const MethodResult& r, const RunContext& run) {
+       writeGroupGmmJson(out, std::get<GroupGmmResult>(r), run);
+     },
+     [](std::ostream& out, const MethodResult& r) {
+       const GroupGmmResult& g = std::get<GroupGmmResult>(r);
+       writeWeightsCsv(out, g.alternatives, g.weights);
+     },
+     nullptr, nullptr, nullptr},
+    {"gPM", MethodInput::Directory, nullptr,
+     [](const std::string& dir, GroupObserver* o, const Progress& p) -> MethodResult {
+       return solveGroupPm(dir, o, p);
+     },
+     [](std::ostream& out, const MethodResult& r, const RunContext&) {
+       printGroupPm(out, std::get<GroupPmResult>(r));
+     },
+     [](std::ostream& out, const MethodResult& r, const RunContext& run) {
+       writeGroupPmJson(out, std::get<GroupPmResult>(r), run);
+     },
+     [](std::ostream& out, const MethodResult& r) {
+       writePmCsv(out, std::get<GroupPmResult>(r).group);
+     },
+     nullptr, nullptr, nullptr},
+};
+
+}  // namespace
+
+const MethodDescriptor* findMethod(const std::string& name) {
+  for (const MethodDescriptor& method : kMethods)
+    if (name == method.name) return &method;
+  return nullptr;
+}
+
+const MethodDescriptor& potentialMethodDescriptor() { return *findMethod("PM"); }
+
+}  // namespace pairwise

@@ -1,0 +1,45 @@
+// The pairwise library for programs that embed it: comparison matrices in
+// memory or from files, and the priority methods returning their results.
+// Nothing here writes to any stream; a caller prints what it wants.
+//
+//   pairwise::ComparisonMatrix m{"Cars", {"A", "B"}, {{1, 2}, {0.5, 1}}};
+//   pairwise::GmmResult r = pairwise::geometricMeanMethod(m);
+//
+// Refusals (a matrix that is not square, a missing pair under EVM or GMM, a
+// file that cannot be read) are thrown as std::runtime_error whose what() is
+// the tool's message.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pairwise/progress.h"
+#include "pairwise/results.h"
+
+namespace pairwise {
+
+// A comparison matrix: entries[i][j] = M(i,j), how strongly alternative i is
+// preferred to j; NaN for a missing judgement, completed from M(j,i) when
+// that one is given.
+struct ComparisonMatrix {
+  std::string name;
+  std::vector<std::string> alternatives;
+  std::vector<std::vector<double>> entries;
+};
+
+// The matrix of a delimited matrix file, as the tool reads it.
+ComparisonMatrix readComparisonMatrix(const std::string& path, char sep = ';');
+
+EvmResult eigenvectorMethod(const ComparisonMatrix& matrix);
+GmmResult geometricMeanMethod(const ComparisonMatrix& matrix);
+PmResult potentialMethod(const ComparisonMatrix& matrix, const Progress& progress = Progress());
+// The potential method on a comparison list file ("A;B;ratio" per line).
+PmResult potentialMethodOnList(const std::string& path, char sep = ';',
+                               const Progress& progress = Progress());
+// The group methods on a directory of member matrix files.
+GroupGmmResult groupGeometricMean(const std::string& directory,
+                                  const Progress& progress = Progress());
+GroupPmResult groupPotentialMethod(const std::string& directory,
+                                   const Progress& progress = Progress());
+
+}  // namespace pairwise

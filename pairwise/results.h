@@ -1,0 +1,86 @@
+// What the priority methods return: one plain value per method. The text
+// report, the JSON document and the CSV table are views of these values.
+//
+// Conventions: alternatives are listed in the matrix's row order (a
+// comparison list: order of first appearance); weights[i] belongs to
+// alternatives[i] and is NaN where the method gives that alternative none;
+// a number the method does not know is NaN.
+#pragma once
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pairwise {
+
+class Flow;
+
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
+// The eigenvector method: the Perron vector, its root, Saaty's consistency
+// ratio and the reference bounds of the root.
+struct EvmResult {
+  std::string table;
+  std::vector<std::string> alternatives;
+  std::vector<double> weights;  // empty when the matrix has no Perron vector
+  double lambdaMax = kUnknown;
+  double consistencyRatio = kUnknown;  // rounded to three decimals; none beyond the RI table
+  double saatyLambdaMax = kUnknown;    // the root at CR = 0.1 where the table has one
+  std::vector<std::pair<double, double>> alonsoLambdaMax;  // (alpha, largest root at CR = alpha)
+};
+
+// The geometric mean method: row geometric means and Crawford's squared
+// deviance with its limit.
+struct GmmResult {
+  std::string table;
+  std::vector<std::string> alternatives;
+  std::vector<double> weights;
+  double s2 = kUnknown;     // none below three alternatives
+  double s2Max = kUnknown;  // Crawford's limit for the order
+  // The verdict of the report: the deviance lies below the limit.
+  bool acceptable() const { return s2Max > s2; }
+};
+
+// One connected component of a solved flow.
+struct PmComponent {
+  int number = 0;                         // 1 .. the number of components
+  std::vector<std::string> alternatives;  // in row order
+  std::vector<double> potentials;         // per alternative; they sum to 0
+  std::vector<double> weights;            // per alternative; empty when only potentials are solved
+  double inconsistencyDeg = kUnknown;     // the angle, rounded to two decimals
+  double critical05Deg = kUnknown;        // Halvorek's quantiles, for more than three nodes
+  double critical10Deg = kUnknown;
+};
+
+// The potential method on a matrix, a comparison list or a group flow.
+struct PmResult {
+  std::string table;
+  std::vector<std::string> alternatives;  // every alternative the flow knows
+  std::vector<double> weights;            // NaN for an alternative without a weight
+  std::vector<PmComponent> components;
+  // Per alternative: the component whose weights include it, 0 for none.
+  std::vector<int> componentOf;
+  std::vector<std::string> notCompared;  // alternatives that no comparison reaches
+  // The solved flow the reports and the flow tests read.
+  std::shared_ptr<Flow> flow;
+};
+
+// The group geometric mean: every member's result and the members'
+// geometric mean.
+struct GroupGmmResult {
+  std::vector<std::string> members;  // member files in the order read
+  std::vector<GmmResult> memberResults;
+  std::vector<std::string> alternatives;
+  std::vector<double> weights;  // the consensus
+};
+
+// The group potential method: the members' flows joined and solved.
+struct GroupPmResult {
+  std::vector<std::string> members;
+  std::string joinedName;  // the name the joining gave the edges
+  PmResult group;
+};
+
+}  // namespace pairwise
