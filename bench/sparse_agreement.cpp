@@ -24,12 +24,9 @@ namespace {
 double solvedWith(Flow& flow, std::size_t threshold) {
   const std::size_t saved = sparseLaplaceThreshold();
   sparseLaplaceThreshold() = threshold;
-  std::ostringstream quiet;
-  std::streambuf* old = std::cout.rdbuf(quiet.rdbuf());
   const auto start = std::chrono::steady_clock::now();
   flow.solve_laplace(1);
   const auto end = std::chrono::steady_clock::now();
-  std::cout.rdbuf(old);
   sparseLaplaceThreshold() = saved;
   return std::chrono::duration<double>(end - start).count();
 }

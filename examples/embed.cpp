@@ -1,35 +1,53 @@
-// Embedding the library: the potential method on a comparison matrix with
-// its results read back, a flow solved by the cycle-space solver, and the
-// fixed-point table method on a small subjects-by-variables table. Run from
-// the top of the source tree (it reads examples/).
+// Embedding the library: a comparison matrix built in memory, weighed by the
+// eigenvector, geometric mean and potential methods; the program prints the
+// results itself (the library writes to no stream). A refusal is an
+// exception carrying the tool's message.
+#include <cmath>
 #include <iostream>
+#include <stdexcept>
 
-#include "fixedpoint/fixedpoint.h"
-#include "graph/graph.h"
-#include "table/table.h"
+#include <pairwise/pairwise.h>
+
+namespace {
+
+void printWeights(const char* method, const std::vector<std::string>& names,
+                  const std::vector<double>& weights) {
+  std::cout << method << ":";
+  for (std::size_t i = 0; i < names.size(); ++i) std::cout << " " << names[i] << " " << weights[i];
+  std::cout << "\n";
+}
+
+}  // namespace
 
 int main() {
-  pairwise::Rmatrix cars("examples/consistent3.csv", ';');
-  cars.fetchData();
-  cars.setMatrix(false);  // false: the ratios as given, no logarithms
-  cars.solvePM(false);    // prints its report; false: no consistency tests
-  for (const auto& [row, weight] : cars.matrixWeight)
-    std::cout << cars.subjects[row] << ": weight " << weight << ", potential "
-              << cars.potential[row] << "\n";
+  // A is preferred to B twice and to C six times; B to C three times. The
+  // lower triangle is left missing (NaN) and completed by reciprocity.
+  const double missing = std::nan("");
+  const pairwise::ComparisonMatrix cars{
+      "Cars", {"A", "B", "C"}, {{1, 2, 6}, {missing, 1, 3}, {missing, missing, 1}}};
 
-  pairwise::Flow flow("demo");  // A -> B 0.7, B -> C 0.4, A -> C 1.0 (head, tail, flow)
-  flow.loadEdges({"A", "B", "C"}, {1, 2, 2}, {0, 1, 0}, {0.7, 0.4, 1.0});
-  flow.makeFlow();
-  flow.base = 2.718281828459045;
-  flow.solve(false);  // false: the cycle-space solver instead of the Laplace system
-  flow.printWeight("Weights", false, true, 8, 12);
+  const pairwise::EvmResult evm = pairwise::eigenvectorMethod(cars);
+  const pairwise::GmmResult gmm = pairwise::geometricMeanMethod(cars);
+  const pairwise::PmResult pm = pairwise::potentialMethod(cars);
 
-  pairwise::tabData scores("examples/scores.csv", ';');
-  try {
-    scores.fetchData();
-  } catch (const pairwise::Refusal& r) {  // bad input: the message and the tool's exit status
-    std::cerr << r.what();
-    return r.status();
+  printWeights("EVM", evm.alternatives, evm.weights);
+  std::cout << "  lambda max " << evm.lambdaMax << ", CR " << evm.consistencyRatio << "\n";
+  printWeights("GMM", gmm.alternatives, gmm.weights);
+  std::cout << "  acceptable deviance: " << (gmm.acceptable() ? "yes" : "no") << "\n";
+  printWeights("PM", pm.alternatives, pm.weights);
+  for (const pairwise::PmComponent& c : pm.components) {
+    std::cout << "  component " << c.number << ", inconsistency " << c.inconsistencyDeg
+              << " degrees, potentials";
+    for (double p : c.potentials) std::cout << " " << p;
+    std::cout << "\n";
   }
-  pairwise::Table(scores).solveDuality();
+
+  // B and C compared by nobody: the eigenvector method needs every pair.
+  const pairwise::ComparisonMatrix gap{
+      "Gap", {"A", "B", "C"}, {{1, 2, 6}, {missing, 1, missing}, {missing, missing, 1}}};
+  try {
+    pairwise::eigenvectorMethod(gap);
+  } catch (const std::runtime_error& refusal) {
+    std::cout << "refused: " << refusal.what();
+  }
 }

@@ -60,7 +60,9 @@ void printGmm(std::ostream& out, const GmmResult& result, bool quiet) {
 
 void Rmatrix::solveGMM(std::ostream& out, bool test, bool quiet) {
   const GmmResult result = solveGmm(*this);
-  matrixWeight = weightMap(result.weights);
+  // Row keys are overwritten, other keys kept.
+  for (std::size_t i = 0; i < result.weights.size(); ++i)
+    matrixWeight[static_cast<int>(i)] = result.weights[i];
   matrixWeightVector = result.weights;
   printGmm(out, result, quiet);
   if (test) runMatrixTests(out, *this, matrixWeight);

@@ -296,6 +296,10 @@ void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test)
     run.test = test;
     result.method->text(out, m.result, run);
   }
+  printHierarchyTree(out, result);
+}
+
+void printHierarchyTree(std::ostream& out, const HierarchyResult& result) {
   printMethodBanner(out, "HIERARCHY (" + std::string(result.method->name) + ")", "goal",
                     result.matrices[0].name);
   std::size_t width = 4;  // "node"

@@ -246,9 +246,11 @@ constexpr int kMaxHierarchyMatrices = 10000;
 HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit,
                                const MethodDescriptor& method, GroupObserver* observer);
 // Every matrix's report (loader warnings, table, with test its tests) in
-// report order, then the hierarchy tree with local and global weights and
-// verdicts, then the alternatives ranked by global priority.
+// report order, then the tree: the hierarchy with local and global weights
+// and verdicts, then the alternatives ranked by global priority.
 void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test);
+// The tree and the ranking alone.
+void printHierarchyTree(std::ostream& out, const HierarchyResult& result);
 
 // Defined in methods/pairs.cpp.
 // A comparison list: every non-blank line "A<sep>B<sep>r" (r in the cell

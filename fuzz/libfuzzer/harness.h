@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <ostream>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,9 +54,13 @@ class MemoryFile {
   std::string path_;
 };
 
-// A stream with no buffer sets its bad bit and drops every insertion before
-// any formatting, which keeps the reports' cost out of the measurement.
-inline void silenceReports() { std::cout.rdbuf(nullptr); }
+// The stream the harnesses hand the reports to: with no buffer it has its
+// bad bit set and drops every insertion before any formatting, which keeps
+// the reports' cost out of the measurement.
+inline std::ostream& reports() {
+  static std::ostream sink(nullptr);
+  return sink;
+}
 
 [[noreturn]] inline void finding(const std::string& what) {
   std::fprintf(stderr, "property violated: %s\n", what.c_str());
@@ -151,9 +155,3 @@ int accepting(Check check) {
 
 }  // namespace fuzzing
 
-// Every harness is one file that includes this header: its reports are
-// silenced before the first input.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzzing::silenceReports();
-  return 0;
-}

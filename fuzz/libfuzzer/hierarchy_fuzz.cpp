@@ -6,9 +6,12 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "fuzz/libfuzzer/harness.h"
 #include "methods/methods.h"
+#include "output/output.h"
 
 namespace {
 
@@ -64,8 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writeModel(std::string(reinterpret_cast<const char*>(data) + 2, size - 2));
   return fuzzing::accepting([&] {
     const HierarchyResult result =
-        solveHierarchy(modelDirectory() + "/goal.csv", sep, false, method, true);
-    printHierarchy(result);
+        solveHierarchy(modelDirectory() + "/goal.csv", sep, false, *findMethod(method), nullptr);
+    printHierarchy(fuzzing::reports(), result, true);
+    // The document of any model parses, whatever its depth.
+    std::ostringstream document;
+    RunContext run;
+    run.path = "goal.csv";
+    writeHierarchyJson(document, result, run);
+    if (nlohmann::json::parse(document.str(), nullptr, false).is_discarded())
+      fuzzing::finding("the hierarchy's document does not parse");
     double sum = 0;
     for (double p : result.priorities) {
       if (!(p > 0) || !std::isfinite(p))

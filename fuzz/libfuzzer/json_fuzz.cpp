@@ -48,11 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Rmatrix matrix(in.path, in.sep);
     matrix.fetchData();
     matrix.setMatrix(false);
-    std::cout.rdbuf(report.rdbuf());
-    matrix.solvePM(false);
-    fuzzing::silenceReports();
+    const PmResult result = solvePm(matrix, Progress());
+    printPotentialMethod(report, result, false);
     std::ostringstream document;
-    writeJson(document, matrix, RunDescription{"PM", in.path, true});
+    RunContext run;
+    run.method = "PM";
+    run.path = in.path;
+    run.matrix = &matrix;
+    run.test = true;
+    writePmJson(document, result, run);
     const nlohmann::json parsed = nlohmann::json::parse(document.str(), nullptr, false);
     if (parsed.is_discarded()) fuzzing::finding("the document does not parse");
     const std::map<std::string, std::string> printed = printedWeights(report.str());
@@ -73,6 +77,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          weight.dump());
     }
   });
-  fuzzing::silenceReports();  // a refusal of the report leaves std::cout on it
   return kept;
 }

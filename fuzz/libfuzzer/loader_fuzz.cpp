@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   return fuzzing::accepting([&] {
     tabData table(in.path, in.sep);
     table.fetchData();
-    table.showSource(10);
+    table.showSource(fuzzing::reports(), 10);
     if (static_cast<int>(table.data.size()) != table.nrows)
       fuzzing::finding("row count differs from the rows read");
     for (const auto& row : table.data)

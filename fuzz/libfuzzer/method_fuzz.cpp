@@ -16,19 +16,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Rmatrix matrix(in.path, in.sep);
     matrix.fetchData();
     matrix.setMatrix(false);
-    matrix.showSource(10);
-    matrix.testRMatrix();
+    matrix.showSource(fuzzing::reports(), 10);
+    matrix.testRMatrix(fuzzing::reports());
     const int n = matrix.nrows;
 #if FUZZ_METHOD == 0
-    matrix.solvePerron(true);
+    matrix.solvePerron(fuzzing::reports(), true);
     fuzzing::requireDistribution(matrix.matrixWeight, n, "EVM");
 #elif FUZZ_METHOD == 1
-    matrix.solveGMM(true, false);
+    matrix.solveGMM(fuzzing::reports(), true, false);
     fuzzing::requireDistribution(matrix.matrixWeight, n, "GMM");
 #else
     const bool reciprocal = fuzzing::completeReciprocal(matrix.data, n);
     const std::vector<std::vector<double> > given = matrix.data;
-    matrix.solvePM(true);
+    matrix.solvePM(fuzzing::reports(), true);
     if (reciprocal) {
       const std::vector<double> gmm = fuzzing::geometricMeanWeights(given, n);
       if (static_cast<int>(matrix.matrixWeight.size()) != n)

@@ -88,10 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzzing::TableInput in = fuzzing::tableInput(data, size);
   if (!in.ok) return -1;
   return fuzzing::accepting([&] {
-    std::unique_ptr<Flow> flow = readPairs(in.path, in.sep);
-    flow->base = 2.718281828459045;
-    flow->solve(true);
-    printPotentialMethod(*flow, {}, true, size % 7);
+    const PmResult result = solvePmOnFlow(readPairs(in.path, in.sep), {}, Progress());
+    Flow* flow = result.flow.get();
+    printPotentialMethod(fuzzing::reports(), result, true, size % 7);
     requireLeastSquares(*flow);
     requireComponentDistributions(*flow);
     requireLimitedCop(*flow, size % 7);

@@ -1,4 +1,4 @@
-// A program with names of its own beside every installed header: its Table,
+// A program with names of its own beside the installed interface: its Table,
 // Flow, split, trim and parse, and its own printer of std::vector. It
 // compiles only while the library keeps its names in namespace pairwise and
 // its container printers out of reach of argument-dependent lookup.
@@ -6,14 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "consistency/consistency.h"
-#include "fixedpoint/fixedpoint.h"
-#include "graph/graph.h"
-#include "methods/methods.h"
-#include "output/output.h"
-#include "solver/solver.h"
-#include "table/table.h"
-#include "util/util.h"
+#include <pairwise/pairwise.h>
 
 struct Table {
   int rows = 2;
@@ -36,6 +29,7 @@ int main() {
   std::cout << v << "\n"
             << Table{}.rows << ' ' << Flow{}.litres << ' ' << split("a").size() << ' ' << trim("b")
             << ' ' << parse(1) << "\n";
-  pairwise::Flow flow("mine");
-  std::cout << flow.flowname << "\n";
+  const pairwise::GmmResult mine =
+      pairwise::geometricMeanMethod({"mine", {"x", "y"}, {{1, 1}, {1, 1}}});
+  std::cout << mine.table << "\n";
 }

@@ -5,7 +5,8 @@
 # (find_package(pairwise), pairwise::core) with the compiler and flags the
 # library was built with (a sanitized library needs the sanitizer runtime);
 # runs it in SOURCE_DIR and compares its standard output with
-# tests/embed/embed.out byte for byte; builds and runs tests/embed/own_names.cpp
+# tests/embed/embed.out byte for byte (the library writes nothing, so those
+# bytes are the program's own); builds and runs tests/embed/own_names.cpp
 # (a program with names of its own beside the library's); checks that the installed pkg-config
 # file names the installed headers and library.
 set -eu
@@ -48,10 +49,13 @@ export PKG_CONFIG_PATH=$(dirname "$pc")
 header=no library=no
 for word in $(pkg-config --cflags --libs pairwise); do
   case $word in
-    -I*) [ -f "${word#-I}/graph/graph.h" ] && header=yes ;;
+    -I*) [ -f "${word#-I}/pairwise/pairwise.h" ] && header=yes ;;
     -L*) [ -f "${word#-L}/libpairwise_core.a" ] && library=yes ;;
   esac
 done
 pkg-config --libs pairwise | grep -qw -- -lpairwise_core || { echo "pkg-config: no -lpairwise_core"; exit 1; }
-[ $header = yes ] || { echo "pkg-config --cflags names no directory holding graph/graph.h"; exit 1; }
+[ $header = yes ] || { echo "pkg-config --cflags names no directory holding pairwise/pairwise.h"; exit 1; }
+# Only the interface is installed: no internal header beside it.
+extra=$(find "$prefix/include/pairwise" -name '*.h' ! -name pairwise.h ! -name results.h ! -name progress.h)
+[ -z "$extra" ] || { echo "internal headers installed: $extra"; exit 1; }
 [ $library = yes ] || { echo "pkg-config --libs names no directory holding libpairwise_core.a"; exit 1; }

@@ -23,7 +23,7 @@ constexpr double kSameSolution = 1e-12;
 
 // Solves quietly (isolated components print a line).
 void solveQuietly(Flow& flow, bool useLaplace) {
-  CaptureStdout quiet;
+  std::ostringstream quiet;
   flow.solve(useLaplace);
 }
 

@@ -67,7 +67,7 @@ TEST(TableFromLoadedTable, CopiesNamesCellsAndAnnotations) {
   }
   tabData loaded(path, ';');
   {
-    CaptureStdout quiet;
+    std::ostringstream quiet;
     loaded.fetchData();
   }
   Table t(loaded);
@@ -117,8 +117,8 @@ TEST(TableInitWeights, AddsOneToExistingWeightsAndSizesBothLists) {
 TEST(TableInitVarflownorm, PrintsTheValueAndAddsItToEveryColumn) {
   Table t = makeTable({"a"}, {"x", "y", "z"}, {{1, 2, 3}});
   t.varflownorm = {1.0};
-  CaptureStdout out;
-  t.initVarflownorm(2.5);
+  std::ostringstream out;
+  t.initVarflownorm(out, 2.5);
   EXPECT_EQ(out.str(), " Initializing varflownorm to: [2.5 ... 2.5]\n");
   EXPECT_EQ(t.varflownorm, std::vector<double>({3.5, 2.5, 2.5}));
 }
@@ -130,7 +130,7 @@ TEST(TableNameChecks, RefuseRepeatedSubjectsAndVariables) {
   Table u = makeTable({"a", "b"}, {"x", "x"}, {{1, 2}, {3, 4}});
   EXPECT_TRUE(refuses([&] { u.testVariables(); }, kStatusRefused,
                       "Input error! Variable names should be unique!\n  input: [x,x]\n"));
-  CaptureStdout quiet;
+  std::ostringstream quiet;
   u.testSubjects();
   t.testVariables();
   EXPECT_EQ(quiet.str(), "") << "unique names pass silently";
@@ -339,8 +339,8 @@ TEST(TableDualStep, MirrorsThePrimalStepOnTheTransposedTable) {
 // weights, which sum to 1: the potential difference is 2.5 at every step.
 TEST(TableSolveDuality, SquareLabelledTableTakesPrimalStepsOnlyToTheFixedPoint) {
   Table t = makeTable({"a", "b"}, {"a", "b"}, {{1, 2}, {0.5, 1}});
-  CaptureStdout out;
-  t.solveDuality();
+  std::ostringstream out;
+  t.solveDuality(out);
   EXPECT_EQ(out.str(),
             " Initializing varflownorm to: [5 ... 5]\n"
             "\nstep:0 d=0.862955"  // |(0.849779, 0.150221) - (1, 1)|
@@ -364,8 +364,8 @@ TEST(TableSolveDuality, RectangularTableAlternatesAndPrintsBothSortedMaps) {
   Table t = makeTable({"s", "t"}, {"x", "y"}, {{0, 1}, {1, 0}});
   t.varflownorm = {8, 4};
   t.subflownorm = {8, 2};
-  CaptureStdout out;
-  t.solveDuality();
+  std::ostringstream out;
+  t.solveDuality(out);
   const std::string text = out.str();
 
   const std::string head =
@@ -402,8 +402,8 @@ TEST(TableSolveDuality, RectangularTableAlternatesAndPrintsBothSortedMaps) {
 TEST(TableSolveDuality, OscillatingTableStopsAtTheStepLimit) {
   Table t = makeTable({"a", "b"}, {"a", "b"}, {{0, 1}, {1, 0}});
   t.varflownorm = {20, 10};
-  CaptureStdout out;
-  t.solveDuality();
+  std::ostringstream out;
+  t.solveDuality(out);
   const std::string text = out.str();
   EXPECT_EQ(text.substr(0, 21), "\nstep:0 d=0.862955\nst");
   EXPECT_NE(text.find("\nstep:49 d=1.36888\n\n limit step achieved: N=50\n"), std::string::npos)
@@ -428,8 +428,8 @@ Table displayTable() {
 
 TEST(TableShowData, ShowsSubjectsAsRowsWithTextsAndVariableAnnotations) {
   Table t = displayTable();
-  CaptureStdout out;
-  t.showData("col", false, 4);
+  std::ostringstream out;
+  t.showData(out, "col", false, 4);
   // Three columns of width 4: (3 + 1) * 4 + 1 + (3 + 1) * 3 = 29 dashes.
   const std::string rule = " -----------------------------\n";
   EXPECT_EQ(out.str(), "\n Table: T\n" + rule + " |    T |    x |    y |    z | \n" + rule +
@@ -443,8 +443,8 @@ TEST(TableShowData, ShowsSubjectsAsRowsWithTextsAndVariableAnnotations) {
 
 TEST(TableShowData, ShowsTheTransposeWithNumbersAndSubjectAnnotations) {
   Table t = displayTable();
-  CaptureStdout out;
-  t.showData("row", true, 10);
+  std::ostringstream out;
+  t.showData(out, "row", true, 10);
   // Two columns of width 10: 3 * 10 + 1 + 3 * 3 = 40 dashes.
   const std::string rule = " " + std::string(40, '-') + "\n";
   EXPECT_EQ(out.str(), "\n Table: T\n" + rule + " |          T |          s |          t | \n" +
@@ -459,8 +459,8 @@ TEST(TableShowData, ShowsTheTransposeWithNumbersAndSubjectAnnotations) {
 TEST(TableShowData, WithoutWeightsEndsAfterTheFlownormLine) {
   Table t = displayTable();
   t.varweight.clear();
-  CaptureStdout out;
-  t.showData("col", false, 4);
+  std::ostringstream out;
+  t.showData(out, "col", false, 4);
   const std::string text = out.str();
   const std::string last = " | flownorm |    4 |    5 |    6 | \n";
   ASSERT_GE(text.size(), last.size());
@@ -469,8 +469,8 @@ TEST(TableShowData, WithoutWeightsEndsAfterTheFlownormLine) {
 
 TEST(TableShowData, RefusesAnyOtherKind) {
   Table t = displayTable();
-  CaptureStdout nothing;
-  EXPECT_TRUE(refuses([&] { t.showData("cols", false, 4); }, kStatusRefused,
+  std::ostringstream nothing;
+  EXPECT_TRUE(refuses([&] { t.showData(nothing, "cols", false, 4); }, kStatusRefused,
                       "Something wrong in showData()\n"));
   EXPECT_EQ(nothing.str(), "");
 }

@@ -255,18 +255,14 @@ TEST(EdgelistReport, ValuesReadAsTheStreamWritesThemInAnyState) {
   };
   for (const Case& c : cases) {
     Flow f = listedFlow(values);
-    const std::ios::fmtflags oldFlags = std::cout.flags();
-    const std::streamsize oldPrecision = std::cout.precision();
     std::string text;
     {
-      CaptureStdout out;
-      std::cout.flags(c.flags);
-      std::cout.precision(c.precision);
-      f.showEdges(false, 10);
+      std::ostringstream out;
+      out.flags(c.flags);
+      out.precision(c.precision);
+      f.showEdges(out, false, 10);
       text = out.str();
     }
-    std::cout.flags(oldFlags);
-    std::cout.precision(oldPrecision);
     std::ostringstream ints;
     ints.flags(c.flags);
     ints << 0 << "," << 1;
@@ -292,8 +288,8 @@ TEST(EdgelistReport, RepeatedAndVariedValuesReadAsTheStreamWritesThem) {
       values.push_back(scale[static_cast<std::size_t>(i) % scale.size()] * (i % 2 ? 1 : -1));
   }
   Flow f = listedFlow(values);
-  CaptureStdout out;
-  f.showEdges(false, 10);
+  std::ostringstream out;
+  f.showEdges(out, false, 10);
   const std::string line = "       df: {" + streamed(values, std::cout.flags(), 6) + "}\n";
   EXPECT_NE(out.str().find(line), std::string::npos);
 }

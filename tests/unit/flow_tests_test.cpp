@@ -38,14 +38,14 @@ std::unique_ptr<Flow> judgedFlow(const std::vector<Arc>& arcs,
 }
 
 std::string copOf(Flow& flow) {
-  CaptureStdout out;
-  flow.testCOP();
+  std::ostringstream out;
+  flow.testCOP(out);
   return out.str();
 }
 
 std::string rankOf(Flow& flow) {
-  CaptureStdout out;
-  flow.testRankReversal();
+  std::ostringstream out;
+  flow.testRankReversal(out);
   return out.str();
 }
 
@@ -143,8 +143,8 @@ TEST(FlowCop, LimitListsTheFirstFindingsAndCountsTheRest) {
               " more, not listed (--cop-limit)\n";
     body =
         body.empty() ? "  COP is satisfied. \n" : "  COP failed on the arc-pairs (i,j):\n" + body;
-    CaptureStdout out;
-    t.flow->testCOP(limit);
+    std::ostringstream out;
+    t.flow->testCOP(out, limit);
     EXPECT_EQ(out.str(), kCopHead + body + kCopTail) << "trial " << trial << " limit " << limit;
   }
 }
@@ -220,8 +220,8 @@ TEST(FlowCycles, AnEdgeWithoutCycleHasAnEmptyOneAndNoGain) {
 TEST(FlowCycles, GainListingPrintsEveryComponentsChordsInOrder) {
   // triangle plus a separate edge D -> E grown first as component 1
   auto flow = preparedFlow(5, {{1, 0, 1.0}, {2, 1, 2.0}, {2, 0, 2.5}, {4, 3, 1.0}});
-  CaptureStdout out;
-  flow->showFlowGainAlongBasicCycles();
+  std::ostringstream out;
+  flow->showFlowGainAlongBasicCycles(out);
   EXPECT_EQ(out.str(),
             "  Flow gain along basic cycles:\n"
             "  Comp. 1\n"
@@ -232,8 +232,8 @@ TEST(FlowCycles, GainListingPrintsEveryComponentsChordsInOrder) {
 
 TEST(FlowCycles, CorrectionSpreadsTheGainOverTheCycle) {
   auto flow = triangle(1.0, 2.0, 2.5);
-  CaptureStdout out;
-  flow->makeCycleConsistent(0);
+  std::ostringstream out;
+  flow->makeCycleConsistent(out, 0);
   EXPECT_EQ(out.str(), "Making cycle (chord 0) consistent.\n");
   // t = -0.5 / 3 on forward edges, +0.5 / 3 on the backward one
   EXPECT_DOUBLE_EQ(flow->df_[0], 1.0 - 0.5 / 3);
@@ -246,8 +246,8 @@ TEST(FlowCycles, CorrectionSpreadsTheGainOverTheCycle) {
 
 TEST(FlowCycles, CorrectionLeavesAConsistentCycleAlone) {
   auto flow = triangle(1.0, 2.0, 3.0);
-  CaptureStdout out;
-  flow->makeCycleConsistent(0);
+  std::ostringstream out;
+  flow->makeCycleConsistent(out, 0);
   EXPECT_EQ(flow->df_, (std::vector<double>{1.0, 2.0, 3.0}));
 }
 
@@ -280,22 +280,22 @@ const char kTransTail[] = "# end of testing flow transitivity ----------\n \n";
 
 TEST(FlowTransitivity, TriangleWithOneForwardAndOneBackwardPathIsTransitive) {
   auto flow = triangle(1.0, 2.0, 2.5);
-  CaptureStdout out;
-  flow->testTransitivity();
+  std::ostringstream out;
+  flow->testTransitivity(out);
   EXPECT_EQ(out.str(), std::string(kTransHead) + "OK!\n" + kTransTail);
 }
 
 //   A -> B -> C -> A
 TEST(FlowTransitivity, DirectedCycleIsNotTransitive) {
   auto flow = preparedFlow(3, {{1, 0, 1.0}, {2, 1, 1.0}, {0, 2, 1.0}});
-  CaptureStdout out;
-  flow->testTransitivity();
+  std::ostringstream out;
+  flow->testTransitivity(out);
   EXPECT_EQ(out.str(), std::string(kTransHead) + "  Flow is not transitive. \n" + kTransTail);
 }
 
 TEST(FlowTransitivity, RefusesAFlowThatWasNotPrepared) {
   Flow flow("F");
-  EXPECT_TRUE(refuses([&] { flow.testTransitivity(); }, kStatusRefused,
+  EXPECT_TRUE(refuses([&] { flow.testTransitivity(ignored()); }, kStatusRefused,
                       "\n Run Flow::makeFlow() first. After you may test  transitivity.\n\n"));
 }
 
@@ -303,8 +303,8 @@ TEST(FlowTransitivity, RefusesAFlowThatWasNotPrepared) {
 // refusal; both are the refusal's text, nothing goes to standard output.
 TEST(FlowTransitivity, RefusesANegativeFlowAfterListingTheEdges) {
   auto flow = triangle(1.0, -2.0, 2.5);
-  CaptureStdout nothing;
-  EXPECT_TRUE(refuses([&] { flow->testTransitivity(); }, kStatusRefused,
+  std::ostringstream nothing;
+  EXPECT_TRUE(refuses([&] { flow->testTransitivity(nothing); }, kStatusRefused,
                       "  Showing edgelist: (F): \n"
                       "    names: {A,B,C} (size: 3)\n"
                       "    idxin: {1,1,2} (size: 3)\n"

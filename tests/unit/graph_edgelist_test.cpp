@@ -250,8 +250,8 @@ TEST(EdgelistChecksRefusals, IndexCheckReportsTheFirstHeadThenTheFirstTail) {
 
 TEST(EdgelistReport, ShowEdgelistWithoutNodesPrintsEmptyEdges) {
   Edgelist list("E");
-  CaptureStdout out;
-  list.showEdgelist(false, 10);
+  std::ostringstream out;
+  list.showEdgelist(out, false, 10);
   EXPECT_EQ(out.str(), "  Showing edgelist: (E): \n    edges: {}\n\n");
 }
 
@@ -262,8 +262,8 @@ TEST(EdgelistReport, ShowEdgelistMakesFlowsPositiveBeforeShowingThem) {
   list.idxout(std::vector<int>{1, 2});
   list.df(std::vector<double>{-2, 0.5});
   {
-    CaptureStdout out;
-    list.showEdgelist(false, 10);
+    std::ostringstream out;
+    list.showEdgelist(out, false, 10);
     EXPECT_EQ(out.str(),
               "  Showing edgelist: (F): \n"
               "    names: {A,B,C} (size: 3)\n"
@@ -272,8 +272,8 @@ TEST(EdgelistReport, ShowEdgelistMakesFlowsPositiveBeforeShowingThem) {
               "       df: {2,0.5}\n"
               "\n");
   }
-  CaptureStdout out;
-  list.showEdgelist(true, 10);
+  std::ostringstream out;
+  list.showEdgelist(out, true, 10);
   EXPECT_EQ(out.str(),
             "  Showing edgelist: (F): \n"
             "    names: {A,B,C} (size: 3)\n"
@@ -288,8 +288,8 @@ TEST(EdgelistReport, ShowEdgesPadsLabelsToTheIndentAndKeepsDirections) {
   list.idxin(std::vector<int>{0});
   list.idxout(std::vector<int>{1});
   list.df(std::vector<double>{-1.25});
-  CaptureStdout out;
-  list.showEdges(false, 15);
+  std::ostringstream out;
+  list.showEdges(out, false, 15);
   EXPECT_EQ(out.str(),
             "     Showing edges: (F)\n"
             "        idxin: {0} (size: 1)\n"
@@ -303,10 +303,9 @@ TEST(EdgelistReport, FlowValuesFollowTheStreamSettings) {
   list.idxin(std::vector<int>{0});
   list.idxout(std::vector<int>{1});
   list.df(std::vector<double>{1.0 / 3});
-  CaptureStdout out;
-  const auto old = std::cout.precision(3);
-  list.showEdges(false, 10);
-  std::cout.precision(old);
+  std::ostringstream out;
+  out.precision(3);
+  list.showEdges(out, false, 10);
   EXPECT_NE(out.str().find("       df: {0.333}\n"), std::string::npos) << out.str();
 }
 

@@ -147,8 +147,8 @@ TEST(BasicCycles, TheChordOfTheFiveNodeForestGetsItsWholeCycle) {
 TEST(SpanningForestReport, ShowsEveryTreeWithChordsNodesAndEdges) {
   Flow f = fiveNodes();
   prepare(f);
-  CaptureStdout out;
-  f.showSpanningForest();
+  std::ostringstream out;
+  f.showSpanningForest(out);
   EXPECT_EQ(out.str(),
             "# showing spanning forest: ---------------\n"
             "  Component: 1 (Spanning tree)\n"
@@ -169,8 +169,8 @@ TEST(BasicCyclesReport, ShowCyclesPrintsNodesAndTheWholeCycle) {
   Flow f = fiveNodes();
   prepare(f);
   EXPECT_EQ(f.cycle2string(0), "1(0)0(-2)2(1)1");
-  CaptureStdout out;
-  f.showCycles();
+  std::ostringstream out;
+  f.showCycles(out);
   EXPECT_EQ(out.str(),
             "# showing cycles: (chord -> cycle) --------\n"
             "(chord -> cycle ... node(edge)node )\n"

@@ -133,8 +133,8 @@ TEST(FlowComponents, ShowComponentsListsComponentsThenIsolatedNodes) {
   EXPECT_EQ((std::vector<int>(position.begin(), position.begin() + 6)),
             (std::vector<int>{0, 1, 0, 1, 2, -1}));
   EXPECT_EQ(f.inconsistencyIndex, (std::map<int, double>{{1, -1.0}, {2, -1.0}}));
-  CaptureStdout out;
-  f.showComponents();
+  std::ostringstream out;
+  f.showComponents(out);
   EXPECT_EQ(out.str(),
             "  Showing components:\n"
             "    1 -> {0,1}\n"
@@ -150,8 +150,8 @@ TEST(FlowComponents, AFlowWithoutEdgesGrowsNoTreeAndIsolatesEveryNode) {
   EXPECT_TRUE(f.trees().empty());
   EXPECT_TRUE(f.components().empty());
   EXPECT_EQ(f.isolated(), (std::vector<int>{0, 1}));
-  CaptureStdout out;
-  f.showComponents();
+  std::ostringstream out;
+  f.showComponents(out);
   EXPECT_EQ(out.str(), "  Showing components:\n    isolated_vertices: {0,1}\n\n");
 }
 

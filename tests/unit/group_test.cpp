@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "table/table.h"
+#include "methods/methods.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;
@@ -47,15 +48,15 @@ const char kConsistent[] = "T;a;b;c\na;1;2;4\nb;*;1;2\nc;*;*;1\n";
 // The calls the refusal tests make, each on a host of its own.
 void groupGMM(const fs::path& dir) {
   Rmatrix host;
-  host.solveGroupGMM(dir.string(), true);
+  host.solveGroupGMM(ignored(), dir.string(), true);
 }
 void groupPM(const fs::path& dir) {
   Rmatrix host;
-  host.solveGroupPM(dir.string(), true);
+  host.solveGroupPM(ignored(), dir.string(), true);
 }
 void showDir(const fs::path& dir) {
   Rmatrix host;
-  host.showDir(dir);
+  host.showDir(ignored(), dir);
 }
 
 }  // namespace
@@ -72,8 +73,8 @@ TEST_F(GroupDirTest, ShowDirMarksEachEntryByTheTypeItsLinkLeadsTo) {
   fs::create_symlink(dir_ / "nothing_here", dir_ / "dangling");
 
   Rmatrix host;
-  CaptureStdout out;
-  host.showDir(dir_);
+  std::ostringstream out;
+  host.showDir(out, dir_);
   // The listing order is the platform's; compare the lines as a set.
   const std::vector<std::string> expected = {" \"m.csv\"", "[+]\"sub\"", "[+]\"to_sub\"",
                                              "[?]\"dangling\""};
@@ -82,16 +83,16 @@ TEST_F(GroupDirTest, ShowDirMarksEachEntryByTheTypeItsLinkLeadsTo) {
 
 TEST_F(GroupDirTest, ShowDirOfEmptyDirectoryPrintsNothing) {
   Rmatrix host;
-  CaptureStdout out;
-  host.showDir(dir_);
+  std::ostringstream out;
+  host.showDir(out, dir_);
   EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(GroupDirTest, ShowDirQuotesEmbeddedQuotesAndBackslashes) {
   write("say \"hi\"\\x", "");
   Rmatrix host;
-  CaptureStdout out;
-  host.showDir(dir_);
+  std::ostringstream out;
+  host.showDir(out, dir_);
   EXPECT_EQ(out.str(), " \"say \\\"hi\\\"\\\\x\"\n");
 }
 
@@ -151,8 +152,8 @@ TEST_F(GroupDirTest, RefusalsInsideAMemberNameTheMember) {
   write("a.csv", kConsistent);
   write("b.csv", "B;a;b;c\na;1;2;*\nb;*;1;2\nc;*;*;1\n");  // a and c not compared
   const std::string member = "  member: " + quoted(dir_ / "b.csv") + "\n";
-  CaptureStdout out;
-  EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused,
+  std::ostringstream out;
+  EXPECT_TRUE(refuses([&] { Rmatrix().solveGroupGMM(out, dir_.string(), true); }, kStatusRefused,
                       member + "Input error! 'a' and 'c' are not compared: GMM needs every pair "
                                "compared; -m PM accepts missing comparisons\n"));
   EXPECT_NE(out.str().find("table:  T\n"), std::string::npos) << "the first member's header";
@@ -172,7 +173,7 @@ TEST_F(GroupDirTest, RefusalsInsideAMemberNameTheMember) {
 TEST_F(GroupDirTest, DifferentAlternativesNameBothFilesWithoutAMemberLine) {
   write("a.csv", kConsistent);
   write("b.csv", "B;a;b;d\na;1;2;4\nb;*;1;2\nd;*;*;1\n");
-  CaptureStdout out;
+  std::ostringstream out;
   EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused,
                       "\n  Input error! Group members should compare the same alternatives:\n  " +
                           quoted(dir_ / "a.csv") + ": a,b,c\n  " + quoted(dir_ / "b.csv") +
@@ -187,8 +188,8 @@ TEST_F(GroupDirTest, LoudGroupGMMPrintsEachMembersWeightsAndDeviance) {
   Rmatrix host;
   std::string text;
   {
-    CaptureStdout out;
-    host.solveGroupGMM(dir_.string(), false);
+    std::ostringstream out;
+    host.solveGroupGMM(out, dir_.string(), false);
     text = out.str();
   }
   auto count = [&](const std::string& s) {
@@ -219,8 +220,8 @@ TEST_F(GroupDirTest, LargePanelConsensusDoesNotUnderflow) {
   Rmatrix host;
   std::string text;
   {
-    CaptureStdout out;
-    host.solveGroupGMM(dir_.string(), true);
+    std::ostringstream out;
+    host.solveGroupGMM(out, dir_.string(), true);
     text = out.str();
   }
   const std::string consensus =
@@ -232,21 +233,27 @@ TEST_F(GroupDirTest, LargePanelConsensusDoesNotUnderflow) {
   EXPECT_EQ(text.substr(text.size() - consensus.size()), consensus);
 }
 
-TEST_F(GroupDirTest, HostKeepsTheGroupResultsAndNothingElse) {
+TEST_F(GroupDirTest, GroupMethodsReturnTheirMembersAndResults) {
   write("p.csv", kConsistent);
+  write("q.csv", "T;a;b;c\na;1;4;4\nb;*;1;1\nc;*;*;1\n");
+  const GroupGmmResult gmm = solveGroupGmm(dir_.string(), nullptr, Progress());
+  EXPECT_EQ(gmm.members, std::vector<std::string>({(dir_ / "p.csv").string(),
+                                                   (dir_ / "q.csv").string()}));
+  ASSERT_EQ(gmm.memberResults.size(), 2u);
+  EXPECT_EQ(gmm.alternatives, std::vector<std::string>({"a", "b", "c"}));
+  // The consensus is the geometric mean of the members' weights.
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_NEAR(gmm.weights[i],
+                std::sqrt(gmm.memberResults[0].weights[i] * gmm.memberResults[1].weights[i]),
+                1e-15);
+  const GroupPmResult pm = solveGroupPm(dir_.string(), nullptr, Progress());
+  EXPECT_EQ(pm.members, gmm.members);
+  ASSERT_NE(pm.group.flow, nullptr);
+  ASSERT_EQ(pm.group.components.size(), 1u);
+  EXPECT_EQ(pm.group.components[0].alternatives, gmm.alternatives);
+  // The wrapper keeps the consensus by row, as before.
   Rmatrix host;
-  {
-    CaptureStdout out;
-    host.solveGroupGMM(dir_.string(), true);
-    host.solveGroupPM(dir_.string(), true);
-  }
-  // The consensus by row, the alternatives, the members and the group flow
-  // are kept for the other views; the host's own flow is not touched.
-  EXPECT_EQ(host.matrixWeight.size(), host.subjects.size());
-  EXPECT_FALSE(host.subjects.empty());
-  EXPECT_EQ(host.groupMembers.size(), 1u);
-  EXPECT_NE(host.solvedFlow, nullptr);
-  EXPECT_TRUE(host.matrixWeightVector.empty());
-  EXPECT_EQ(host.getName(), "dir");
-  EXPECT_EQ(host.getEnum(), 0u);
+  host.solveGroupGMM(ignored(), dir_.string(), true);
+  EXPECT_EQ(host.matrixWeight.size(), 3u);
+  EXPECT_EQ(host.subjects, gmm.alternatives);
 }

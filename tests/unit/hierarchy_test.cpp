@@ -31,14 +31,17 @@ class HierarchyTest : public ::testing::Test {
   // Solves the model quietly (the matrix reports go to a string).
   HierarchyResult solve(const std::string& method, std::string* report = nullptr,
                         bool test = false) {
-    CaptureStdout capture;
-    HierarchyResult result = solveHierarchy(goal(), ';', false, method, test);
-    if (report != nullptr) *report = capture.str();
+    HierarchyResult result = solveHierarchy(goal(), ';', false, *findMethod(method), nullptr);
+    if (report != nullptr) {
+      std::ostringstream capture;
+      printHierarchy(capture, result, test);
+      *report = capture.str();
+    }
     return result;
   }
   static std::string printed(const HierarchyResult& result) {
-    CaptureStdout capture;
-    printHierarchy(result);
+    std::ostringstream capture;
+    printHierarchyTree(capture, result);
     return capture.str();
   }
   ScratchDir scratch_;
@@ -200,8 +203,8 @@ TEST_F(HierarchyTest, GoalInTheWorkingDirectoryLooksUpItsCriteriaThere) {
   fs::current_path(dir_);
   HierarchyResult r;
   {
-    CaptureStdout capture;
-    r = solveHierarchy("goal.csv", ';', false, "GMM", false);
+    std::ostringstream capture;
+    r = solveHierarchy("goal.csv", ';', false, *findMethod("GMM"), nullptr);
   }
   fs::current_path(cwd);
   ASSERT_EQ(r.matrices.size(), 2u);
@@ -343,10 +346,11 @@ struct Refused {
 };
 
 Refused refusalOf(const std::string& goal, const std::string& method) {
-  CaptureStdout capture;
+  std::ostringstream capture;
+  TextGroupObserver text(capture, true);
   Refused refused;
   try {
-    solveHierarchy(goal, ';', false, method, false);
+    solveHierarchy(goal, ';', false, *findMethod(method), &text);
   } catch (const Refusal& r) {
     refused.text = r.what();
     refused.status = r.status();

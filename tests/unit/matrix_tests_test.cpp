@@ -40,9 +40,9 @@ std::string transitivityReport(const std::string& body) {
          "\n# end of testing transitivity ---------------------------\n\n";
 }
 
-std::string printed(const Rmatrix& r, void (Rmatrix::*test)() const) {
-  CaptureStdout out;
-  (r.*test)();
+std::string printed(const Rmatrix& r, void (Rmatrix::*test)(std::ostream&) const) {
+  std::ostringstream out;
+  (r.*test)(out);
   return out.str();
 }
 
@@ -81,8 +81,8 @@ TEST(MatrixTransitivity, AgreesWithTheTripleScanAcrossWordBoundaries) {
     const std::string body = triples.str().empty()
                                  ? "     OK!\n"
                                  : "\n   -Intranzitive triples: [" + triples.str() + "]\n";
-    CaptureStdout out;
-    matrixOf(m).testTransitivity();
+    std::ostringstream out;
+    matrixOf(m).testTransitivity(out);
     EXPECT_EQ(out.str(), "# testing transitivity ---------------------------\n\n" + body +
                              "\n# end of testing transitivity ---------------------------\n\n")
         << "order " << n;
@@ -124,8 +124,8 @@ const char kRatioFinding[] =
 TEST(MatrixCopRatio, GivenMapIsUsedUnchanged) {
   Rmatrix r = matrixOf(kIntensities);
   r.matrixWeight = kFollowing;
-  CaptureStdout out;
-  r.testCOP_ratio(kInverting);
+  std::ostringstream out;
+  r.testCOP_ratio(out, kInverting);
   EXPECT_EQ(out.str(), kRatioFinding);
 }
 
@@ -140,8 +140,8 @@ TEST(MatrixCopRatio, EmptyMapIsReplacedByTheMatrixWeights) {
   for (const Case& c : cases) {
     Rmatrix r = matrixOf(kIntensities);
     r.matrixWeight = c.own;
-    CaptureStdout out;
-    r.testCOP_ratio({});
+    std::ostringstream out;
+    r.testCOP_ratio(out, {});
     EXPECT_EQ(out.str(), c.expected);
   }
 }
@@ -150,8 +150,8 @@ TEST(MatrixCopRatio, EqualIntensitiesAreNeverCompared) {
   // Every off-diagonal entry above 1 equals 2: no strictly larger intensity.
   Rmatrix r = matrixOf({{1, 2, 2}, {0.5, 1, 2}, {0.5, 0.5, 1}});
   r.matrixWeight = {{0, 1}, {1, 5}, {2, 2}};
-  CaptureStdout out;
-  r.testCOP_ratio({});
+  std::ostringstream out;
+  r.testCOP_ratio(out, {});
   EXPECT_EQ(out.str(), "");
 }
 
@@ -203,8 +203,8 @@ TEST(MatrixCopRatio, AgreesWithTheQuadrupleScanOnRandomMatrices) {
     if (round % 4 == 1) w.erase(n - 1);
     Rmatrix r = matrixOf(m);
     r.matrixWeight = w;
-    CaptureStdout out;
-    r.testCOP_ratio({});
+    std::ostringstream out;
+    r.testCOP_ratio(out, {});
     EXPECT_EQ(out.str(), copRatioByQuadrupleScan(m, w)) << "round " << round;
   }
 }
@@ -231,8 +231,8 @@ TEST(MatrixKulakowski, ReportsUncheckedPairsAndViolations) {
   };
   for (const Case& c : cases) {
     Rmatrix r = matrixOf(kTwoPairs);
-    CaptureStdout out;
-    r.testKulakowskiGindex(c.g);
+    std::ostringstream out;
+    r.testKulakowskiGindex(out, c.g);
     EXPECT_EQ(out.str(), c.expected) << "g = " << c.g;
   }
 }
@@ -291,8 +291,8 @@ TEST(MatrixGmiIndex, OrderTwoDividesByZero) {
 TEST(MatrixShowWeights, ListsTheMapWithKeyWidthEight) {
   Rmatrix r = matrixOf(kOnes3);
   std::map<int, double> w = {{0, 0.25}, {12, 0.75}};
-  CaptureStdout out;
-  r.showWeights(w, "W", 4);
+  std::ostringstream out;
+  r.showWeights(out, w, "W", 4);
   EXPECT_EQ(out.str(), "   W:\n       0 -> 0.25\n      12 -> 0.75\n");
 }
 

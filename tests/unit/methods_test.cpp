@@ -62,8 +62,8 @@ TEST(ReferenceTables, CrawfordLimitDipsAtOrderTwelve) {
 
 TEST(GeometricMean, QuietPrintsOnlyTheHeaderButStillComputes) {
   Rmatrix r = matrixOf({{1, 2, 4}, {0.5, 1, 2}, {0.25, 0.5, 1}});
-  CaptureStdout out;
-  r.solveGMM(false, true);
+  std::ostringstream out;
+  r.solveGMM(out, false, true);
   EXPECT_EQ(out.str(), kGmmHeader);
   ASSERT_EQ(r.matrixWeightVector.size(), 3u);
   EXPECT_NEAR(r.matrixWeightVector[0], 4.0 / 7, kTol);
@@ -74,8 +74,8 @@ TEST(GeometricMean, QuietPrintsOnlyTheHeaderButStillComputes) {
 TEST(GeometricMean, ColumnCountSetsTheRootAndWeightVectorMirrorsTheMap) {
   // Two rows of four cells: (1*2*4*2)^(1/4) = 2 and 1, so 2/3 and 1/3.
   Rmatrix r = matrixOf({{1, 2, 4, 2}, {1, 1, 1, 1}});
-  CaptureStdout out;
-  r.solveGMM(false, true);
+  std::ostringstream out;
+  r.solveGMM(out, false, true);
   ASSERT_EQ(r.matrixWeightVector.size(), 2u);
   EXPECT_NEAR(r.matrixWeightVector[0], 2.0 / 3, kTol);
   EXPECT_NEAR(r.matrixWeightVector[1], 1.0 / 3, kTol);
@@ -86,8 +86,8 @@ TEST(GeometricMean, ColumnCountSetsTheRootAndWeightVectorMirrorsTheMap) {
 TEST(GeometricMean, OverwritesRowKeysButKeepsOthers) {
   Rmatrix r = matrixOf({{1, 3}, {1.0 / 3, 1}});
   r.matrixWeight = {{0, 9}, {7, 0.5}};
-  CaptureStdout out;
-  r.solveGMM(false, true);
+  std::ostringstream out;
+  r.solveGMM(out, false, true);
   EXPECT_NEAR(r.matrixWeight.at(0), 0.75, kTol);
   EXPECT_NEAR(r.matrixWeight.at(1), 0.25, kTol);
   EXPECT_EQ(r.matrixWeight.at(7), 0.5);
@@ -95,8 +95,8 @@ TEST(GeometricMean, OverwritesRowKeysButKeepsOthers) {
 
 TEST(GeometricMean, OrderTwoListsWeightsWithoutDeviance) {
   Rmatrix r = matrixOf({{1, 1}, {1, 1}});
-  CaptureStdout out;
-  r.solveGMM(false, false);
+  std::ostringstream out;
+  r.solveGMM(out, false, false);
   EXPECT_EQ(out.str(), std::string(kGmmHeader) +
                            "    weights (GMM)\n    -------------:\n"
                            "                        0 -> 0.5\n"
@@ -118,19 +118,22 @@ TEST(CrawfordDeviance, SumsSquaredLogErrorsOverTheUpperTriangle) {
   EXPECT_NEAR(one.calculateCrawfordSsquared(), 1.0 / 3, kTol);
 }
 
-TEST(Eigenvector, ReplacesTheWeightMapAndFillsTheDenseCopy) {
+TEST(Eigenvector, ReplacesTheWeightMapAndReturnsTheResult) {
   const std::vector<std::vector<double>> m = {{1, 3}, {1.0 / 3, 1}};
   Rmatrix r = matrixOf(m);
   r.matrixWeight = {{5, 1.0}};
-  CaptureStdout out;
-  r.solvePerron(false);
+  std::ostringstream out;
+  r.solvePerron(out, false);
   ASSERT_EQ(r.matrixWeight.size(), 2u);
   EXPECT_NEAR(r.matrixWeight.at(0), 0.75, kTol);
   EXPECT_NEAR(r.matrixWeight.at(1), 0.25, kTol);
-  ASSERT_EQ(r.eigenMatrix.rows(), 2);
-  ASSERT_EQ(r.eigenMatrix.cols(), 2);
-  for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 2; ++j) EXPECT_EQ(r.eigenMatrix(i, j), m[i][j]);
+  // The method itself touches nothing and returns the same weights.
+  const EvmResult result = solveEvm(r);
+  ASSERT_EQ(result.weights.size(), 2u);
+  EXPECT_EQ(result.weights[0], r.matrixWeight.at(0));
+  EXPECT_EQ(result.weights[1], r.matrixWeight.at(1));
+  EXPECT_NEAR(result.lambdaMax, 2.0, kTol);
+  EXPECT_EQ(result.alternatives, r.subjects);
 }
 
 TEST(Eigenvector, TiedLargestEigenvaluesKeepTheFirst) {
@@ -138,8 +141,8 @@ TEST(Eigenvector, TiedLargestEigenvaluesKeepTheFirst) {
   //   {0,1}  {2,3}
   // The first root found belongs to the block of rows 0 and 1.
   Rmatrix r = matrixOf({{1, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 1, 1}});
-  CaptureStdout out;
-  r.solvePerron(false);
+  std::ostringstream out;
+  r.solvePerron(out, false);
   EXPECT_NEAR(r.matrixWeight.at(0), 0.5, kTol);
   EXPECT_NEAR(r.matrixWeight.at(1), 0.5, kTol);
   EXPECT_NEAR(r.matrixWeight.at(2), 0.0, kTol);
@@ -154,8 +157,8 @@ TEST(Eigenvector, ConsistentMatrixGivesOrderAsRootAndGeneratingWeights) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) m[i][j] = w[i] / w[j];
   Rmatrix r = matrixOf(m);
-  CaptureStdout out;
-  r.solvePerron(false);
+  std::ostringstream out;
+  r.solvePerron(out, false);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.matrixWeight.at(i), w[i] / 10, kTol);
   EXPECT_NE(out.str().find("  lambda (Perron root) = 3\n"), std::string::npos);
 }
@@ -186,8 +189,8 @@ TEST(Eigenvector, ConsistencyRatioUsesTheRandomIndexUpToOrderFifteen) {
   };
   for (const Case& c : cases) {
     Rmatrix r = matrixOf(circulant(c.n));
-    CaptureStdout out;
-    r.solvePerron(false);
+    std::ostringstream out;
+    r.solvePerron(out, false);
     const std::string text = out.str();
     if (c.crLine != nullptr)
       EXPECT_NE(text.find(c.crLine), std::string::npos) << "n=" << c.n << "\n" << text;
@@ -207,10 +210,10 @@ TEST(MatrixMethods, RefuseAPairComparedOnNeitherSideBeforeTheirHeader) {
       matrixOf({{1, 2, nan, 4}, {0.5, 1, 3, nan}, {nan, 1.0 / 3, 1, 2}, {0.25, nan, 0.5, 1}});
   const std::string pair = "Input error! 's0' and 's2' are not compared: ";
   const std::string tail = " needs every pair compared; -m PM accepts missing comparisons\n";
-  CaptureStdout out;
-  EXPECT_TRUE(refuses([&] { r.solvePerron(false); }, kStatusRefused, pair + "EVM" + tail));
-  EXPECT_TRUE(refuses([&] { r.solveGMM(false, false); }, kStatusRefused, pair + "GMM" + tail));
-  EXPECT_TRUE(refuses([&] { r.solveGMM(false, true); }, kStatusRefused, pair + "GMM" + tail));
+  std::ostringstream out;
+  EXPECT_TRUE(refuses([&] { r.solvePerron(out, false); }, kStatusRefused, pair + "EVM" + tail));
+  EXPECT_TRUE(refuses([&] { r.solveGMM(out, false, false); }, kStatusRefused, pair + "GMM" + tail));
+  EXPECT_TRUE(refuses([&] { r.solveGMM(out, false, true); }, kStatusRefused, pair + "GMM" + tail));
   EXPECT_EQ(out.str(), "");
   EXPECT_TRUE(r.matrixWeight.empty());
 }
@@ -221,15 +224,15 @@ TEST(MatrixMethods, RefuseAMissingDiagonalEntryAsAnAlternativeNotComparedWithIts
   const std::string text =
       "Input error! 's1' and 's1' are not compared: GMM needs every pair compared; -m PM "
       "accepts missing comparisons\n";
-  EXPECT_TRUE(refuses([&] { r.solveGMM(false, true); }, kStatusRefused, text));
+  EXPECT_TRUE(refuses([&] { r.solveGMM(ignored(), false, true); }, kStatusRefused, text));
 }
 
 TEST(MatrixMethods, APairGivenOnOneSideIsCompared) {
   const double nan = std::nan("");
   Rmatrix r = matrixOf({{1, 2, nan}, {0.5, 1, 3}, {4, 1.0 / 3, 1}});
-  CaptureStdout out;
-  r.solveGMM(false, true);
-  r.solvePerron(false);
+  std::ostringstream out;
+  r.solveGMM(out, false, true);
+  r.solvePerron(out, false);
   EXPECT_EQ(r.matrixWeight.size(), 3u);
 }
 

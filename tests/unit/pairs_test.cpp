@@ -17,6 +17,7 @@
 #include "graph/graph.h"
 #include "methods/methods.h"
 #include "solver/solver.h"
+#include "cli/cli.h"
 #include "test_util.h"
 
 namespace {
@@ -62,17 +63,17 @@ TEST(Pairs, ListAndMatrixGiveTheSameReport) {
       const std::string listFile = dirList.write("same.csv", list.str());
       std::string fromMatrix, fromList;
       {
-        CaptureStdout out;
+        std::ostringstream out;
         Rmatrix r(matrixFile, ';');
         r.fetchData();
         r.setMatrix(false);
-        CaptureStdout report;
-        r.solvePM(false);  // -t numbers arcs in input order, which differs
+        std::ostringstream report;
+        r.solvePM(report, false);  // -t numbers arcs in input order, which differs
         fromMatrix = report.str();
       }
       {
-        CaptureStdout report;
-        solvePairsPM(listFile, ';', false);
+        std::ostringstream report;
+        printPotentialMethod(report, solvePairs(listFile, ';', Progress()), false);
         fromList = report.str();
       }
       EXPECT_FALSE(fromList.empty());
@@ -144,12 +145,12 @@ TEST(SparseLaplace, AgreesWithTheDenseSolve) {
     auto sparse = std::make_unique<Flow>(*dense);
     {
       Threshold t(static_cast<std::size_t>(-1));
-      CaptureStdout quiet;
+      std::ostringstream quiet;
       dense->solve(true);
     }
     {
       Threshold t(0);
-      CaptureStdout quiet;
+      std::ostringstream quiet;
       sparse->solve(true);
     }
     ASSERT_EQ(dense->potential.size(), sparse->potential.size());
@@ -167,10 +168,15 @@ TEST(SparseLaplace, ReportsItsIterationsOnTheProgressLine) {
   auto flow = randomFlow(200, 0, rng, true);
   const Eigen::VectorXd silent = solveSparseLaplace(*flow, 1);
   std::ostringstream line;
-  Progress::redirect(&line, true, Progress::Clock::now() - std::chrono::seconds(5));
-  const Eigen::VectorXd shown = solveSparseLaplace(*flow, 1);
-  Progress::redirect(&std::cerr, false, Progress::Clock::now());
-  EXPECT_EQ(line.str(), "\rconjugate-gradient iterations: 0\033[K");
+  Eigen::VectorXd shown;
+  {
+    ProgressLine terminal(line, true, ProgressLine::Clock::now() - std::chrono::seconds(5));
+    flow->progress = terminal.progress();
+    shown = solveSparseLaplace(*flow, 1);
+    flow->progress = Progress();
+    EXPECT_EQ(line.str(), "\rconjugate-gradient iterations: 0\033[K");
+  }
+  EXPECT_EQ(line.str(), "\rconjugate-gradient iterations: 0\033[K\r\033[K") << "erased at the end";
   EXPECT_EQ(shown, silent);
 }
 

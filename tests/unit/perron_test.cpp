@@ -152,8 +152,8 @@ TEST(PerronPair, RootARoundingErrorBelowOrderStillPrintsCrZero) {
   double root = 0;
   ASSERT_TRUE(perronByPowerIteration(a, v, root));
   ASSERT_LT(root, 3.0) << "this matrix no longer probes a root below the order";
-  CaptureStdout out;
-  r.solvePerron(false);
+  std::ostringstream out;
+  r.solvePerron(out, false);
   EXPECT_NE(out.str().find("\n  CR = 0\n"), std::string::npos) << out.str();
 }
 

@@ -26,7 +26,7 @@ std::unique_ptr<Flow> solvedFlow(const std::vector<std::string>& names,
                                  const std::vector<Arc>& arcs,
                                  const std::string& aggmethod = "undef") {
   auto flow = preparedFlow(names, arcs, aggmethod);
-  CaptureStdout quiet;
+  std::ostringstream quiet;
   flow->solve(true);
   return flow;
 }
@@ -130,9 +130,8 @@ TEST(LaplaceSolver, OneNodeComponentIsReportedAndGetsNoPotential) {
   flow->setConnectedComponents();
   ASSERT_EQ(flow->ncomp, 3);
   ASSERT_EQ(flow->components()[1], std::vector<int>{7});
-  CaptureStdout out;
   flow->solve(true);
-  EXPECT_EQ(out.str(), " Component_1 is isolated: {7}\n");
+  EXPECT_EQ(flow->isolatedComponents, (std::vector<std::pair<int, int>>{{1, 7}}));
   EXPECT_EQ(flow->potential.count(7), 0u);
   EXPECT_EQ(flow->componentPotential.count(1), 0u);
   EXPECT_EQ(flow->inconsistencyIndex[1], -1.0);
@@ -192,7 +191,7 @@ TEST(PotentialWeights, EveryComponentSumsToOneOnItsOwn) {
   auto flow = preparedFlow(letters(5), {{1, 0, 0.4}, {3, 2, 1.0}, {4, 3, 0.5}});
   flow->base = 2.718281828459045;
   {
-    CaptureStdout quiet;
+    std::ostringstream quiet;
     flow->solve(true);
   }
   ASSERT_EQ(flow->componentWeight.size(), 2u);
@@ -302,8 +301,8 @@ TEST(InconsistencyIndex, LinesDependOnTheNodeCount) {
     for (int k = 1; k < c.nodes; ++k) path.push_back({k, k - 1, 1.0});
     auto flow = preparedFlow(letters(c.nodes), path);
     flow->inconsistencyIndex[1] = c.inc;
-    CaptureStdout out;
-    flow->printInconsistency(1, c.width);
+    std::ostringstream out;
+    flow->printInconsistency(out, 1, c.width);
     EXPECT_EQ(out.str(), c.text);
   }
 }
@@ -313,16 +312,16 @@ TEST(InconsistencyIndex, LinesDependOnTheNodeCount) {
 
 TEST(PotentialReports, WithoutSolvedComponentsOnlyTitlesArePrinted) {
   Flow flow("F");
-  CaptureStdout out;
-  flow.printPotential("P", false, true, 9, 11);
-  flow.printWeight("W", false, true, 8, 12);
+  std::ostringstream out;
+  flow.printPotential(out, "P", false, true, 9, 11);
+  flow.printWeight(out, "W", false, true, 8, 12);
   EXPECT_EQ(out.str(), "P\n\nW\n\n");
 }
 
 TEST(PotentialReports, SortedPotentialReportUsesItsWidths) {
   auto flow = solvedFlow(letters(2), {{1, 0, 2.0}});
-  CaptureStdout out;
-  flow->printPotential("", true, false, 22, 12);
+  std::ostringstream out;
+  flow->printPotential(out, "", true, false, 22, 12);
   EXPECT_EQ(out.str(),
             "    Comp_1 (node -> X) (sorted):\n"
             "        B(1) -> 1\n"
@@ -334,9 +333,9 @@ TEST(PotentialReports, SortedPotentialReportUsesItsWidths) {
 TEST(PotentialReports, ValueRangeRescalesPotentialsButNotWeights) {
   auto flow = solvedFlow(letters(3), {{1, 0, 1.0}, {2, 1, 1.0}, {2, 0, 2.0}});
   flow->setXrange({0, 10});
-  CaptureStdout out;
-  flow->printPotential("", false, true, 9, 11);
-  flow->printWeight("", true, true, 8, 12);
+  std::ostringstream out;
+  flow->printPotential(out, "", false, true, 9, 11);
+  flow->printWeight(out, "", true, true, 8, 12);
   const std::string text = out.str();
   EXPECT_NE(text.find("       A(0) -> 0\n       B(1) -> 5\n       C(2) -> 10\n"), std::string::npos)
       << text;
@@ -351,8 +350,8 @@ TEST(PotentialReports, ValueRangeRescalesPotentialsButNotWeights) {
 TEST(PotentialReports, WeightLabelsReadNamesAsPositions) {
   const std::vector<std::string> names{"3.2", "10", "x.", "a.b", "1.99999999999"};
   auto flow = solvedFlow(names, {{1, 0, 0.0}, {2, 1, 0.0}, {3, 2, 0.0}, {4, 3, 0.0}});
-  CaptureStdout out;
-  flow->printWeight("", false, true, 8, 12);
+  std::ostringstream out;
+  flow->printWeight(out, "", false, true, 8, 12);
   EXPECT_EQ(out.str(),
             "Comp_1 (node -> W):\n"
             "1.99999999999 -> 0.2\n"
@@ -368,9 +367,9 @@ TEST(PotentialReports, WeightLabelsReadNamesAsPositions) {
 
 TEST(PotentialReports, VertexAndInconsistencyListings) {
   auto flow = preparedFlow({"A", "B", "C"}, {{1, 0, 1.0}});
-  CaptureStdout out;
-  flow->printVertices();
-  flow->showInconsistency();
+  std::ostringstream out;
+  flow->printVertices(out);
+  flow->showInconsistency(out);
   EXPECT_EQ(out.str(), "0.A, 1.B, 2.C, \n    inc::\n       1 -> -1\n");
 }
 
@@ -429,7 +428,7 @@ TEST(MatrixFlow, OneByOneMatrixStopsWithLoadError) {
 TEST(PotentialMethod, BaseNotAboveOneIsRefusedBeforeTheReport) {
   Rmatrix m = matrixOf({{1, 2}, {kNaN, 1}});
   m.pmBase = 1.0;
-  EXPECT_TRUE(refuses([&] { m.solvePM(false); }, kStatusRefused, "Base should be > 1.\n"));
+  EXPECT_TRUE(refuses([&] { m.solvePM(ignored(), false); }, kStatusRefused, "Base should be > 1.\n"));
 }
 
 // The potential method's weights of a complete matrix given by its upper
@@ -438,7 +437,7 @@ std::vector<double> pmWeights(const std::vector<std::vector<double>>& rows) {
   Rmatrix m = matrixOf(rows);
   std::unique_ptr<Flow> flow = m.setFlow();
   flow->base = m.pmBase;
-  CaptureStdout quiet;
+  std::ostringstream quiet;
   flow->solve(true);
   std::vector<double> weights;
   for (const auto& [node, w] : flow->weight) weights.push_back(w);
@@ -476,7 +475,7 @@ TEST(PotentialMethod, WeightsEqualRowGeometricMeansOnCompleteMatricesWithTies) {
     std::unique_ptr<Flow> flow = m.setFlow();
     flow->base = m.pmBase;
     {
-      CaptureStdout quiet;
+      std::ostringstream quiet;
       flow->solve(true);
     }
     ASSERT_EQ(flow->weight.size(), static_cast<std::size_t>(n));

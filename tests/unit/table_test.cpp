@@ -42,7 +42,7 @@ class TableFile {
 // swallowed.
 tabData loaded(const TableFile& file) {
   tabData t(file.path(), ';');
-  CaptureStdout quiet;
+  std::ostringstream quiet;
   t.fetchData();
   return t;
 }
@@ -150,7 +150,7 @@ TEST(ByteOrderMark, ElsewhereItIsPartOfTheText) {
 // The matrix step of a loaded table, with what the loader prints swallowed.
 Rmatrix matrixFrom(const TableFile& file) {
   Rmatrix m(file.path(), ';');
-  CaptureStdout quiet;
+  std::ostringstream quiet;
   m.fetchData();
   return m;
 }
@@ -237,7 +237,7 @@ TEST(ComparisonMatrix, FractionsCompleteLikeTheirValues) {
 TEST(EmptyLines, ARowOfStarsWithBlanksIsEmptyAndTheFindingsAreTheRefusalsText) {
   TableFile file("T;a;b\na;1;1\nb; * ;*\n");
   tabData t(file.path(), ';');
-  CaptureStdout out;
+  std::ostringstream out;
   EXPECT_TRUE(refuses([&] { t.fetchData(); }, kStatusRefused,
                       " Warning! Constant row: 0\n  the row: 1 is empty\n\n  exiting ... \n"));
   EXPECT_EQ(out.str(), "");
@@ -246,9 +246,11 @@ TEST(EmptyLines, ARowOfStarsWithBlanksIsEmptyAndTheFindingsAreTheRefusalsText) {
 TEST(EmptyLines, ConstantLinesAloneAreWarningsOnStandardOutput) {
   TableFile file("T;a;b\na;1;1\nb;2;3\n");
   tabData t(file.path(), ';');
-  CaptureStdout out;
+  std::ostringstream out;
   t.fetchData();
+  t.printLoadWarnings(out);
   EXPECT_EQ(out.str(), " Warning! Constant row: 0\n");
+  EXPECT_EQ(t.constantRows, std::vector<int>{0});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Shared helpers for the unit tests: capture of standard output, the exact
+// Shared helpers for the unit tests: a stream for unread reports, the exact
 // check of a refusal's text and status, a closeness check for computed
 // values, and small flows.
 #pragma once
@@ -23,17 +23,12 @@
 using namespace pairwise;
 using pairwise::detail::operator<<;
 
-// Redirects std::cout into a string for the lifetime of the object.
-class CaptureStdout {
- public:
-  CaptureStdout() : old_(std::cout.rdbuf(buffer_.rdbuf())) {}
-  ~CaptureStdout() { std::cout.rdbuf(old_); }
-  std::string str() const { return buffer_.str(); }
-
- private:
-  std::ostringstream buffer_;
-  std::streambuf* old_;
-};
+// A stream for reports a test does not read.
+inline std::ostream& ignored() {
+  static std::ostringstream sink;
+  sink.str("");
+  return sink;
+}
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it (its permissions restored first) when the object goes.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/cli.h"
 #include "test_util.h"
 #include "util/util.h"
 
@@ -173,36 +174,35 @@ TEST(Sjoin, WritesElementsWithTheStreamDefaults) {
 }
 
 TEST(VectorPrinters, PrintBracketsAndBraces) {
-  CaptureStdout out;
-  std::cout << std::vector<std::string>{};
-  std::cout << std::vector<double>{1.5, 2};
-  cprint(std::vector<int>{}, ",");
-  cprint(std::vector<int>{1, 2}, ",");
-  cprint(std::vector<double>{0.5, 2}, "; ");
+  std::ostringstream out;
+  out << std::vector<std::string>{};
+  out << std::vector<double>{1.5, 2};
+  cprint(out, std::vector<int>{}, ",");
+  cprint(out, std::vector<int>{1, 2}, ",");
+  cprint(out, std::vector<double>{0.5, 2}, "; ");
   EXPECT_EQ(out.str(), "[]\n[1.5,2]\n{}{1,2}{0.5; 2}");
 }
 
-// cprint writes through std::cout itself, so a precision set on the stream
+// cprint writes through the stream itself, so a precision set on it
 // applies; the string-stream joins of the bracket printers keep six digits.
 TEST(VectorPrinters, BracesFollowTheStreamsPrecision) {
-  CaptureStdout out;
-  const std::streamsize old = std::cout.precision(3);
-  cprint(std::vector<double>{1.0 / 3, 2}, ",");
-  std::cout << std::vector<double>{1.0 / 3};
-  std::cout.precision(old);
+  std::ostringstream out;
+  out.precision(3);
+  cprint(out, std::vector<double>{1.0 / 3, 2}, ",");
+  out << std::vector<double>{1.0 / 3};
   EXPECT_EQ(out.str(), "{0.333,2}[0.333333]\n");
 }
 
 TEST(MapPrinters, RightAlignTitleAndKeys) {
-  CaptureStdout out;
-  showMap(std::map<int, double>{{1, 0.25}}, "T", 5, 3);
-  showMap(std::map<int, double>{{2, 0.5}}, "", 5, 3);
+  std::ostringstream out;
+  showMap(out, std::map<int, double>{{1, 0.25}}, "T", 5, 3);
+  showMap(out, std::map<int, double>{{2, 0.5}}, "", 5, 3);
   EXPECT_EQ(out.str(), "    T:\n  1 -> 0.25\n  2 -> 0.5\n");
 }
 
 TEST(MapPrinters, SortedMapPutsLargestValueFirst) {
-  CaptureStdout out;
-  showSortedMap(std::map<std::string, double>{{"a", 0.1}, {"b", 0.7}, {"c", 0.2}}, "W", 3, 2);
+  std::ostringstream out;
+  showSortedMap(out, std::map<std::string, double>{{"a", 0.1}, {"b", 0.7}, {"c", 0.2}}, "W", 3, 2);
   EXPECT_EQ(out.str(), "  W (sorted):\n b -> 0.7\n c -> 0.2\n a -> 0.1\n");
 }
 
@@ -261,19 +261,25 @@ namespace {
 // were not) a terminal, for a run that began `ago` earlier.
 struct ProgressCapture {
   std::ostringstream sink;
-  ProgressCapture(bool terminal, std::chrono::milliseconds ago) {
-    Progress::redirect(&sink, terminal, Progress::Clock::now() - ago);
-  }
-  ~ProgressCapture() { Progress::redirect(&std::cerr, false, Progress::Clock::now()); }
+  ProgressLine line;
+  ProgressCapture(bool terminal, std::chrono::milliseconds ago)
+      : line(sink, terminal, ProgressLine::Clock::now() - ago) {}
 };
 
 TEST(ProgressLine, ShowsOnATerminalAfterASecondAndClearsItself) {
   ProgressCapture capture(true, std::chrono::milliseconds(1500));
-  Progress::report("bytes read", 5, 10);
-  Progress::report("bytes read", 6, 10);  // within the interval: dropped
-  Progress::clear();
-  Progress::clear();  // nothing shown any more: nothing to erase
+  const Progress progress = capture.line.progress();
+  progress.report("bytes read", 5, 10);
+  progress.report("bytes read", 6, 10);  // within the interval: dropped
+  progress.finished();
+  progress.finished();  // nothing shown any more: nothing to erase
   EXPECT_EQ(capture.sink.str(), "\rbytes read: 5 of 10\033[K\r\033[K");
+}
+
+TEST(ProgressLine, WithoutATotalShowsTheCountAlone) {
+  ProgressCapture capture(true, std::chrono::milliseconds(1500));
+  capture.line.progress().report("conjugate-gradient iterations", 7);
+  EXPECT_EQ(capture.sink.str(), "\rconjugate-gradient iterations: 7\033[K");
 }
 
 TEST(ProgressLine, SilentOffATerminalAndDuringTheFirstSecond) {
@@ -286,10 +292,21 @@ TEST(ProgressLine, SilentOffATerminalAndDuringTheFirstSecond) {
   };
   for (const auto& c : cases) {
     ProgressCapture capture(c.terminal, std::chrono::milliseconds(c.agoMs));
-    Progress::report("components solved", 1, 2);
-    Progress::clear();
+    capture.line.progress().report("components solved", 1, 2);
+    capture.line.clear();
     EXPECT_EQ(capture.sink.str(), "") << c.terminal << " " << c.agoMs;
   }
+}
+
+TEST(ProgressLine, WithoutACallbackAProgressIsSilent) {
+  const Progress none;
+  none.report("bytes read", 1, 2);  // nothing to call: must not throw
+  none.finished();
+  int calls = 0;
+  const Progress counted([&](const char*, std::uint64_t, std::uint64_t) { ++calls; });
+  counted.report("bytes read", 1, 2);
+  counted.finished();
+  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace
