@@ -18,9 +18,25 @@ const std::map<int, double>& incIdx10Table();
 // Components with more nodes than this go through solveSparseLaplace instead
 // of the dense system; a reference so that tests can move it.
 std::size_t& sparseLaplaceThreshold();
+// How a sparse solve ended: the conjugate-gradient iterations as Eigen counts
+// them (the cap when it stops there; otherwise the steps before the one that
+// reached the tolerance), the relative residual |b - Lx| / |b| it reached (as
+// the iteration's own recurrence estimates it) and whether that residual met
+// the tolerance.
+struct SparseSolveReport {
+  long long iterations = 0;
+  double residual = 0;
+  bool converged = false;
+};
+// The iteration cap of solveSparseLaplace when not 0, instead of the one it
+// derives from the component's size; a reference so that tests can force a
+// solve to stop early.
+std::size_t& sparseIterationCapOverride();
 // The zero-mean potentials of component c (in position order) from its sparse
 // Laplacian, by preconditioned conjugate gradients to a relative residual of
-// 1e-12.
-Eigen::VectorXd solveSparseLaplace(Flow& flow, int c);
+// 1e-12. How the iteration ended goes into *report when report is given, also
+// when it ends without the tolerance: then the solve is refused (status 1,
+// "Solver error! ...") instead of returning potentials.
+Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report = nullptr);
 
 }  // namespace pairwise

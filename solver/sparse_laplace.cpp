@@ -5,6 +5,7 @@
 // consistent and the solution is fixed afterwards by removing its mean.
 #include <Eigen/IterativeLinearSolvers>
 #include <Eigen/SparseCore>
+#include <sstream>
 
 #include "solver/solver.h"
 
@@ -24,7 +25,15 @@ std::size_t& sparseLaplaceThreshold() {
   return threshold;
 }
 
+std::size_t& sparseIterationCapOverride() {
+  static std::size_t cap = 0;  // 0: the cap that solveSparseLaplace derives
+  return cap;
+}
+
 namespace {
+
+// The relative residual |b - Lx| / |b| that the iteration has to reach.
+constexpr double kTolerance = 1e-12;
 
 // The graph Laplacian of component c in compressed form, assembled straight
 // from the edges in linear time and memory: every row's columns ascending,
@@ -130,7 +139,7 @@ class ReportingPreconditioner : public Eigen::DiagonalPreconditioner<double> {
 
 }  // namespace
 
-Eigen::VectorXd solveSparseLaplace(Flow& flow, int c) {
+Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report) {
   flow.makeFlowDiffEigen(c);
   Eigen::VectorXd b = flow.flowDiffEigen;
   const auto n = static_cast<Eigen::Index>(flow.components()[c].size());
@@ -139,11 +148,37 @@ Eigen::VectorXd solveSparseLaplace(Flow& flow, int c) {
   Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper,
                            ReportingPreconditioner>
       cg;
-  cg.setTolerance(1e-12);
-  cg.setMaxIterations(static_cast<Eigen::Index>(10 * n + 1000));
+  cg.setTolerance(kTolerance);
+  // In exact arithmetic conjugate gradients end within n steps on an n x n
+  // system (here within n - 1, the Laplacian's rank, since b lies in its
+  // range). In floating point the search directions lose their conjugacy and
+  // the residual can take more steps than that to fall to the tolerance; ten
+  // times n is room for that loss, not a proven bound. The 1000 keeps the cap
+  // at 1000 or more, which is the larger part for components below 100 nodes,
+  // where extra steps cost next to nothing.
+  const std::size_t cap = sparseIterationCapOverride() != 0
+                              ? sparseIterationCapOverride()
+                              : static_cast<std::size_t>(10 * n + 1000);
+  cg.setMaxIterations(static_cast<Eigen::Index>(cap));
   cg.preconditioner().setProgress(&flow.progress);
   cg.compute(laplace);
   Eigen::VectorXd x = cg.solve(b);
+  // info() is NoConvergence when the error is above the tolerance; a NaN
+  // error fails the comparison as well.
+  const bool converged = cg.info() == Eigen::Success && cg.error() <= kTolerance;
+  if (report != nullptr) {
+    report->iterations = static_cast<long long>(cg.iterations());
+    report->residual = cg.error();
+    report->converged = converged;
+  }
+  if (!converged) {
+    std::ostringstream message;
+    message << "Solver error! The potentials of component " << c << " (" << n
+            << " alternatives) did not converge: " << cg.iterations()
+            << " iterations reached relative residual " << cg.error() << " against the tolerance "
+            << kTolerance << "\n";
+    refuse(kStatusRefused, message.str());
+  }
   flow.normalizePotentialEigen(x);
   return x;
 }
