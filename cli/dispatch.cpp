@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "cli/cli.h"
 
@@ -18,12 +19,12 @@ const MethodDescriptor& requireMethod(const Request& request) {
   return *request.method;
 }
 
-// What a run built: its result and the matrix it read, if any.
+// What a run built: a method's result with the matrix it read, if any, or a
+// hierarchy's result.
 struct Outcome {
-  MethodResult result;
+  std::optional<MethodResult> result;
   std::unique_ptr<Rmatrix> matrix;
-  HierarchyResult hierarchy;
-  bool isHierarchy = false;
+  std::optional<HierarchyResult> hierarchy;
 };
 
 RunContext contextOf(const Request& request, const Rmatrix* matrix) {
@@ -57,7 +58,6 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
                "--hierarchy: the tests of a model's matrices are written in the text report "
                "only\n");
       outcome.hierarchy = solveHierarchy(request.file, request.sep, request.logit, method, observer);
-      outcome.isHierarchy = true;
       return outcome;
     }
     case InputKind::Pairs:
@@ -87,30 +87,30 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
 }
 
 void writeText(std::ostream& out, const Request& request, const Outcome& outcome) {
-  if (outcome.isHierarchy) {
-    printHierarchy(out, outcome.hierarchy, request.test);
+  if (outcome.hierarchy) {
+    printHierarchy(out, *outcome.hierarchy, request.test);
     return;
   }
   const MethodDescriptor& method =
       request.input == InputKind::Pairs ? potentialMethodDescriptor() : *request.method;
-  method.text(out, outcome.result, contextOf(request, outcome.matrix.get()));
+  method.text(out, *outcome.result, contextOf(request, outcome.matrix.get()));
 }
 
 void writeMachineReadable(std::ostream& out, const Request& request, const Outcome& outcome) {
   const RunContext run = contextOf(request, outcome.matrix.get());
-  if (outcome.isHierarchy) {
+  if (outcome.hierarchy) {
     if (request.format == OutputFormat::Json)
-      writeHierarchyJson(out, outcome.hierarchy, run);
+      writeHierarchyJson(out, *outcome.hierarchy, run);
     else
-      writeHierarchyCsv(out, outcome.hierarchy);
+      writeHierarchyCsv(out, *outcome.hierarchy);
     return;
   }
   const MethodDescriptor& method =
       request.input == InputKind::Pairs ? potentialMethodDescriptor() : *request.method;
   if (request.format == OutputFormat::Json)
-    method.json(out, outcome.result, run);
+    method.json(out, *outcome.result, run);
   else
-    method.csv(out, outcome.result);
+    method.csv(out, *outcome.result);
 }
 
 // A stream buffer over an anonymous temporary file: a document is written

@@ -169,7 +169,7 @@ class JsonFindings : public FindingsSink {
 };
 
 // The keys every document starts with.
-ObjectOut openDocument(std::ostream& out, const char* method, const std::string& table,
+ObjectOut openDocument(std::ostream& out, const std::string& method, const std::string& table,
                        const std::string& file, const std::vector<std::string>& alternatives) {
   ObjectOut doc(out);
   putString(doc.key("method"), method);
@@ -284,7 +284,7 @@ bool openHierarchyNode(std::ostream& out, const HierarchyResult& result, int i) 
 }  // namespace
 
 void writeEvmJson(std::ostream& out, const EvmResult& r, const RunContext& run) {
-  ObjectOut doc = openDocument(out, "EVM", r.table, run.path, r.alternatives);
+  ObjectOut doc = openDocument(out, run.method, r.table, run.path, r.alternatives);
   putAllWeights(doc.key("weights"), r.alternatives, r.weights);
   ObjectOut consistency(doc.key("consistency"));
   putNumber(consistency.key("lambda_max"), r.lambdaMax);
@@ -304,7 +304,7 @@ void writeEvmJson(std::ostream& out, const EvmResult& r, const RunContext& run) 
 }
 
 void writeGmmJson(std::ostream& out, const GmmResult& r, const RunContext& run) {
-  ObjectOut doc = openDocument(out, "GMM", r.table, run.path, r.alternatives);
+  ObjectOut doc = openDocument(out, run.method, r.table, run.path, r.alternatives);
   putAllWeights(doc.key("weights"), r.alternatives, r.weights);
   ObjectOut consistency(doc.key("consistency"));
   if (!std::isnan(r.s2)) {
@@ -320,7 +320,7 @@ void writeGmmJson(std::ostream& out, const GmmResult& r, const RunContext& run) 
 }
 
 void writePmJson(std::ostream& out, const PmResult& r, const RunContext& run) {
-  ObjectOut doc = openDocument(out, "PM", r.table, run.path, r.alternatives);
+  ObjectOut doc = openDocument(out, run.method, r.table, run.path, r.alternatives);
   putPotentialMethod(doc, r);
   closeDocument(out, doc, run.test, [&](JsonFindings& sink) {
     if (run.matrix != nullptr) matrixFindingsHead(out, *run.matrix, sink);
@@ -330,14 +330,14 @@ void writePmJson(std::ostream& out, const PmResult& r, const RunContext& run) {
 }
 
 void writeGroupGmmJson(std::ostream& out, const GroupGmmResult& r, const RunContext& run) {
-  ObjectOut doc = openDocument(out, "gGMM", "", run.path, r.alternatives);
+  ObjectOut doc = openDocument(out, run.method, "", run.path, r.alternatives);
   putAllWeights(doc.key("weights"), r.alternatives, r.weights);
   putNames(doc.key("members"), r.members);
   closeDocument(out, doc, false, [](JsonFindings&) {});
 }
 
 void writeGroupPmJson(std::ostream& out, const GroupPmResult& r, const RunContext& run) {
-  ObjectOut doc = openDocument(out, "gPM", "", run.path, r.group.alternatives);
+  ObjectOut doc = openDocument(out, run.method, "", run.path, r.group.alternatives);
   putPotentialMethod(doc, r.group);
   putNames(doc.key("members"), r.members);
   closeDocument(out, doc, false, [](JsonFindings&) {});

@@ -1,6 +1,7 @@
 // Unit tests of decision hierarchies: the model walk, local and global
 // weights, the tree and ranking, and the refusals of a model.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "methods/methods.h"
+#include "output/output.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;
@@ -314,6 +316,23 @@ TEST_F(HierarchyTest, ReportPrintsTreeThenRanking) {
 // goal ─2/3─ c1 ─2/3─ c2 ... ─ c(n-1): a chain of n matrices of two
 // alternatives, the next criterion (2/3) and a leaf (1/3), the last one
 // compares two leaves.
+// Runs f on a thread with a stack of 256 KiB (the sanitizers' frames
+// included), and waits for it.
+template <typename F>
+void runOnSmallStack(F f) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  auto call = [](void* p) -> void* {
+    (*static_cast<F*>(p))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, call, &f), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
 void writeChain(const fs::path& dir, int n) {
   for (int k = 0; k < n; ++k) {
     const std::string name = k == 0 ? "goal" : "c" + std::to_string(k);
@@ -335,6 +354,25 @@ TEST_F(HierarchyTest, ModelOfTheLargestSizeIsReadWithoutRecursion) {
   EXPECT_NEAR(priorityOf(r, "leaf0"), 1.0 / 3, kTol);
   EXPECT_NEAR(priorityOf(r, "leaf1"), 2.0 / 9, kTol);
   EXPECT_NEAR(std::accumulate(r.priorities.begin(), r.priorities.end(), 0.0), 1.0, kTol);
+
+  // Its document is written on a thread whose stack holds a few frames
+  // only, so the writing cannot recurse once per level.
+  std::string document;
+  runOnSmallStack([&] {
+    std::ostringstream json;
+    RunContext run;
+    run.method = "GMM";
+    run.path = "goal.csv";
+    writeHierarchyJson(json, r, run);
+    document = json.str();
+  });
+  // The chain nests a "children" list per level: as many opening brackets
+  // as closing ones, and the deepest leaf inside all of them.
+  EXPECT_EQ(std::count(document.begin(), document.end(), '['),
+            std::count(document.begin(), document.end(), ']'));
+  EXPECT_EQ(document.rfind("{\"method\":\"GMM\",\"table\":\"goal\",\"file\":\"goal.csv\",", 0), 0u);
+  EXPECT_NE(document.find("{\"name\":\"end9999\""), std::string::npos);
+  EXPECT_EQ(document.back(), '\n');
 }
 
 // The text and status of the refusal that solving the model throws (empty
