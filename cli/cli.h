@@ -13,6 +13,8 @@
 
 namespace pairwise {
 
+enum class OutputFormat { Text, Json, Csv };
+
 // The kind of input a run reads.
 enum class InputKind { Plain, Hierarchy, Pairs };
 

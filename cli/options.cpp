@@ -34,6 +34,21 @@ bool readCopLimit(const std::string& text, std::uint64_t& limit) {
   return !text.empty() && text[0] != '-' && r.ec == std::errc() && r.ptr == last;
 }
 
+// "text", "json", "csv" to the format; false for any other word.
+bool parseOutputFormat(const std::string& word, OutputFormat& format) {
+  static const struct {
+    const char* word;
+    OutputFormat format;
+  } kFormats[] = {
+      {"text", OutputFormat::Text}, {"json", OutputFormat::Json}, {"csv", OutputFormat::Csv}};
+  for (const auto& row : kFormats)
+    if (word == row.word) {
+      format = row.format;
+      return true;
+    }
+  return false;
+}
+
 }  // namespace
 
 Request parse(int argc, char** argv) {

@@ -2,7 +2,6 @@
 // opposite edges into one edge per node pair, and joining of edge lists.
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
 #include "graph/graph.h"
 

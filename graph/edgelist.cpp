@@ -2,7 +2,6 @@
 // and the consistency checks.
 #include <cmath>
 #include <cstdio>
-#include <iostream>
 
 #include "graph/graph.h"
 

@@ -31,20 +31,6 @@ std::string csvNumber(double x) {
 
 }  // namespace
 
-bool parseOutputFormat(const std::string& word, OutputFormat& format) {
-  static const struct {
-    const char* word;
-    OutputFormat format;
-  } kFormats[] = {
-      {"text", OutputFormat::Text}, {"json", OutputFormat::Json}, {"csv", OutputFormat::Csv}};
-  for (const auto& row : kFormats)
-    if (word == row.word) {
-      format = row.format;
-      return true;
-    }
-  return false;
-}
-
 void writeWeightsCsv(std::ostream& out, const std::vector<std::string>& alternatives,
                      const std::vector<double>& weights) {
   out << "alternative,weight\r\n";

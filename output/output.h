@@ -15,11 +15,6 @@
 
 namespace pairwise {
 
-enum class OutputFormat { Text, Json, Csv };
-
-// "text", "json", "csv" to the format; false for any other word.
-bool parseOutputFormat(const std::string& word, OutputFormat& format);
-
 // The JSON documents: "method", "table", "file", "alternatives", "weights",
 // then what the method adds ("consistency"; "components" and
 // "not_compared"; "members"), and with run.test the findings of the run's

@@ -2,7 +2,6 @@
 // aggregation of its edges, then its derived structure (topology, spanning
 // forest, components; the basic cycles follow on first use), and the input
 // check.
-#include <iostream>
 
 #include "solver/solver.h"
 

@@ -2,7 +2,6 @@
 // balances), its dense matrix (the graph Laplacian with edge multiplicities),
 // the dense solve, and the closed form that replaces it on complete
 // components.
-#include <iostream>
 
 #include "solver/solver.h"
 

@@ -1,5 +1,5 @@
 // halvorekS: a string wrapper that counts, splits and parses small forms.
-#include <iostream>
+#include <ostream>
 
 #include "util/util.h"
 
