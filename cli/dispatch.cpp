@@ -57,7 +57,8 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
         refuse(kStatusUsage,
                "--hierarchy: the tests of a model's matrices are written in the text report "
                "only\n");
-      outcome.hierarchy = solveHierarchy(request.file, request.sep, request.logit, method, observer);
+      outcome.hierarchy =
+          solveHierarchy(request.file, request.sep, request.logit, method, observer);
       return outcome;
     }
     case InputKind::Pairs:

@@ -1,7 +1,7 @@
 // parse(): the option table and the answers that need no input.
 #include <charconv>
-#include <cxxopts.hpp>
 #include <cstdint>
+#include <cxxopts.hpp>
 #include <iostream>
 
 #include "cli/cli.h"

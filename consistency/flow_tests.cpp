@@ -122,7 +122,7 @@ void Flow::showFlowGainAlongBasicCycles(std::ostream& out) {
     std::sort(sortedChords.begin(), sortedChords.end());
     for (int chord : sortedChords)
       out << "    - chord: " << chord << " Fgain: " << round15(flowGainAlongCycle(chord, 0))
-                << "\n";
+          << "\n";
   }
   out << "\n";
 }

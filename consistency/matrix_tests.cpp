@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <ostream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,8 +72,7 @@ void findCopViolations(const Rmatrix& m, FindingsSink& sink) {
   findCopViolations(m, m.matrixWeight, sink);
 }
 
-void findCopViolations(const Rmatrix& m, const std::map<int, double>& weights,
-                       FindingsSink& sink) {
+void findCopViolations(const Rmatrix& m, const std::map<int, double>& weights, FindingsSink& sink) {
   const int n = m.nrows;
   const std::vector<double> w = weightsByRow(weights, n);
   deliverFindings(sink, FindingsBlock::MatrixCopViolation, m.subjects, [&] {
@@ -160,8 +159,7 @@ void Rmatrix::testKulakowskiGindex(std::ostream& out, double g) const {
       }
     }
   }
-  if (!unchecked.empty())
-    out << "  Kulakowski index may not be checked for (i,j): " << unchecked;
+  if (!unchecked.empty()) out << "  Kulakowski index may not be checked for (i,j): " << unchecked;
   if (!violated.empty()) {
     out << "  Kulakowski index is violated on (i,j)/(k,l): " << violated;
     out << "  Ratio values M(i,j)/M(k,l): " << ratios;

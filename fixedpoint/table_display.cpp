@@ -14,7 +14,8 @@ namespace pairwise {
 namespace {
 
 // " | label | v1 | v2 ... | " and a newline; values in the default format.
-void annotationLine(std::ostream& out, const std::string& label, const std::vector<double>& values, int w) {
+void annotationLine(std::ostream& out, const std::string& label, const std::vector<double>& values,
+                    int w) {
   out << " | " << std::setw(w) << label;
   for (double v : values) out << " | " << std::setw(w) << v;
   out << " | \n";

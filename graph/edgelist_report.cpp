@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <iomanip>
-#include <ostream>
 #include <locale>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -97,7 +97,8 @@ void printJoined(std::ostream& out, const std::vector<T>& values, char sep) {
   out << "}";
 }
 
-void printEdgeLines(std::ostream& out, const Edgelist& list, const std::vector<double>& values, int indent) {
+void printEdgeLines(std::ostream& out, const Edgelist& list, const std::vector<double>& values,
+                    int indent) {
   out << std::setw(indent) << "    idxin: ";
   printJoined(out, list.idxin_, ',');
   out << " (size: " << list.idxin_.size() << ")" << std::endl;
@@ -123,8 +124,8 @@ void showEdgelistAs(std::ostream& out, const Edgelist& list, const std::string& 
   out << std::setw(indent + 6) << "  Showing edgelist: (" << name << "): " << std::endl;
   if (!vnames.empty()) {
     out << std::setw(indent) << "    names: "
-              << "{" << sjoin(vnames, ',') << "}"
-              << " (size: " << vnames.size() << ")" << std::endl;
+        << "{" << sjoin(vnames, ',') << "}"
+        << " (size: " << vnames.size() << ")" << std::endl;
   }
   if (list.Nnum != 0) {
     printEdgeLines(out, list, values, indent);

@@ -283,13 +283,13 @@ std::string Flow::cycle2string(int chord) {
 
 void Flow::showCycles(std::ostream& out) {
   out << "# showing cycles: (chord -> cycle) --------\n"
-            << "(chord -> cycle ... node(edge)node )\n";
+      << "(chord -> cycle ... node(edge)node )\n";
   for (int k = 1; k <= ncomp; ++k) {
     std::vector<int> sorted = chords()[k];
     std::sort(sorted.begin(), sorted.end());
     for (int c : sorted)
-      out << "   " << c << " -> [" << sjoin(cycleNodes()[c], ',') << "] ... "
-                << cycle2string(c) << "\n";
+      out << "   " << c << " -> [" << sjoin(cycleNodes()[c], ',') << "] ... " << cycle2string(c)
+          << "\n";
   }
   out << "# end showing cycles ----------------------\n\n";
 }
@@ -298,13 +298,12 @@ void Flow::showSpanningForest(std::ostream& out) {
   out << "# showing spanning forest: ---------------\n";
   for (const auto& [k, tree] : trees()) {
     out << "  Component: " << k << " (Spanning tree)\n"
-              << "    chords: [" << sjoin(chords()[k], ',') << "]\n"
-              << "    Nodes:  {" << sjoin(tree->nodes, ',') << "}\n"
-              << "    Edges:  tail --(edge)--> head"
-              << "\n";
+        << "    chords: [" << sjoin(chords()[k], ',') << "]\n"
+        << "    Nodes:  {" << sjoin(tree->nodes, ',') << "}\n"
+        << "    Edges:  tail --(edge)--> head"
+        << "\n";
     for (int e : tree->edges)
-      out << "      " << tree->edgeTail[e] << " --(" << e << ")--> " << tree->edgeHead[e]
-                << "\n";
+      out << "      " << tree->edgeTail[e] << " --(" << e << ")--> " << tree->edgeHead[e] << "\n";
   }
   out << "# end of spanning forest -----------------\n";
 }

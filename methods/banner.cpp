@@ -8,9 +8,9 @@ namespace pairwise {
 void printMethodBanner(std::ostream& out, const std::string& title, const std::string& label,
                        const std::string& name) {
   out << "\n  ------------------------- "
-            << "\n       " << title << "\n      " << label << ":  " << name
-            << "\n  -------------------------\n"
-            << std::endl;
+      << "\n       " << title << "\n      " << label << ":  " << name
+      << "\n  -------------------------\n"
+      << std::endl;
 }
 
 }  // namespace pairwise

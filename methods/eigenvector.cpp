@@ -1,8 +1,8 @@
 // The eigenvector method: the Perron vector of the matrix as weights, with
 // Saaty's consistency ratio and reference bounds for the Perron root.
 #include <cmath>
-#include <ostream>
 #include <limits>
+#include <ostream>
 
 #include "consistency/consistency.h"
 #include "methods/methods.h"

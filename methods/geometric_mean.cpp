@@ -1,7 +1,7 @@
 // The geometric mean method: row geometric means as weights, judged by
 // Crawford's squared log deviance (Crawford and Williams 1985).
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <vector>
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <ostream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -234,9 +234,7 @@ void TextGroupObserver::memberRead(const Rmatrix& member) { member.printLoadWarn
 
 void TextGroupObserver::memberCompleted(const Rmatrix& member) { member.testRMatrix(out_); }
 
-void TextGroupObserver::memberSolved(const GmmResult& result) {
-  printGmm(out_, result, quiet_);
-}
+void TextGroupObserver::memberSolved(const GmmResult& result) { printGmm(out_, result, quiet_); }
 
 void Rmatrix::showDir(std::ostream& out, const std::filesystem::path& dir) {
   validateDirectory(dir);

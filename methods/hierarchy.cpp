@@ -12,9 +12,9 @@
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
-#include <ostream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -306,13 +306,13 @@ void printHierarchyTree(std::ostream& out, const HierarchyResult& result) {
   for (const HierarchyNode& node : result.nodes)
     width = std::max(width, 2 * static_cast<std::size_t>(node.depth) + node.name.size());
   out << "  " << std::left << std::setw(static_cast<int>(width)) << "node" << std::right
-            << std::setw(12) << "local" << std::setw(12) << "global"
-            << "   consistency\n";
+      << std::setw(12) << "local" << std::setw(12) << "global"
+      << "   consistency\n";
   for (const HierarchyNode& node : result.nodes) {
     const std::string label =
         std::string(2 * static_cast<std::size_t>(node.depth), ' ') + node.name;
     out << "  " << std::left << std::setw(static_cast<int>(width)) << label << std::right
-              << std::setw(12) << node.localWeight << std::setw(12) << node.globalWeight;
+        << std::setw(12) << node.localWeight << std::setw(12) << node.globalWeight;
     if (node.matrix >= 0) {
       const std::string verdict = verdictText(result.matrices[node.matrix].consistency);
       if (!verdict.empty()) out << "   " << verdict;
@@ -327,8 +327,8 @@ void printHierarchyTree(std::ostream& out, const HierarchyResult& result) {
   int rank = 0;
   for (int i : result.ranking)
     out << "  " << std::setw(4) << ++rank << ". " << std::left
-              << std::setw(static_cast<int>(nameWidth)) << result.alternatives[i] << std::right
-              << "  " << result.priorities[i] << "\n";
+        << std::setw(static_cast<int>(nameWidth)) << result.alternatives[i] << std::right << "  "
+        << result.priorities[i] << "\n";
   out << std::endl;
 }
 

@@ -39,9 +39,7 @@ ComparisonMatrix readComparisonMatrix(const std::string& path, char sep) {
 
 EvmResult eigenvectorMethod(const ComparisonMatrix& matrix) { return solveEvm(matrixOf(matrix)); }
 
-GmmResult geometricMeanMethod(const ComparisonMatrix& matrix) {
-  return solveGmm(matrixOf(matrix));
-}
+GmmResult geometricMeanMethod(const ComparisonMatrix& matrix) { return solveGmm(matrixOf(matrix)); }
 
 PmResult potentialMethod(const ComparisonMatrix& matrix, const Progress& progress) {
   return solvePm(matrixOf(matrix), progress);

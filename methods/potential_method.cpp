@@ -30,7 +30,8 @@ PmResult pmResultOf(std::shared_ptr<Flow> flow, std::vector<std::string> notComp
     // The component's names in row (vertex index) order.
     std::vector<std::pair<int, const std::string*>> byIndex;
     byIndex.reserve(potentials.size());
-    for (const auto& entry : potentials) byIndex.emplace_back(flow->vertexIdx[entry.first], &entry.first);
+    for (const auto& entry : potentials)
+      byIndex.emplace_back(flow->vertexIdx[entry.first], &entry.first);
     std::sort(byIndex.begin(), byIndex.end());
     const std::map<std::string, double>& weights = flow->componentWeight[c];
     for (const auto& [index, name] : byIndex) {

@@ -268,14 +268,16 @@ bool openHierarchyNode(std::ostream& out, const HierarchyResult& result, int i) 
   ObjectOut j(out);
   putString(j.key("name"), node.name);
   const bool criterion = node.matrix >= 0;
-  if (criterion) putString(j.key("file"), result.matrices[static_cast<std::size_t>(node.matrix)].file);
+  if (criterion)
+    putString(j.key("file"), result.matrices[static_cast<std::size_t>(node.matrix)].file);
   putNumber(j.key("local_weight"), node.localWeight);
   putNumber(j.key("global_weight"), node.globalWeight);
   if (!criterion) {
     j.close();
     return false;
   }
-  putVerdict(j.key("consistency"), result.matrices[static_cast<std::size_t>(node.matrix)].consistency);
+  putVerdict(j.key("consistency"),
+             result.matrices[static_cast<std::size_t>(node.matrix)].consistency);
   if (node.repeated) j.key("listed_above") << "true";
   j.key("children") << '[';
   return true;

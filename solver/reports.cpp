@@ -22,7 +22,8 @@ std::string weightLabel(const std::string& name) {
 
 }  // namespace
 
-void Flow::printPotential(std::ostream& out, std::string title, bool sorted, bool /*flag*/, int width1, int width2) {
+void Flow::printPotential(std::ostream& out, std::string title, bool sorted, bool /*flag*/,
+                          int width1, int width2) {
   if (!title.empty()) out << title << std::endl;
   std::map<int, std::map<std::string, double>> blocks;
   for (const auto& [c, potentials] : componentPotential) {
@@ -42,7 +43,8 @@ void Flow::printPotential(std::ostream& out, std::string title, bool sorted, boo
   out << std::endl;
 }
 
-void Flow::printWeight(std::ostream& out, std::string title, bool sorted, bool /*flag*/, int width1, int width2) {
+void Flow::printWeight(std::ostream& out, std::string title, bool sorted, bool /*flag*/, int width1,
+                       int width2) {
   if (!title.empty()) out << title << std::endl;
   std::map<int, std::map<std::string, double>> blocks;
   for (const auto& [c, weights] : componentWeight) {

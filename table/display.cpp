@@ -17,7 +17,8 @@ std::string_view FixedSix::operator()(double x) {
   return {buf_.data(), static_cast<std::size_t>(r.ptr - buf_.data())};
 }
 
-std::string showFramed(std::ostream& out, const std::string& name, const std::vector<std::string>& rowLabels, int rows,
+std::string showFramed(std::ostream& out, const std::string& name,
+                       const std::vector<std::string>& rowLabels, int rows,
                        const std::vector<std::string>& colLabels, int cols,
                        const std::function<std::string_view(int, int)>& cell, int width) {
   const int w = width;
@@ -42,8 +43,8 @@ std::string showFramed(std::ostream& out, const std::string& name, const std::ve
 void tabData::showSource(std::ostream& out, int width) const {
   FixedSix fixed;
   showFramed(
-      out, tabname, subjects, nrows, variables, ncols, [&](int i, int j) { return fixed(data[i][j]); },
-      width);
+      out, tabname, subjects, nrows, variables, ncols,
+      [&](int i, int j) { return fixed(data[i][j]); }, width);
   out << std::endl;
 }
 

@@ -134,8 +134,7 @@ class Rmatrix : public tabData, public Flow {
   void testKulakowskiGindex(std::ostream& out, double g) const;
   double calculateKulakowskiGIndex();
   double calculateGMIHalvorek();
-  void showWeights(std::ostream& out, std::map<int, double>& w, std::string title,
-                   int width) const;
+  void showWeights(std::ostream& out, std::map<int, double>& w, std::string title, int width) const;
 
   double pmBase = 2.718281828459045;
   std::map<int, double> matrixWeight;
@@ -161,7 +160,8 @@ class FixedSix {
 // and the cells cell(i, j), and a closing rule; every field right-aligned in
 // width characters between " | " marks. Returns the rule (a blank, dashes
 // and a newline) for lines a caller adds below the frame.
-std::string showFramed(std::ostream& out, const std::string& name, const std::vector<std::string>& rowLabels, int rows,
+std::string showFramed(std::ostream& out, const std::string& name,
+                       const std::vector<std::string>& rowLabels, int rows,
                        const std::vector<std::string>& colLabels, int cols,
                        const std::function<std::string_view(int, int)>& cell, int width);
 

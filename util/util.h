@@ -12,10 +12,10 @@
 #include <filesystem>
 #include <functional>
 #include <iomanip>
-#include <ostream>
 #include <limits>
 #include <list>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <stdexcept>

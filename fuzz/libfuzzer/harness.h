@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ostream>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -154,4 +154,3 @@ int accepting(Check check) {
 }
 
 }  // namespace fuzzing
-

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "table/table.h"
 #include "methods/methods.h"
+#include "table/table.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;
@@ -237,8 +237,8 @@ TEST_F(GroupDirTest, GroupMethodsReturnTheirMembersAndResults) {
   write("p.csv", kConsistent);
   write("q.csv", "T;a;b;c\na;1;4;4\nb;*;1;1\nc;*;*;1\n");
   const GroupGmmResult gmm = solveGroupGmm(dir_.string(), nullptr, Progress());
-  EXPECT_EQ(gmm.members, std::vector<std::string>({(dir_ / "p.csv").string(),
-                                                   (dir_ / "q.csv").string()}));
+  EXPECT_EQ(gmm.members,
+            std::vector<std::string>({(dir_ / "p.csv").string(), (dir_ / "q.csv").string()}));
   ASSERT_EQ(gmm.memberResults.size(), 2u);
   EXPECT_EQ(gmm.alternatives, std::vector<std::string>({"a", "b", "c"}));
   // The consensus is the geometric mean of the members' weights.

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli.h"
 #include "graph/graph.h"
 #include "methods/methods.h"
 #include "solver/solver.h"
-#include "cli/cli.h"
 #include "test_util.h"
 
 namespace {

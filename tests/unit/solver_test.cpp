@@ -428,7 +428,8 @@ TEST(MatrixFlow, OneByOneMatrixStopsWithLoadError) {
 TEST(PotentialMethod, BaseNotAboveOneIsRefusedBeforeTheReport) {
   Rmatrix m = matrixOf({{1, 2}, {kNaN, 1}});
   m.pmBase = 1.0;
-  EXPECT_TRUE(refuses([&] { m.solvePM(ignored(), false); }, kStatusRefused, "Base should be > 1.\n"));
+  EXPECT_TRUE(
+      refuses([&] { m.solvePM(ignored(), false); }, kStatusRefused, "Base should be > 1.\n"));
 }
 
 // The potential method's weights of a complete matrix given by its upper
