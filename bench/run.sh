@@ -178,8 +178,8 @@ side "complete 1000" bench/data/complete1000.csv PM GMM
 side "group 10000 x 9" bench/data/group10000 gPM gGMM
 
 # The JSON document against the text report of the same run (targets: JSON
-# costs no more than text on the matrix; on the comparison list, run once
-# like the other comparison-list rows, within 1.2 times the text's time).
+# costs no more than text on the matrix; on the comparison list, best of
+# three runs each, within 1.2 times the text's time).
 echo
 echo "The JSON document beside the text report of the same run (targets: json/text"
 echo "time at most 1 on complete 1000, within 1.2x on the 100,000 / 1,000,000 list)"
@@ -191,8 +191,8 @@ read -r jt jm < <(measure "$bin" -f bench/data/complete1000.csv -m PM --format j
 echo "| PM complete 1000 | $tt | $tm | $jt | $jm | $(ratio "$jt" "$tt") |"
 f=bench/data/pairs100000_1000000.csv
 [ -f "$f" ] || /usr/bin/python3 bench/gen_pairs.py "$f" 100000 1000000
-read -r tt tm < <(runs=1 measure "$bin" -f "$f" -m PM --pairs)
-read -r jt jm < <(runs=1 measure "$bin" -f "$f" -m PM --pairs --format json)
+read -r tt tm < <(runs=3 measure "$bin" -f "$f" -m PM --pairs)
+read -r jt jm < <(runs=3 measure "$bin" -f "$f" -m PM --pairs --format json)
 echo "| PM --pairs 100,000 / 1,000,000 | $tt | $tm | $jt | $jm | $(ratio "$jt" "$tt") |"
 echo
 echo "cases not ahead of the NumPy or SciPy script: $behind"
