@@ -4,10 +4,10 @@
 //
 // The run has two phases. The walk reads every matrix of the model once and
 // checks the model whole (loader and matrix rules, cycles, the matrix limit,
-// what the method needs of a matrix), so a refused model prints nothing but
-// its refusal. Then every matrix is reported and solved once, in report
-// order. What loading a file printed (the loader's warnings) is kept from the
-// walk and printed where the matrix's report begins.
+// what the method needs of a matrix), so a refused model has no report but
+// its refusal (and the loader's warnings of a file refused once read). Then
+// every matrix is solved once, in report order. The report prints each
+// matrix's loader warnings where its own report begins.
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
