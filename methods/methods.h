@@ -1,16 +1,17 @@
-// The priority methods of Rmatrix (eigenvector, geometric mean, potential and
-// group methods) and the fixed tables their reports compare against.
+// The priority methods (eigenvector, geometric mean, potential and group
+// methods, decision hierarchies) as functions from their input to their
+// result, the text views of the results, the method descriptors, and the
+// fixed tables the reports compare against.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <map>
-#include <string>
-#include <vector>
-
-#include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "pairwise/results.h"
 #include "table/table.h"

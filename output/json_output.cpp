@@ -213,6 +213,16 @@ void matrixFindingsHead(std::ostream& out, const Rmatrix& m, JsonFindings& sink)
   out << ']';
 }
 
+// The end of the eigenvector and geometric mean documents: with run.test
+// the matrix's findings, its tests on the method's own weights last.
+void closeMatrixDocument(std::ostream& out, ObjectOut& doc, const RunContext& run,
+                         const std::vector<double>& weights) {
+  closeDocument(out, doc, run.test && run.matrix != nullptr, [&](JsonFindings& sink) {
+    matrixFindingsHead(out, *run.matrix, sink);
+    runMatrixTests(*run.matrix, weightMap(weights), sink);
+  });
+}
+
 void putComponents(std::ostream& out, const std::vector<PmComponent>& components) {
   out << '[';
   bool first = true;
@@ -299,10 +309,7 @@ void writeEvmJson(std::ostream& out, const EvmResult& r, const RunContext& run) 
     putNumber(consistency.key(key.str()), bound);
   }
   consistency.close();
-  closeDocument(out, doc, run.test && run.matrix != nullptr, [&](JsonFindings& sink) {
-    matrixFindingsHead(out, *run.matrix, sink);
-    runMatrixTests(*run.matrix, weightMap(r.weights), sink);
-  });
+  closeMatrixDocument(out, doc, run, r.weights);
 }
 
 void writeGmmJson(std::ostream& out, const GmmResult& r, const RunContext& run) {
@@ -315,10 +322,7 @@ void writeGmmJson(std::ostream& out, const GmmResult& r, const RunContext& run) 
     consistency.key("acceptable") << (r.acceptable() ? "true" : "false");
   }
   consistency.close();
-  closeDocument(out, doc, run.test && run.matrix != nullptr, [&](JsonFindings& sink) {
-    matrixFindingsHead(out, *run.matrix, sink);
-    runMatrixTests(*run.matrix, weightMap(r.weights), sink);
-  });
+  closeMatrixDocument(out, doc, run, r.weights);
 }
 
 void writePmJson(std::ostream& out, const PmResult& r, const RunContext& run) {
