@@ -41,7 +41,7 @@ HierarchyConsistency evmVerdict(const MethodResult& r) {
 HierarchyConsistency gmmVerdict(const MethodResult& r) {
   const GmmResult& gmm = std::get<GmmResult>(r);
   HierarchyConsistency verdict;
-  if (std::isnan(gmm.s2Max)) return verdict;
+  if (std::isnan(gmm.s2Max)) return verdict;  // no limit, no verdict
   verdict.measure = "s^2";
   verdict.value = gmm.s2;
   verdict.threshold = gmm.s2Max;

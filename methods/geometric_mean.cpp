@@ -43,7 +43,10 @@ GmmResult solveGmm(const Rmatrix& matrix) {
   for (double& w : result.weights) w /= sum;
   if (n > 2) {
     result.s2 = crawfordSsquared(matrix, result.weights);
-    result.s2Max = crawfordLimitTable()[n];
+    // Beyond Crawford's table there is no limit, and no verdict.
+    const std::map<int, double> limits = crawfordLimitTable();
+    const auto limit = limits.find(n);
+    if (limit != limits.end()) result.s2Max = limit->second;
   }
   return result;
 }
@@ -52,9 +55,13 @@ void printGmm(std::ostream& out, const GmmResult& result, bool quiet) {
   printMethodBanner(out, "GMM METHOD", "table", result.table);
   if (quiet) return;
   showMap(out, weightMap(result.weights), "    weights (GMM)\n    -------------", 8, 25);
-  if (std::isnan(result.s2Max)) return;
-  out << "       s^2 = " << result.s2
-      << (result.acceptable() ? " (deviance OK)" : " (too big deviance)") << std::endl;
+  if (std::isnan(result.s2)) return;
+  out << "       s^2 = " << result.s2;
+  if (std::isnan(result.s2Max)) {
+    out << "\n" << std::endl;
+    return;
+  }
+  out << (result.acceptable() ? " (deviance OK)" : " (too big deviance)") << std::endl;
   out << "   max s^2 = " << result.s2Max << " (Crawford)\n" << std::endl;
 }
 

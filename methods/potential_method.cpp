@@ -45,10 +45,10 @@ PmResult pmResultOf(std::shared_ptr<Flow> flow, std::vector<std::string> notComp
       }
     }
     component.inconsistencyDeg = flow->inconsistencyIndex[c];
-    // The critical angles the report prints beside a component of more than
-    // three nodes (Halvorek's quantiles).
+    // The critical angles the report prints beside a component whose size
+    // Halvorek's quantiles cover (4 to 15 nodes).
     const int nodes = static_cast<int>(flow->components()[c].size());
-    if (nodes > 3) {
+    if (incIdx05Table().count(nodes) != 0) {
       component.critical05Deg = flow->getIncIdx_05(nodes);
       component.critical10Deg = flow->getIncIdx_10(nodes);
     }

@@ -318,8 +318,10 @@ void writeGmmJson(std::ostream& out, const GmmResult& r, const RunContext& run) 
   ObjectOut consistency(doc.key("consistency"));
   if (!std::isnan(r.s2)) {
     putNumber(consistency.key("s2"), r.s2);
-    putNumber(consistency.key("s2_max"), r.s2Max);
-    consistency.key("acceptable") << (r.acceptable() ? "true" : "false");
+    if (!std::isnan(r.s2Max)) {
+      putNumber(consistency.key("s2_max"), r.s2Max);
+      consistency.key("acceptable") << (r.acceptable() ? "true" : "false");
+    }
   }
   consistency.close();
   closeMatrixDocument(out, doc, run, r.weights);

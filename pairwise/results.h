@@ -38,7 +38,7 @@ struct GmmResult {
   std::vector<std::string> alternatives;
   std::vector<double> weights;
   double s2 = kUnknown;     // none below three alternatives
-  double s2Max = kUnknown;  // Crawford's limit for the order
+  double s2Max = kUnknown;  // Crawford's limit for the order; none beyond his table (16 and more)
   // The verdict of the report: the deviance lies below the limit.
   bool acceptable() const { return s2Max > s2; }
 };

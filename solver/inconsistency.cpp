@@ -107,7 +107,7 @@ void Flow::printInconsistency(std::ostream& out, int c, int w) {
   const int n = static_cast<int>(components()[c].size());
   const std::string& u = incUnit;
   out << std::setw(w) << "inc = " << inconsistencyIndex[c] << u << "\n";
-  if (n > 3) {
+  if (incIdx05Table().count(n) != 0) {
     out << std::setw(w + 9) << "max inc (5% quantile) = " << getIncIdx_05(n) << u << " (Halvorek)"
         << "\n";
     out << std::setw(w + 10) << "max inc (10% quantile) = " << getIncIdx_10(n) << u << " (Halvorek)"

@@ -237,3 +237,38 @@ TEST(MatrixMethods, APairGivenOnOneSideIsCompared) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every entry 1: the consistent matrix of n equal alternatives.
+Rmatrix onesOf(int n) {
+  return matrixOf(std::vector<std::vector<double>>(
+      static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(n), 1)));
+}
+
+}  // namespace
+
+// The tables end at 15 alternatives: beyond them a method states its measure
+// without a limit, and a hierarchy no verdict.
+TEST(TableLimits, NoLimitOrVerdictBeyondTheTables) {
+  const struct {
+    int n;
+    bool inTables;
+  } cases[] = {{4, true}, {15, true}, {16, false}, {20, false}};
+  for (const auto& c : cases) {
+    const Rmatrix m = onesOf(c.n);
+    const GmmResult gmm = solveGmm(m);
+    EXPECT_EQ(gmm.s2, 0.0) << c.n;
+    EXPECT_EQ(std::isnan(gmm.s2Max), !c.inTables) << c.n;
+    const HierarchyConsistency verdict = findMethod("GMM")->verdict(gmm);
+    EXPECT_EQ(verdict.measure.empty(), !c.inTables) << c.n;
+
+    const PmResult pm = solvePm(m, Progress());
+    ASSERT_EQ(pm.components.size(), 1u);
+    EXPECT_EQ(std::isnan(pm.components[0].critical05Deg), !c.inTables) << c.n;
+    EXPECT_EQ(std::isnan(pm.components[0].critical10Deg), !c.inTables) << c.n;
+  }
+  const PmResult four = solvePm(onesOf(4), Progress());
+  EXPECT_EQ(four.components[0].critical05Deg, 5.32);
+  EXPECT_EQ(four.components[0].critical10Deg, 7.65);
+}
