@@ -92,6 +92,17 @@ void loadMember(Rmatrix& member, const fs::path& file, GroupObserver& watch) {
   forMember(file, [&] { member.setMatrix(false); });
 }
 
+// The vertices of a prepared flow that lie in no component, in index order.
+std::vector<std::string> uncomparedVertices(const Flow& flow) {
+  std::vector<std::string> names;
+  const std::vector<int>& position = flow.localIndex();
+  for (const auto& [index, name] : flow.vertexName)
+    if (index < 0 || static_cast<std::size_t>(index) >= position.size() ||
+        position[static_cast<std::size_t>(index)] < 0)
+      names.push_back(name);
+  return names;
+}
+
 // Refuses a member that does not compare the same alternatives, in the same
 // order, as the first member.
 void requireSameAlternatives(const fs::path& firstFile, const std::vector<std::string>& firstNames,
@@ -198,10 +209,10 @@ GroupPmResult solveGroupPm(const std::string& dir, GroupObserver* observer,
   group->makeFlow();
   group->flowname = groupName;
   group->setName(groupName);
-  group->progress = progress;
-  group->solve_laplace(1);
-  group->progress = Progress();
-  result.group = pmResultOf(group, {});
+  // Every component of the group flow is solved and weighed in the natural
+  // base, as the potential method weighs a matrix's components; the
+  // alternatives no member compares are in none of them.
+  result.group = solvePmOnFlow(group, uncomparedVertices(*group), progress);
   return result;
 }
 
@@ -209,6 +220,7 @@ void printGroupPm(std::ostream& out, const GroupPmResult& result) {
   Flow& group = *result.group.flow;
   showEdgelistAs(out, group, result.joinedName, false, 10);
   group.printPotential(out, "", true, false, 22, 12);
+  printNotCompared(out, result.group.notCompared);
 }
 
 void Rmatrix::solveGroupGMM(std::ostream& out, std::string dir, bool quiet) {

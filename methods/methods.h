@@ -76,6 +76,8 @@ PmResult pmResultOf(std::shared_ptr<Flow> flow, std::vector<std::string> notComp
 // rank-reversal and COP tests, COP listing at most copLimit arc-pairs.
 void printPotentialMethod(std::ostream& out, const PmResult& result, bool test,
                           std::uint64_t copLimit = kListEvery);
+// "  not compared: " and the names, when there are any.
+void printNotCompared(std::ostream& out, const std::vector<std::string>& names);
 
 // What a group method tells while it reads its members, so that a report
 // can be written as they come (and a refusal finds it written up to there).
@@ -116,7 +118,8 @@ GroupGmmResult solveGroupGmm(const std::string& dir, GroupObserver* observer,
 void printGroupGmm(std::ostream& out, const GroupGmmResult& result);
 GroupPmResult solveGroupPm(const std::string& dir, GroupObserver* observer,
                            const Progress& progress);
-// The joined edge list, then the first component's sorted potentials.
+// The joined edge list, then every component's sorted potentials and the
+// alternatives no member compares.
 void printGroupPm(std::ostream& out, const GroupPmResult& result);
 
 // Defined in methods/eigenvector.cpp.

@@ -83,6 +83,13 @@ void Rmatrix::solvePM(std::ostream& out, bool test) {
   printPotentialMethod(out, result, test);
 }
 
+void printNotCompared(std::ostream& out, const std::vector<std::string>& names) {
+  if (names.empty()) return;
+  out << "  not compared: ";
+  for (std::size_t i = 0; i < names.size(); ++i) out << (i > 0 ? ", " : "") << names[i];
+  out << "\n";
+}
+
 void printPotentialMethod(std::ostream& out, const PmResult& result, bool test,
                           std::uint64_t copLimit) {
   Flow& flow = *result.flow;
@@ -93,12 +100,7 @@ void printPotentialMethod(std::ostream& out, const PmResult& result, bool test,
   flow.printPotential(out, "  Potential\n  ---------", false, true, 9, 11);
   flow.printWeight(out, "  Weight\n  ------", false, true, 8, 12);
   // Alternatives without an edge are in no component and in neither report.
-  if (!result.notCompared.empty()) {
-    out << "  not compared: ";
-    for (std::size_t i = 0; i < result.notCompared.size(); ++i)
-      out << (i > 0 ? ", " : "") << result.notCompared[i];
-    out << "\n";
-  }
+  printNotCompared(out, result.notCompared);
   if (test) {
     flow.testRankReversal(out);
     flow.testCOP(out, copLimit);
