@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,22 @@ TEST(JsonGolden, EveryDocumentsWeightIsTheTextReportsPrintedWeight) {
     const Json doc = Json::parse(in);  // throws, failing the test, on a malformed document
     const std::string report = textReport(c);
     ASSERT_NE(report.find("  call: "), std::string::npos) << report;
+    if (doc.at("method") == "gPM") {
+      // The group's report prints potentials, not weights: each weight is
+      // e^phi over its component's sum.
+      for (const auto& component : doc.at("components")) {
+        double sum = 0;
+        for (const auto& [name, phi] : component.at("potentials").items())
+          sum += std::exp(phi.get<double>());
+        for (const auto& [name, phi] : component.at("potentials").items()) {
+          EXPECT_NEAR(doc.at("weights").at(name).get<double>(), std::exp(phi.get<double>()) / sum,
+                      1e-15)
+              << name;
+          ++checked;
+        }
+      }
+      continue;
+    }
     for (const auto& [name, weight] : doc.at("weights").items()) {
       // A weight's row index is its name's position among the alternatives.
       const auto& names = doc.at("alternatives");
