@@ -70,7 +70,7 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
       break;
   }
   if (request.method != nullptr && request.method->input == MethodInput::Directory) {
-    outcome.result = request.method->onDirectory(request.file, observer, progress);
+    outcome.result = request.method->onDirectory(request.file, request.sep, observer, progress);
     return outcome;
   }
   outcome.matrix = std::make_unique<Rmatrix>(request.file, request.sep);

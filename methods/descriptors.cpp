@@ -145,8 +145,8 @@ const MethodDescriptor kMethods[] = {
      [](std::ostream& out, const MethodResult& r) { writePmCsv(out, std::get<PmResult>(r)); },
      admitPm, [](const MethodResult& r) { return std::get<PmResult>(r).weights; }, pmVerdict},
     {"gGMM", MethodInput::Directory, nullptr,
-     [](const std::string& dir, GroupObserver* o, const Progress& p) -> MethodResult {
-       return solveGroupGmm(dir, o, p);
+     [](const std::string& dir, char sep, GroupObserver* o, const Progress& p) -> MethodResult {
+       return solveGroupGmm(dir, sep, o, p);
      },
      [](std::ostream& out, const MethodResult& r, const RunContext&) {
        printGroupGmm(out, std::get<GroupGmmResult>(r));
@@ -160,8 +160,8 @@ const MethodDescriptor kMethods[] = {
      },
      nullptr, nullptr, nullptr},
     {"gPM", MethodInput::Directory, nullptr,
-     [](const std::string& dir, GroupObserver* o, const Progress& p) -> MethodResult {
-       return solveGroupPm(dir, o, p);
+     [](const std::string& dir, char sep, GroupObserver* o, const Progress& p) -> MethodResult {
+       return solveGroupPm(dir, sep, o, p);
      },
      [](std::ostream& out, const MethodResult& r, const RunContext&) {
        printGroupPm(out, std::get<GroupPmResult>(r));

@@ -2,6 +2,7 @@
 // comparison matrix; gGMM combines the members' geometric-mean weights into a
 // consensus, gPM joins the members' flows into one group flow and solves it.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -19,9 +20,6 @@ namespace pairwise {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Member files are read with this separator whatever --sep says.
-constexpr char kMemberSeparator = ';';
 
 // A path in the quoted form the "Files ..." line writes.
 std::string quoted(const fs::path& p) {
@@ -59,13 +57,23 @@ void forEachEntry(const fs::path& dir, Visit visit) {
   }
 }
 
-// The member files of dir: entries whose extension is exactly ".csv" (the
-// entry type is not consulted), in ascending path order.
+// Whether a path's extension is ".csv" in any letter case.
+bool isCsv(const fs::path& p) {
+  const std::string ext = p.extension().string();
+  if (ext.size() != 4 || ext[0] != '.') return false;
+  const char* csv = "csv";
+  for (std::size_t i = 1; i < 4; ++i)
+    if (std::tolower(static_cast<unsigned char>(ext[i])) != csv[i - 1]) return false;
+  return true;
+}
+
+// The member files of dir: entries whose extension is ".csv" in any letter
+// case (the entry type is not consulted), in ascending path order.
 std::vector<fs::path> memberFiles(const fs::path& dir) {
   validateDirectory(dir);
   std::vector<fs::path> files;
   forEachEntry(dir, [&](const fs::directory_entry& entry) {
-    if (entry.path().extension() == ".csv") files.push_back(entry.path());
+    if (isCsv(entry.path())) files.push_back(entry.path());
   });
   if (files.empty()) refuse(kStatusRefused, "\nSomething went wrong. There are no files.\n\n");
   std::sort(files.begin(), files.end(), sort_vector);
@@ -116,7 +124,7 @@ void requireSameAlternatives(const fs::path& firstFile, const std::vector<std::s
 
 }  // namespace
 
-GroupGmmResult solveGroupGmm(const std::string& dir, GroupObserver* observer,
+GroupGmmResult solveGroupGmm(const std::string& dir, char sep, GroupObserver* observer,
                              const Progress& progress) {
   GroupObserver silent;
   GroupObserver& watch = observer != nullptr ? *observer : silent;
@@ -129,7 +137,7 @@ GroupGmmResult solveGroupGmm(const std::string& dir, GroupObserver* observer,
   // names.
   std::vector<std::string> firstNames;
   {
-    Rmatrix first(files.front().string(), kMemberSeparator);
+    Rmatrix first(files.front().string(), sep);
     loadMember(first, files.front(), watch);
     firstNames = first.subjects;
   }
@@ -145,7 +153,7 @@ GroupGmmResult solveGroupGmm(const std::string& dir, GroupObserver* observer,
   int r = 0;
   for (const fs::path& file : files) {
     progress.report("member files read", static_cast<std::uint64_t>(r), files.size());
-    Rmatrix member(file.string(), kMemberSeparator);
+    Rmatrix member(file.string(), sep);
     loadMember(member, file, watch);
     watch.memberCompleted(member);
     requireSameAlternatives(files.front(), firstNames, file, member.subjects);
@@ -179,7 +187,7 @@ void printGroupGmm(std::ostream& out, const GroupGmmResult& result) {
   showMap(out, consensus, "\n  Group consensus", 5, 8);
 }
 
-GroupPmResult solveGroupPm(const std::string& dir, GroupObserver* observer,
+GroupPmResult solveGroupPm(const std::string& dir, char sep, GroupObserver* observer,
                            const Progress& progress) {
   GroupObserver silent;
   GroupObserver& watch = observer != nullptr ? *observer : silent;
@@ -192,7 +200,7 @@ GroupPmResult solveGroupPm(const std::string& dir, GroupObserver* observer,
   for (std::size_t read = 0; read < files.size(); ++read) {
     const fs::path& file = files[read];
     progress.report("member files read", read, files.size());
-    Rmatrix member(file.string(), kMemberSeparator);
+    Rmatrix member(file.string(), sep);
     loadMember(member, file, watch);
     std::shared_ptr<Flow> memberFlow;
     forMember(file, [&] {
@@ -225,7 +233,7 @@ void printGroupPm(std::ostream& out, const GroupPmResult& result) {
 
 void Rmatrix::solveGroupGMM(std::ostream& out, std::string dir, bool quiet) {
   TextGroupObserver text(out, quiet);
-  const GroupGmmResult result = solveGroupGmm(dir, &text, Progress());
+  const GroupGmmResult result = solveGroupGmm(dir, sep, &text, Progress());
   subjects = result.alternatives;
   matrixWeight = weightMap(result.weights);
   printGroupGmm(out, result);
@@ -233,7 +241,7 @@ void Rmatrix::solveGroupGMM(std::ostream& out, std::string dir, bool quiet) {
 
 void Rmatrix::solveGroupPM(std::ostream& out, std::string dir, bool quiet) {
   TextGroupObserver text(out, quiet);
-  const GroupPmResult result = solveGroupPm(dir, &text, Progress());
+  const GroupPmResult result = solveGroupPm(dir, sep, &text, Progress());
   printGroupPm(out, result);
 }
 

@@ -49,12 +49,14 @@ PmResult potentialMethodOnList(const std::string& path, char sep, const Progress
   return solvePairs(path, sep, progress);
 }
 
-GroupGmmResult groupGeometricMean(const std::string& directory, const Progress& progress) {
-  return solveGroupGmm(directory, nullptr, progress);
+GroupGmmResult groupGeometricMean(const std::string& directory, char sep,
+                                  const Progress& progress) {
+  return solveGroupGmm(directory, sep, nullptr, progress);
 }
 
-GroupPmResult groupPotentialMethod(const std::string& directory, const Progress& progress) {
-  return solveGroupPm(directory, nullptr, progress);
+GroupPmResult groupPotentialMethod(const std::string& directory, char sep,
+                                   const Progress& progress) {
+  return solveGroupPm(directory, sep, nullptr, progress);
 }
 
 }  // namespace pairwise

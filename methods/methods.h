@@ -110,13 +110,14 @@ class TextGroupObserver : public GroupObserver {
   bool quiet_;
 };
 
-// Defined in methods/group.cpp. Every ".csv" file of dir is a member, read
-// with the separator ';' in ascending path order.
-GroupGmmResult solveGroupGmm(const std::string& dir, GroupObserver* observer,
+// Defined in methods/group.cpp. Every file of dir whose extension is
+// ".csv" in any letter case is a member, read with the separator sep, in
+// ascending path order.
+GroupGmmResult solveGroupGmm(const std::string& dir, char sep, GroupObserver* observer,
                              const Progress& progress);
 // The consensus block (the members are reported by the observer).
 void printGroupGmm(std::ostream& out, const GroupGmmResult& result);
-GroupPmResult solveGroupPm(const std::string& dir, GroupObserver* observer,
+GroupPmResult solveGroupPm(const std::string& dir, char sep, GroupObserver* observer,
                            const Progress& progress);
 // The joined edge list, then every component's sorted potentials and the
 // alternatives no member compares.
@@ -218,7 +219,7 @@ struct MethodDescriptor {
   MethodInput input;
   // The method on its input; the member of the other input kind is null.
   MethodResult (*onMatrix)(const Rmatrix& matrix, const Progress& progress);
-  MethodResult (*onDirectory)(const std::string& dir, GroupObserver* observer,
+  MethodResult (*onDirectory)(const std::string& dir, char sep, GroupObserver* observer,
                               const Progress& progress);
   // The views. The text view writes the method's report (with the tests of
   // its input when run.test), the JSON view the whole document, the CSV

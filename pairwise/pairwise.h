@@ -36,10 +36,11 @@ PmResult potentialMethod(const ComparisonMatrix& matrix, const Progress& progres
 // The potential method on a comparison list file ("A;B;ratio" per line).
 PmResult potentialMethodOnList(const std::string& path, char sep = ';',
                                const Progress& progress = Progress());
-// The group methods on a directory of member matrix files.
-GroupGmmResult groupGeometricMean(const std::string& directory,
+// The group methods on a directory of member matrix files (extension
+// ".csv" in any letter case), each read with the separator sep.
+GroupGmmResult groupGeometricMean(const std::string& directory, char sep = ';',
                                   const Progress& progress = Progress());
-GroupPmResult groupPotentialMethod(const std::string& directory,
+GroupPmResult groupPotentialMethod(const std::string& directory, char sep = ';',
                                    const Progress& progress = Progress());
 
 }  // namespace pairwise

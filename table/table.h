@@ -123,6 +123,7 @@ class Rmatrix : public tabData, public Flow {
   void solvePM(std::ostream& out, bool test);
 
   // Defined in methods/group.cpp.
+  // The members are read with this matrix's separator.
   void solveGroupGMM(std::ostream& out, std::string dir, bool quiet);
   void solveGroupPM(std::ostream& out, std::string dir, bool quiet);
   void showDir(std::ostream& out, const std::filesystem::path& dir);

@@ -120,12 +120,19 @@ TEST_F(GroupDirTest, GroupMethodsRefuseEmptyDirectory) {
 
 // ".csv" alone is a hidden file without extension; "x.csv.bak" ends in
 // ".bak"; neither is a member.
-TEST_F(GroupDirTest, OnlyExactCsvExtensionMakesAMember) {
+// ".csv" in any letter case makes a member; a name that is only the
+// extension, or an extension that merely begins with it, does not.
+TEST_F(GroupDirTest, CsvExtensionInAnyLetterCaseMakesAMember) {
   write(".csv", kConsistent);
   write("x.csv.bak", kConsistent);
-  write("y.Csv", kConsistent);
+  write("z.csvx", kConsistent);
   EXPECT_TRUE(refuses([&] { groupGMM(dir_); }, kStatusRefused,
                       "\nSomething went wrong. There are no files.\n\n"));
+  write("y.Csv", kConsistent);
+  write("w.CSV", kConsistent);
+  const GroupGmmResult result = solveGroupGmm(dir_.string(), ';', nullptr, Progress());
+  EXPECT_EQ(result.members,
+            std::vector<std::string>({(dir_ / "w.CSV").string(), (dir_ / "y.Csv").string()}));
 }
 
 // The entry type plays no part: a directory named d.csv is a member, and
@@ -236,7 +243,7 @@ TEST_F(GroupDirTest, LargePanelConsensusDoesNotUnderflow) {
 TEST_F(GroupDirTest, GroupMethodsReturnTheirMembersAndResults) {
   write("p.csv", kConsistent);
   write("q.csv", "T;a;b;c\na;1;4;4\nb;*;1;1\nc;*;*;1\n");
-  const GroupGmmResult gmm = solveGroupGmm(dir_.string(), nullptr, Progress());
+  const GroupGmmResult gmm = solveGroupGmm(dir_.string(), ';', nullptr, Progress());
   EXPECT_EQ(gmm.members,
             std::vector<std::string>({(dir_ / "p.csv").string(), (dir_ / "q.csv").string()}));
   ASSERT_EQ(gmm.memberResults.size(), 2u);
@@ -246,7 +253,7 @@ TEST_F(GroupDirTest, GroupMethodsReturnTheirMembersAndResults) {
     EXPECT_NEAR(gmm.weights[i],
                 std::sqrt(gmm.memberResults[0].weights[i] * gmm.memberResults[1].weights[i]),
                 1e-15);
-  const GroupPmResult pm = solveGroupPm(dir_.string(), nullptr, Progress());
+  const GroupPmResult pm = solveGroupPm(dir_.string(), ';', nullptr, Progress());
   EXPECT_EQ(pm.members, gmm.members);
   ASSERT_NE(pm.group.flow, nullptr);
   ASSERT_EQ(pm.group.components.size(), 1u);
