@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cxxopts.hpp>
 #include <iostream>
+#include <iterator>
 
 #include "cli/cli.h"
 
@@ -10,13 +11,28 @@ namespace pairwise {
 
 namespace {
 
-// The separator option's value: the first non-blank character of its
-// argument; an empty or all-blank argument fails to parse.
+// The separator option's value: the tab for "tab", for the two characters
+// "\t" and for an argument of tabs alone; otherwise the first non-blank
+// character of its argument. An empty or all-blank argument fails to parse.
 struct Separator {
   char c = ';';
 };
 
-std::istream& operator>>(std::istream& is, Separator& s) { return is >> s.c; }
+std::istream& operator>>(std::istream& is, Separator& s) {
+  const std::string text{std::istreambuf_iterator<char>(is), std::istreambuf_iterator<char>()};
+  const bool tabsAlone = !text.empty() && text.find_first_not_of('\t') == std::string::npos;
+  if (text == "tab" || text == "\\t" || tabsAlone) {
+    s.c = '\t';
+    return is;
+  }
+  const std::size_t first = text.find_first_not_of(" \t\n\v\f\r");
+  if (first == std::string::npos) {
+    is.setstate(std::ios::failbit);
+    return is;
+  }
+  s.c = text[first];
+  return is;
+}
 
 // How many arc-pairs failing COP a comparison list lists unless --cop-limit
 // says otherwise: a sparse list of a million comparisons can fail on

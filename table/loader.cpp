@@ -118,11 +118,18 @@ void tabData::fetchData() {
 }
 
 void tabData::checkDataSeparator(const std::string& header) {
-  halvorekS h(header);
-  if (sep == ';' && h.countSubstring(",") > 0)
-    refuse(kStatusRefused, "  Warning! Your separator seems to be ','!\n");
-  if (sep == ',' && h.countSubstring(";") > 0)
-    refuse(kStatusRefused, "  Warning! Your separator seems to be ';'!\n");
+  // A header that splits on the separator is read as it is, whatever its
+  // names hold ("Accord, Sedan" in a ';' file).
+  if (header.find(sep) != std::string::npos) return;
+  static const struct {
+    char c;
+    const char* refusal;
+  } kOthers[] = {{',', "  Warning! Your separator seems to be ','!\n"},
+                 {';', "  Warning! Your separator seems to be ';'!\n"},
+                 {'\t', "  Warning! Your separator seems to be the tab (--sep tab)!\n"}};
+  for (const auto& other : kOthers)
+    if (other.c != sep && header.find(other.c) != std::string::npos)
+      refuse(kStatusRefused, other.refusal);
 }
 
 void tabData::preloadData() {

@@ -43,7 +43,8 @@ class tabData {
   virtual void loadData();
   // Reports constant rows and columns; refuses empty ones.
   virtual void catchEmptyAndConstantLines();
-  // Refuses a header that looks separated by the other common separator.
+  // Refuses a header that the separator does not split but one of the other
+  // common separators (',', ';', the tab) would, naming the first of them.
   virtual void checkDataSeparator(const std::string& header);
 
   void testSubjects();
