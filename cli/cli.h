@@ -26,7 +26,8 @@ struct Request {
   std::string file;
   char sep = ';';
   bool logit = false;
-  bool test = false;  // -t
+  bool margins = false;  // --margins: a list's third cells are score margins
+  bool test = false;     // -t
   OutputFormat format = OutputFormat::Text;
   std::uint64_t copLimit = kListEvery;  // --cop-limit
 };

@@ -43,6 +43,8 @@ RunContext contextOf(const Request& request, const Rmatrix* matrix) {
 Outcome runRequest(const Request& request, std::ostream* report, const Progress& progress) {
   Outcome outcome;
   if (request.methodName.empty()) refuseMethod();
+  if (request.margins && request.input != InputKind::Pairs)
+    refuse(kStatusUsage, " --margins: the cells of a list of comparisons, with --pairs\n");
   TextGroupObserver textObserver(report != nullptr ? *report : std::cout, true);
   GroupObserver* observer = report != nullptr ? &textObserver : nullptr;
   switch (request.input) {
@@ -64,7 +66,12 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     case InputKind::Pairs:
       if (request.method != &potentialMethodDescriptor())
         refuse(kStatusUsage, " --pairs: a list of comparisons is read by -m PM only\n");
-      outcome.result = solvePairs(request.file, request.sep, progress);
+      // A list's ratios become logarithms as they are read; -l, which takes
+      // the logarithms of a matrix, has nothing to do on a list.
+      if (request.logit)
+        refuse(kStatusUsage, " --pairs: -l takes logarithms of a matrix, not of a list\n");
+      outcome.result = solvePairs(request.file, request.sep, progress,
+                                  request.margins ? ListCells::Margins : ListCells::Ratios);
       return outcome;
     case InputKind::Plain:
       break;

@@ -83,6 +83,8 @@ Request parse(int argc, char** argv) {
         "hierarchy", "Hierarchy: X.csv beside FILE makes X a criterion",
         cxxopts::value<bool>()->default_value("false"))(
         "pairs", "File is a list of comparisons A;B;ratio (-m PM)",
+        cxxopts::value<bool>()->default_value("false"))(
+        "margins", "With --pairs: A;B;margin, score differences, not ratios",
         cxxopts::value<bool>()->default_value("false"));
     options.add_options("Output")("t, test", "Test reciprocity, transitivity and COP",
                                   cxxopts::value<bool>()->default_value("false"))(
@@ -123,6 +125,7 @@ Request parse(int argc, char** argv) {
       request.method = findMethod(request.methodName);
     }
     request.logit = result["logit"].as<bool>();
+    request.margins = result["margins"].as<bool>();
     request.test = result["test"].as<bool>();
     return request;
   } catch (const cxxopts::exceptions::exception& e) {

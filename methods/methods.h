@@ -267,9 +267,17 @@ void printHierarchyTree(std::ostream& out, const HierarchyResult& result);
 // 1 and 1-based line numbers, a line without three cells, an empty name, a
 // ratio that is not a positive number, a self-comparison and a file without
 // a comparison.
+// With ListCells::Margins the third cell is a score margin instead, any
+// finite number: the difference of potentials itself (points scored by A
+// minus points conceded), so that the potentials are Massey's ratings; the
+// edge runs into A for a margin of 0 or more, into B otherwise, with flow
+// |margin|.
+enum class ListCells { Ratios, Margins };
 std::unique_ptr<Flow> readPairs(const std::string& path, char sep,
-                                const Progress& progress = Progress());
+                                const Progress& progress = Progress(),
+                                ListCells kind = ListCells::Ratios);
 // The potential method on the comparison list at path.
-PmResult solvePairs(const std::string& path, char sep, const Progress& progress);
+PmResult solvePairs(const std::string& path, char sep, const Progress& progress,
+                    ListCells cells = ListCells::Ratios);
 
 }  // namespace pairwise

@@ -33,7 +33,8 @@ bool isNumberCell(const std::string& cell, int physicalLine) {
 
 }  // namespace
 
-std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progress& progress) {
+std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progress& progress,
+                                ListCells kind) {
   const std::string text = readTableText(path);
   std::vector<std::string> names;
   std::unordered_map<std::string, int> index;
@@ -68,11 +69,13 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
     trim(cells[1], kNameBlanks);
     if (cells[0].empty() || cells[1].empty())
       refuse(kStatusRefused, "Input error! Line " + lineText(physical) + " has an empty name\n");
-    const double ratio = readNumberCell(cells[2], physical, 2);
-    if (!(ratio > 0.0) || !std::isfinite(ratio)) {
+    const double value = readNumberCell(cells[2], physical, 2);
+    const bool margin = kind == ListCells::Margins;
+    if (margin ? !std::isfinite(value) : !(value > 0.0) || !std::isfinite(value)) {
       std::ostringstream message;
-      message << "Input error! The ratio in line " << physical + 1
-              << " should be a positive number, not " << ratio << "\n";
+      message << "Input error! The " << (margin ? "margin" : "ratio") << " in line " << physical + 1
+              << " should be a " << (margin ? "finite" : "positive") << " number, not " << value
+              << "\n";
       refuse(kStatusRefused, message.str());
     }
     if (cells[0] == cells[1])
@@ -81,10 +84,12 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
     const int a = nodeOf(cells[0]);
     const int b = nodeOf(cells[1]);
     // The edge runs into the preferred alternative; a tie runs from B into A.
-    const bool aPreferred = ratio >= 1.0;
+    // A ratio's flow is its logarithm, a margin is a flow already.
+    const double flow = margin ? value : std::log(value);
+    const bool aPreferred = flow >= 0.0;
     heads.push_back(aPreferred ? a : b);
     tails.push_back(aPreferred ? b : a);
-    flows.push_back(std::fabs(std::log(ratio)));
+    flows.push_back(std::fabs(flow));
   }
   progress.finished();
   if (heads.empty()) refuse(kStatusRefused, "Input error! '" + path + "' holds no comparison\n");
@@ -94,9 +99,9 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
   return flow;
 }
 
-PmResult solvePairs(const std::string& path, char sep, const Progress& progress) {
+PmResult solvePairs(const std::string& path, char sep, const Progress& progress, ListCells cells) {
   // Every name of a list comes with a comparison.
-  return solvePmOnFlow(readPairs(path, sep, progress), {}, progress);
+  return solvePmOnFlow(readPairs(path, sep, progress, cells), {}, progress);
 }
 
 }  // namespace pairwise
