@@ -73,6 +73,7 @@ HierarchyConsistency pmVerdict(const MethodResult& r) {
 // weights that add up over a matrix need every alternative compared and all
 // of them in one component.
 void admitPm(const Rmatrix& matrix, const std::string&) {
+  requireTwoAlternatives(matrix);
   const std::vector<std::string> names = uncomparedAlternatives(matrix);
   if (!names.empty()) {
     std::string listed;

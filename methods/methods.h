@@ -65,6 +65,9 @@ GmmResult solveGmm(const Rmatrix& matrix);
 void printGmm(std::ostream& out, const GmmResult& result, bool quiet);
 
 // Defined in methods/potential_method.cpp.
+// Refuses a matrix of fewer than two alternatives, which has nothing to
+// compare.
+void requireTwoAlternatives(const Rmatrix& matrix);
 PmResult solvePm(const Rmatrix& matrix, const Progress& progress);
 // Solves a prepared flow in the natural base.
 PmResult solvePmOnFlow(std::shared_ptr<Flow> flow, std::vector<std::string> notCompared,

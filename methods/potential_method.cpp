@@ -68,11 +68,19 @@ PmResult solvePmOnFlow(std::shared_ptr<Flow> flow, std::vector<std::string> notC
   return pmResultOf(std::move(flow), std::move(notCompared));
 }
 
+void requireTwoAlternatives(const Rmatrix& matrix) {
+  if (matrix.nrows >= 2) return;
+  refuse(kStatusRefused, "Input error! The potential method compares two alternatives or more; '" +
+                             matrix.tabname + "' has " + std::to_string(matrix.nrows) + "\n");
+}
+
 PmResult solvePm(const Rmatrix& matrix, const Progress& progress) {
+  requireTwoAlternatives(matrix);
   return solvePmOnFlow(matrix.setFlow(), uncomparedAlternatives(matrix), progress);
 }
 
 void Rmatrix::solvePM(std::ostream& out, bool test) {
+  requireTwoAlternatives(*this);
   if (pmBase <= 1) refuse(kStatusRefused, "Base should be > 1.\n");
   std::shared_ptr<Flow> flow = setFlow();
   flow->base = pmBase;

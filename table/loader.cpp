@@ -193,6 +193,11 @@ void tabData::loadData() {
     if (cells.size() > headerCells)
       refuse(kStatusRefused,
              "Input error! Line " + std::to_string(line + 1) + " has more cells than the header\n");
+    if (cells.size() < headerCells && shortLine == 0) {
+      shortLine = line + 1;
+      shortLineCells = cells.size();
+      shortLineHeaderCells = headerCells;
+    }
     auto annotation = [&](std::size_t k) {
       return static_cast<int>(k) == subflownormCol || static_cast<int>(k) == subweightCol;
     };

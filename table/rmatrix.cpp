@@ -21,6 +21,12 @@ std::string bareName(std::string name) { return trim(name, " \t"); }
 }  // namespace
 
 void Rmatrix::setMatrix(bool logit) {
+  if (shortLine > 0)
+    refuse(kStatusRefused, "Input error! Line " + std::to_string(shortLine) + " has " +
+                               std::to_string(shortLineCells) + " cells, the header has " +
+                               std::to_string(shortLineHeaderCells) +
+                               ": a matrix row holds a cell for every column (* for a missing "
+                               "judgement)\n");
   if (nrows != ncols)
     refuse(kStatusRefused,
            "Input error! The comparison matrix should be square: " + std::to_string(nrows) +

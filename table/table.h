@@ -68,6 +68,12 @@ class tabData {
   std::vector<std::vector<double>> origdata;
   int nrows = 0;
   int ncols = 0;
+  // The first line with fewer cells than the header (1-based; 0: none), its
+  // cells and the header's: the loader pads such a line, a comparison matrix
+  // refuses it.
+  int shortLine = 0;
+  std::size_t shortLineCells = 0;
+  std::size_t shortLineHeaderCells = 0;
   // Rows and columns whose cells all read the same (the loader's warnings).
   std::vector<int> constantRows;
   std::vector<int> constantColumns;
@@ -91,8 +97,8 @@ class Rmatrix : public tabData, public Flow {
 
   // Completes missing entries by reciprocity; with logit takes natural
   // logarithms strictly above the diagonal. Refuses, before completing, a
-  // table that is not square, rows that do not name the alternatives in the
-  // order of the columns, and a given entry that is not a positive number.
+  // line shorter than the header, a table that is not square, rows that do not name the
+  // alternatives in the order of the columns, and a given entry that is not a positive number.
   void setMatrix(bool logit);
   // Row i names the alternative of column i (blanks and tabs around the
   // names ignored); refuses the first row that does not.

@@ -191,9 +191,13 @@ TEST(ComparisonMatrix, EveryGivenEntryMustBeAPositiveNumber) {
       // a "nan" written in the file is given, unlike "*"
       {"T;a;b\na;1;*\nb;nan;1\n",
        "Input error! The comparison of 'b' with 'a' should be a positive number, not nan\n"},
-      // a short row is padded with 0
+      // a short row: its cells and the header's, before any entry is judged
       {"T;a;b\na;1\nb;2;1\n",
-       "Input error! The comparison of 'a' with 'b' should be a positive number, not 0\n"},
+       "Input error! Line 2 has 2 cells, the header has 3: a matrix row holds a cell for every "
+       "column (* for a missing judgement)\n"},
+      {"T;a;b\n\na;1;2\nb;0.5\n",
+       "Input error! Line 4 has 2 cells, the header has 3: a matrix row holds a cell for every "
+       "column (* for a missing judgement)\n"},
       // the value as the stream prints it
       {"T;a;b\na;1;-1234567\nb;*;1\n",
        "Input error! The comparison of 'a' with 'b' should be a positive number, not "
