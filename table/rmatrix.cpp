@@ -20,6 +20,21 @@ std::string bareName(std::string name) { return trim(name, " \t"); }
 
 }  // namespace
 
+void Rmatrix::preloadData() {
+  tabData::preloadData();
+  const struct {
+    const char* name;
+    bool column;
+    bool line;
+  } kAnnotations[] = {{"weight", subweightCol > 0, varweightRow > 0},
+                      {"flownorm", subflownormCol > 0, varflownormRow > 0}};
+  for (const auto& a : kAnnotations)
+    if (a.column && a.line)
+      refuse(kStatusRefused, std::string("Input error! '") + a.name +
+                                 "' names a column and a line: it marks an annotation and "
+                                 "cannot name an alternative\n");
+}
+
 void Rmatrix::setMatrix(bool logit) {
   if (shortLine > 0)
     refuse(kStatusRefused, "Input error! Line " + std::to_string(shortLine) + " has " +

@@ -95,6 +95,11 @@ class Rmatrix : public tabData, public Flow {
   Rmatrix();  // hosts the group methods: file "dir", separator ';'
   Rmatrix(std::string filename, char sep);
 
+  // The loader's first pass, then: a name that heads both an annotation
+  // column and an annotation line ("weight", "flownorm") is an alternative
+  // so named, which a comparison matrix cannot have; refused as such.
+  void preloadData() override;
+
   // Completes missing entries by reciprocity; with logit takes natural
   // logarithms strictly above the diagonal. Refuses, before completing, a
   // line shorter than the header, a table that is not square, rows that do not name the
