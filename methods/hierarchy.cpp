@@ -9,12 +9,14 @@
 // every matrix is solved once, in report order. The report prints each
 // matrix's loader warnings where its own report begins.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -75,6 +77,7 @@ class ModelWalk {
         result_(result) {
     // The goal is found again by name when a file of the model lists it.
     const fs::path goal = dir_ / fs::path(goalFile).filename();
+    goalName_ = fs::path(goalFile).filename().string();
     byPath_[goal.string()] = 0;
     addMatrix(goal.string(), "");
     result_.matrices[0].name = result_.matrices[0].source->tabname;
@@ -119,18 +122,69 @@ class ModelWalk {
     std::size_t next;
   };
 
-  // The matrix that name stands for (reading it when it is new), or -1 for a
-  // leaf. parent lists the name.
-  int resolve(const std::string& name, int parent) {
-    if (alwaysLeaf(name)) return -1;
-    const std::string path = (dir_ / (name + ".csv")).string();
-    auto found = byPath_.find(path);
-    if (found != byPath_.end()) return found->second;
+  // The file of the model that stands for a name: X.csv, or a file whose
+  // name without the blanks around its stem is X.csv; empty for none. A
+  // file that differs from X.csv in letter case alone is refused as the
+  // slip it must be.
+  std::string fileFor(const std::string& bare, int parent) {
+    const std::string exact = bare + ".csv";
     std::error_code ec;
-    const bool criterion = fs::is_regular_file(fs::status(path, ec));
-    if (!criterion) {
-      byPath_[path] = -1;
+    if (fs::is_regular_file(fs::status(dir_ / exact, ec))) return exact;
+    listDirectory();
+    const auto blanks = byBareName_.find(bare);
+    if (blanks != byBareName_.end()) return blanks->second;
+    const auto twin = byLowerName_.find(lower(exact));
+    if (twin != byLowerName_.end() && twin->second != goalName_)
+      refuseFile(result_.matrices[parent].file,
+                 "Input error! " + exact + " not found; " + twin->second + " is there\n");
+    return "";
+  }
+
+  // The regular files of the model's directory whose extension is ".csv", by
+  // their stem without the blanks around it and by their lower-case name;
+  // listed once.
+  void listDirectory() {
+    if (listed_) return;
+    listed_ = true;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir_.empty() ? fs::path(".") : dir_, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      std::error_code type;
+      if (!it->is_regular_file(type)) continue;
+      const std::string file = it->path().filename().string();
+      if (it->path().extension() != ".csv") continue;
+      std::string stem = it->path().stem().string();
+      trim(stem, " \t");
+      byBareName_.emplace(stem, file);
+      byLowerName_.emplace(lower(file), file);
+    }
+  }
+
+  static std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  }
+
+  // The matrix that name stands for (reading it when it is new), or -1 for a
+  // leaf. parent lists the name. Names are matched to files without the
+  // blanks around them, as rows are matched to columns.
+  int resolve(const std::string& name, int parent) {
+    std::string bare = name;
+    trim(bare, " \t");
+    if (bare.empty() || alwaysLeaf(bare)) return -1;
+    const std::string exactPath = (dir_ / (bare + ".csv")).string();
+    auto known = byPath_.find(exactPath);
+    if (known != byPath_.end()) return known->second;
+    const std::string file = fileFor(bare, parent);
+    if (file.empty()) {
+      byPath_[exactPath] = -1;
       return -1;
+    }
+    const std::string path = (dir_ / file).string();
+    auto found = byPath_.find(path);
+    if (found != byPath_.end()) {
+      byPath_[exactPath] = found->second;
+      return found->second;
     }
     if (static_cast<int>(result_.matrices.size()) == kMaxHierarchyMatrices) {
       std::ostringstream text;
@@ -141,6 +195,7 @@ class ModelWalk {
     }
     const int index = static_cast<int>(result_.matrices.size());
     byPath_[path] = index;
+    byPath_[exactPath] = index;
     addMatrix(path, name);
     return index;
   }
@@ -166,6 +221,26 @@ class ModelWalk {
     result_.matrices.push_back(std::move(m));
   }
 
+ public:
+  // The ".csv" files of the directory (extension in any letter case) that
+  // no matrix of the model is read from, in name order.
+  std::vector<std::string> filesNotRead() {
+    std::set<std::string> read;
+    for (const HierarchyMatrix& m : result_.matrices)
+      read.insert(fs::path(m.file).filename().string());
+    std::vector<std::string> unread;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir_.empty() ? fs::path(".") : dir_, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      const std::string file = it->path().filename().string();
+      if (lower(it->path().extension().string()) == ".csv" && read.count(file) == 0)
+        unread.push_back(file);
+    }
+    std::sort(unread.begin(), unread.end());
+    return unread;
+  }
+
+ private:
   // Refuses a name met again on the path that leads to it, with that path.
   [[noreturn]] void refuseCycle(const std::vector<Frame>& stack, const std::string& name) const {
     std::string path;
@@ -181,6 +256,10 @@ class ModelWalk {
   GroupObserver* observer_;
   HierarchyResult& result_;
   std::map<std::string, int> byPath_;  // file path -> matrix, -1 for a leaf
+  std::string goalName_;               // the goal's file name
+  bool listed_ = false;
+  std::map<std::string, std::string> byBareName_;   // stem without blanks -> file name
+  std::map<std::string, std::string> byLowerName_;  // lower-case file name -> file name
 };
 
 // The tree of lines, depth first from the goal; a criterion's children are
@@ -281,6 +360,7 @@ HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit
             parent.globalPriority * parent.localWeights[k];
   }
   buildTree(result);
+  result.notInModel = walk.filesNotRead();
   return result;
 }
 
@@ -329,6 +409,9 @@ void printHierarchyTree(std::ostream& out, const HierarchyResult& result) {
     out << "  " << std::setw(4) << ++rank << ". " << std::left
         << std::setw(static_cast<int>(nameWidth)) << result.alternatives[i] << std::right << "  "
         << result.priorities[i] << "\n";
+  for (std::size_t i = 0; i < result.notInModel.size(); ++i)
+    out << (i == 0 ? "\n  not in the model: " : ", ") << result.notInModel[i]
+        << (i + 1 == result.notInModel.size() ? "\n" : "");
   out << std::endl;
 }
 

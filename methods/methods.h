@@ -200,6 +200,10 @@ struct HierarchyResult {
   std::vector<std::string> alternatives;  // the leaves in order of first appearance
   std::vector<double> priorities;         // their global priorities; they sum to 1
   std::vector<int> ranking;               // indices into alternatives, highest first, ties in order
+  // What may be a slip in the model, for the reader to check: the ".csv"
+  // files of its directory (extension in any letter case) that no matrix
+  // reached, by name.
+  std::vector<std::string> notInModel;
 };
 
 // ---------------------------------------------------------------------------

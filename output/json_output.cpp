@@ -374,6 +374,12 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const 
   std::vector<std::string> ranking;
   for (int i : result.ranking) ranking.push_back(result.alternatives[static_cast<std::size_t>(i)]);
   putNames(doc.key("ranking"), ranking);
+  // What may be a slip in the model, only where there is any.
+  if (!result.notInModel.empty()) {
+    ObjectOut warnings(doc.key("warnings"));
+    putNames(warnings.key("not_in_the_model"), result.notInModel);
+    warnings.close();
+  }
   closeDocument(out, doc, false, [](JsonFindings&) {});
 }
 
