@@ -2,7 +2,6 @@
 // comparison matrix; gGMM combines the members' geometric-mean weights into a
 // consensus, gPM joins the members' flows into one group flow and solves it.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -57,23 +56,13 @@ void forEachEntry(const fs::path& dir, Visit visit) {
   }
 }
 
-// Whether a path's extension is ".csv" in any letter case.
-bool isCsv(const fs::path& p) {
-  const std::string ext = p.extension().string();
-  if (ext.size() != 4 || ext[0] != '.') return false;
-  const char* csv = "csv";
-  for (std::size_t i = 1; i < 4; ++i)
-    if (std::tolower(static_cast<unsigned char>(ext[i])) != csv[i - 1]) return false;
-  return true;
-}
-
 // The member files of dir: entries whose extension is ".csv" in any letter
 // case (the entry type is not consulted), in ascending path order.
 std::vector<fs::path> memberFiles(const fs::path& dir) {
   validateDirectory(dir);
   std::vector<fs::path> files;
   forEachEntry(dir, [&](const fs::directory_entry& entry) {
-    if (isCsv(entry.path())) files.push_back(entry.path());
+    if (hasCsvExtension(entry.path())) files.push_back(entry.path());
   });
   if (files.empty()) refuse(kStatusRefused, "\nSomething went wrong. There are no files.\n\n");
   std::sort(files.begin(), files.end(), sort_vector);

@@ -9,7 +9,6 @@
 // every matrix is solved once, in report order. The report prints each
 // matrix's loader warnings where its own report begins.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <iomanip>
@@ -133,36 +132,32 @@ class ModelWalk {
     listDirectory();
     const auto blanks = byBareName_.find(bare);
     if (blanks != byBareName_.end()) return blanks->second;
-    const auto twin = byLowerName_.find(lower(exact));
+    const auto twin = byLowerName_.find(toLower(exact));
     if (twin != byLowerName_.end() && twin->second != goalName_)
       refuseFile(result_.matrices[parent].file,
                  "Input error! " + exact + " not found; " + twin->second + " is there\n");
     return "";
   }
 
-  // The regular files of the model's directory whose extension is ".csv", by
-  // their stem without the blanks around it and by their lower-case name;
-  // listed once.
+  // The directory's entries whose extension is ".csv" in any letter case,
+  // and its regular files whose extension is ".csv" by their stem without
+  // the blanks around it and by their lower-case name; listed once.
   void listDirectory() {
     if (listed_) return;
     listed_ = true;
     std::error_code ec;
     for (fs::directory_iterator it(dir_.empty() ? fs::path(".") : dir_, ec), end; !ec && it != end;
          it.increment(ec)) {
-      std::error_code type;
-      if (!it->is_regular_file(type)) continue;
+      if (!hasCsvExtension(it->path())) continue;
       const std::string file = it->path().filename().string();
-      if (it->path().extension() != ".csv") continue;
+      csvEntries_.push_back(file);
+      std::error_code type;
+      if (!it->is_regular_file(type) || it->path().extension() != ".csv") continue;
       std::string stem = it->path().stem().string();
       trim(stem, " \t");
       byBareName_.emplace(stem, file);
-      byLowerName_.emplace(lower(file), file);
+      byLowerName_.emplace(toLower(file), file);
     }
-  }
-
-  static std::string lower(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
   }
 
   // The matrix that name stands for (reading it when it is new), or -1 for a
@@ -228,14 +223,10 @@ class ModelWalk {
     std::set<std::string> read;
     for (const HierarchyMatrix& m : result_.matrices)
       read.insert(fs::path(m.file).filename().string());
+    listDirectory();
     std::vector<std::string> unread;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir_.empty() ? fs::path(".") : dir_, ec), end; !ec && it != end;
-         it.increment(ec)) {
-      const std::string file = it->path().filename().string();
-      if (lower(it->path().extension().string()) == ".csv" && read.count(file) == 0)
-        unread.push_back(file);
-    }
+    for (const std::string& file : csvEntries_)
+      if (read.count(file) == 0) unread.push_back(file);
     std::sort(unread.begin(), unread.end());
     return unread;
   }
@@ -260,6 +251,7 @@ class ModelWalk {
   bool listed_ = false;
   std::map<std::string, std::string> byBareName_;   // stem without blanks -> file name
   std::map<std::string, std::string> byLowerName_;  // lower-case file name -> file name
+  std::vector<std::string> csvEntries_;             // names of the .csv entries, any case
 };
 
 // The tree of lines, depth first from the goal; a criterion's children are

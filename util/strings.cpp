@@ -137,4 +137,13 @@ void refuseRepeatedNames(const std::vector<std::string>& names, const char* what
   }
 }
 
+std::string toLower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool hasCsvExtension(const std::filesystem::path& p) {
+  return toLower(p.extension().string()) == ".csv";
+}
+
 }  // namespace pairwise

@@ -71,6 +71,10 @@ void remove_space(std::string& s);
 // blank, and no blank is left at either end; "\r" and "\f" stay as they are.
 void reduce_space(std::string& s);
 bool testCharInString(std::string s, char c);
+// The text with ASCII letters in lower case.
+std::string toLower(std::string s);
+// Whether a path's extension is ".csv" in any letter case.
+bool hasCsvExtension(const std::filesystem::path& p);
 std::string& ltrim(std::string& s, const std::string& set);
 std::string& rtrim(std::string& s, const std::string& set);
 std::string& trim(std::string& s, const std::string& set);
