@@ -34,7 +34,8 @@ struct Request {
 
 // Declares the options, reads them into a Request and answers what needs no
 // input by throwing a Refusal: help and version with status 0, no
-// arguments, a missing -f and parse errors with status 2.
+// arguments, a missing -f and parse errors with status 2 (on standard error
+// when the arguments ask for --format json or csv).
 Request parse(int argc, char** argv);
 
 // A self-overwriting progress line ("what: done of total", or "what: done"

@@ -184,37 +184,10 @@ void writeDocument(const Request& request, const Outcome& outcome) {
   std::cout.flush();
 }
 
-// Whether the command line asks for a document (--format json or csv), read
-// straight from the arguments: a command-line error is found before the
-// options are, and goes to standard error all the same.
-bool asksForDocument(int argc, char** argv) {
-  std::string format;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--format" && i + 1 < argc)
-      format = argv[++i];
-    else if (arg.rfind("--format=", 0) == 0)
-      format = arg.substr(9);
-  }
-  return format == "json" || format == "csv";
-}
-
-// The options, or the refusal of the command line; in a document's run the
-// refusal's text goes to standard error (help and version are answers, on
-// standard output).
-Request parseFor(int argc, char** argv) {
-  try {
-    return parse(argc, argv);
-  } catch (const Refusal& r) {
-    if (r.status() == kStatusCompleted || !asksForDocument(argc, argv)) throw;
-    throw Refusal(r.status(), r.what(), true);
-  }
-}
-
 }  // namespace
 
 int runPairwise(int argc, char** argv) {
-  const Request request = parseFor(argc, argv);
+  const Request request = parse(argc, argv);
   ProgressLine line;
   const Progress progress = line.progress();
 

@@ -65,9 +65,39 @@ bool parseOutputFormat(const std::string& word, OutputFormat& format) {
   return false;
 }
 
+// Whether the command line asks for a document (--format json or csv), read
+// straight from the arguments: a command-line error is found before the
+// options are, and goes to standard error in a document's run all the same.
+bool asksForDocument(int argc, char** argv) {
+  std::string word;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--format" && i + 1 < argc)
+      word = argv[++i];
+    else if (arg.rfind("--format=", 0) == 0)
+      word = arg.substr(9);
+  }
+  OutputFormat format = OutputFormat::Text;
+  return parseOutputFormat(word, format) && format != OutputFormat::Text;
+}
+
+Request parseOptions(int argc, char** argv);
+
 }  // namespace
 
 Request parse(int argc, char** argv) {
+  try {
+    return parseOptions(argc, argv);
+  } catch (const Refusal& r) {
+    // Help and version are answers, on standard output.
+    if (r.status() == kStatusCompleted || !asksForDocument(argc, argv)) throw;
+    throw Refusal(r.status(), r.what(), true);
+  }
+}
+
+namespace {
+
+Request parseOptions(int argc, char** argv) {
   if (argc == 1)
     refuse(kStatusUsage, "\n" + std::string(argv[0]) + " -h [--help] for more details.\n\n");
   int count = argc;
@@ -132,5 +162,7 @@ Request parse(int argc, char** argv) {
     refuse(kStatusUsage, "error parsing options: " + std::string(e.what()) + "\n");
   }
 }
+
+}  // namespace
 
 }  // namespace pairwise
