@@ -93,6 +93,7 @@ class ModelWalk {
       Frame& top = stack.back();
       const int m = top.matrix;
       if (top.next == result_.matrices[m].alternatives.size()) {
+        refuseMixed(result_.matrices[m]);
         onPath[m] = false;
         finished.push_back(m);
         stack.pop_back();
@@ -232,6 +233,33 @@ class ModelWalk {
   }
 
  private:
+  // Refuses a matrix that compares criteria with leaves: a matrix compares
+  // either criteria or alternatives, so such a leaf is a criterion whose
+  // file is missing or misspelt.
+  [[noreturn]] void refuseMixedMatrix(const HierarchyMatrix& m) const {
+    std::string criteria, leaves, files;
+    std::size_t missing = 0;
+    for (std::size_t k = 0; k < m.alternatives.size(); ++k) {
+      std::string bare = m.alternatives[k];
+      trim(bare, " \t");
+      std::string& list = m.childMatrix[k] >= 0 ? criteria : leaves;
+      list += (list.empty() ? "'" : ", '") + m.alternatives[k] + "'";
+      if (m.childMatrix[k] >= 0) continue;
+      files += (files.empty() ? "" : ", ") + bare + ".csv";
+      ++missing;
+    }
+    refuseFile(m.file, "Input error! This matrix compares criteria (" + criteria +
+                           ") with leaves (" + leaves +
+                           "): a matrix compares either criteria or alternatives. " +
+                           (missing == 1 ? "Is " : "Are ") + files + " missing or misspelt?\n");
+  }
+
+  void refuseMixed(const HierarchyMatrix& m) const {
+    const auto criteria = std::count_if(m.childMatrix.begin(), m.childMatrix.end(),
+                                        [](int child) { return child >= 0; });
+    if (criteria > 0 && criteria < static_cast<long>(m.childMatrix.size())) refuseMixedMatrix(m);
+  }
+
   // Refuses a name met again on the path that leads to it, with that path.
   [[noreturn]] void refuseCycle(const std::vector<Frame>& stack, const std::string& name) const {
     std::string path;
@@ -313,6 +341,26 @@ void buildTree(HierarchyResult& result) {
                    [&](int a, int b) { return key[a] > key[b]; });
 }
 
+// The leaves that fewer of the leaf-comparing criteria list than list the
+// most listed leaf. After the walk every matrix compares either criteria or
+// leaves.
+void findPartialLeaves(HierarchyResult& result) {
+  std::map<std::string, std::size_t> index;
+  for (std::size_t i = 0; i < result.alternatives.size(); ++i) index[result.alternatives[i]] = i;
+  std::vector<std::vector<std::string>> under(result.alternatives.size());
+  for (const HierarchyMatrix& m : result.matrices) {
+    if (m.childMatrix.empty() || m.childMatrix[0] >= 0) continue;
+    ++result.leafCriteria;
+    for (const std::string& leaf : m.alternatives) under[index[leaf]].push_back(m.name);
+  }
+  std::size_t most = 0;
+  for (const auto& criteria : under) most = std::max(most, criteria.size());
+  for (std::size_t count = 1; count < most; ++count)
+    for (std::size_t i = 0; i < under.size(); ++i)
+      if (under[i].size() == count)
+        result.comparedUnderOnly.push_back({result.alternatives[i], under[i]});
+}
+
 std::string verdictText(const HierarchyConsistency& c) {
   if (c.measure.empty()) return "";
   std::ostringstream os;
@@ -352,6 +400,7 @@ HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit
             parent.globalPriority * parent.localWeights[k];
   }
   buildTree(result);
+  findPartialLeaves(result);
   result.notInModel = walk.filesNotRead();
   return result;
 }
@@ -401,9 +450,23 @@ void printHierarchyTree(std::ostream& out, const HierarchyResult& result) {
     out << "  " << std::setw(4) << ++rank << ". " << std::left
         << std::setw(static_cast<int>(nameWidth)) << result.alternatives[i] << std::right << "  "
         << result.priorities[i] << "\n";
+  if (!result.notInModel.empty() || !result.comparedUnderOnly.empty()) out << "\n";
   for (std::size_t i = 0; i < result.notInModel.size(); ++i)
-    out << (i == 0 ? "\n  not in the model: " : ", ") << result.notInModel[i]
+    out << (i == 0 ? "  not in the model: " : ", ") << result.notInModel[i]
         << (i + 1 == result.notInModel.size() ? "\n" : "");
+  // One line per count of criteria, the leaves in order.
+  const auto& partial = result.comparedUnderOnly;
+  for (std::size_t i = 0; i < partial.size(); ++i) {
+    const bool first = i == 0 || partial[i].criteria.size() != partial[i - 1].criteria.size();
+    if (first)
+      out << "  compared under only " << partial[i].criteria.size() << " of " << result.leafCriteria
+          << " criteria: ";
+    else
+      out << ", ";
+    out << partial[i].name;
+    if (i + 1 == partial.size() || partial[i + 1].criteria.size() != partial[i].criteria.size())
+      out << "\n";
+  }
   out << std::endl;
 }
 

@@ -204,6 +204,16 @@ struct HierarchyResult {
   // files of its directory (extension in any letter case) that no matrix
   // reached, by name.
   std::vector<std::string> notInModel;
+  // The leaves that fewer of the criteria comparing leaves list than list
+  // the most listed leaf (a misspelt leaf, or the leaf it stands in for):
+  // each with the criteria that do list it, fewest first, then in order of
+  // first appearance.
+  struct PartialLeaf {
+    std::string name;
+    std::vector<std::string> criteria;
+  };
+  std::vector<PartialLeaf> comparedUnderOnly;
+  std::size_t leafCriteria = 0;  // the criteria comparing leaves
 };
 
 // ---------------------------------------------------------------------------

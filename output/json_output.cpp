@@ -375,9 +375,21 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const 
   for (int i : result.ranking) ranking.push_back(result.alternatives[static_cast<std::size_t>(i)]);
   putNames(doc.key("ranking"), ranking);
   // What may be a slip in the model, only where there is any.
-  if (!result.notInModel.empty()) {
+  if (!result.notInModel.empty() || !result.comparedUnderOnly.empty()) {
     ObjectOut warnings(doc.key("warnings"));
-    putNames(warnings.key("not_in_the_model"), result.notInModel);
+    if (!result.notInModel.empty()) putNames(warnings.key("not_in_the_model"), result.notInModel);
+    if (!result.comparedUnderOnly.empty()) {
+      std::ostream& list = warnings.key("compared_under_only");
+      list << '[';
+      for (std::size_t i = 0; i < result.comparedUnderOnly.size(); ++i) {
+        if (i > 0) list << ',';
+        ObjectOut leaf(list);
+        putString(leaf.key("name"), result.comparedUnderOnly[i].name);
+        putNames(leaf.key("criteria"), result.comparedUnderOnly[i].criteria);
+        leaf.close();
+      }
+      list << ']';
+    }
     warnings.close();
   }
   closeDocument(out, doc, false, [](JsonFindings&) {});

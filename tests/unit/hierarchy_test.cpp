@@ -148,19 +148,21 @@ TEST_F(ConsistentModelTest, MatricesAreReportedGoalFirstThenDepthFirst) {
 TEST_F(HierarchyTest, CriterionReachedByTwoPathsIsReadAndSolvedOnce) {
   write("goal.csv", "Goal;A;B\nA;1;3\nB;*;1\n");
   write("A.csv", "A;B;Shared\nB;1;1\nShared;1;1\n");
-  write("B.csv", "B;Shared;p\nShared;1;1\np;1;1\n");
+  write("B.csv", "B;Shared;Other\nShared;1;1\nOther;1;1\n");
   write("Shared.csv", "Shared;p;q\np;1;4\nq;*;1\n");
+  write("Other.csv", "Other;p;q\np;1;1\nq;1;1\n");
   std::string report;
   const HierarchyResult r = solve("GMM", &report);
-  ASSERT_EQ(r.matrices.size(), 4u);
+  ASSERT_EQ(r.matrices.size(), 5u);
   EXPECT_EQ(count(report, " Table: Shared\n"), 1);
   EXPECT_EQ(count(report, " Table: B\n"), 1);
   // B = 1/4 + 3/4·1/2 = 5/8; Shared = 3/4·1/2 + 5/8·1/2 = 11/16.
   EXPECT_NEAR(r.matrices[2].globalPriority, 5.0 / 8, kTol);
   EXPECT_NEAR(r.matrices[3].globalPriority, 11.0 / 16, kTol);
-  // p = 11/16·4/5 + 5/8·1/2 = 69/80, q = 11/16·1/5 = 11/80.
-  EXPECT_NEAR(priorityOf(r, "p"), 69.0 / 80, kTol);
-  EXPECT_NEAR(priorityOf(r, "q"), 11.0 / 80, kTol);
+  // Other = 5/8·1/2 = 5/16; p = 11/16·4/5 + 5/16·1/2 = 113/160,
+  // q = 11/16·1/5 + 5/16·1/2 = 47/160.
+  EXPECT_NEAR(priorityOf(r, "p"), 113.0 / 160, kTol);
+  EXPECT_NEAR(priorityOf(r, "q"), 47.0 / 160, kTol);
   int repeated = 0;
   for (const HierarchyNode& node : r.nodes)
     if (node.repeated) {
@@ -174,8 +176,9 @@ TEST_F(HierarchyTest, CriterionReachedByTwoPathsIsReadAndSolvedOnce) {
 // where a file of the looked-up name exists.
 TEST_F(HierarchyTest, NamesThatCouldLeaveTheDirectoryAreLeaves) {
   const std::string nul("n\0ul", 4);
-  write("goal.csv", "Goal;.;..;sub/x;" + nul + ";plain\n.;1;1;1;1;1\n..;1;1;1;1;1\n" +
-                        "sub/x;1;1;1;1;1\n" + nul + ";1;1;1;1;1\nplain;1;1;1;1;1\n");
+  write("goal.csv", "Goal;plain;odd\nplain;1;1\nodd;1;1\n");
+  write("odd.csv", "odd;.;..;sub/x;" + nul + "\n.;1;1;1;1\n..;1;1;1;1\n" + "sub/x;1;1;1;1\n" + nul +
+                       ";1;1;1;1\n");
   const std::string matrix = "T;a;b\na;1;2\nb;*;1\n";
   write("..csv", matrix);   // what "." would name
   write("...csv", matrix);  // what ".." would name
@@ -184,9 +187,10 @@ TEST_F(HierarchyTest, NamesThatCouldLeaveTheDirectoryAreLeaves) {
   write("n", matrix);  // what the name cut at its NUL would open
   write("plain.csv", matrix);
   const HierarchyResult r = solve("GMM");
-  ASSERT_EQ(r.matrices.size(), 2u);
+  ASSERT_EQ(r.matrices.size(), 3u);
   EXPECT_EQ(r.matrices[1].name, "plain");
-  EXPECT_EQ(r.alternatives, (std::vector<std::string>{".", "..", "sub/x", nul, "a", "b"}));
+  EXPECT_EQ(r.matrices[2].name, "odd");
+  EXPECT_EQ(r.alternatives, (std::vector<std::string>{"a", "b", ".", "..", "sub/x", nul}));
 }
 
 TEST_F(HierarchyTest, DirectoryOrOtherExtensionIsNoCriterion) {
@@ -201,6 +205,7 @@ TEST_F(HierarchyTest, DirectoryOrOtherExtensionIsNoCriterion) {
 TEST_F(HierarchyTest, GoalInTheWorkingDirectoryLooksUpItsCriteriaThere) {
   write("goal.csv", "Goal;c;d\nc;1;3\nd;*;1\n");
   write("c.csv", "c;a;b\na;1;1\nb;1;1\n");
+  write("d.csv", "d;a;b\na;1;3\nb;*;1\n");
   const fs::path cwd = fs::current_path();
   fs::current_path(dir_);
   HierarchyResult r;
@@ -209,9 +214,11 @@ TEST_F(HierarchyTest, GoalInTheWorkingDirectoryLooksUpItsCriteriaThere) {
     r = solveHierarchy("goal.csv", ';', false, *findMethod("GMM"), nullptr);
   }
   fs::current_path(cwd);
-  ASSERT_EQ(r.matrices.size(), 2u);
+  ASSERT_EQ(r.matrices.size(), 3u);
   EXPECT_EQ(r.matrices[1].file, "c.csv");
-  EXPECT_NEAR(priorityOf(r, "d"), 0.25, kTol);
+  EXPECT_EQ(r.matrices[2].file, "d.csv");
+  // a = 3/4·1/2 + 1/4·3/4
+  EXPECT_NEAR(priorityOf(r, "a"), 9.0 / 16, kTol);
 }
 
 // All ones: equal weights, exactly under GMM, up to the eigen-solver's and
@@ -254,8 +261,9 @@ TEST_F(HierarchyTest, VerdictsAreMarkedWhereTheyExceedTheirThreshold) {
 
 TEST_F(HierarchyTest, PotentialVerdictUsesTheTenPercentAngleFromFourAlternatives) {
   // An inconsistent complete 4x4 whose angle is 29.11 degrees.
-  write("goal.csv", "Goal;cyc;d\ncyc;1;1\nd;1;1\n");
+  write("goal.csv", "Goal;cyc;other\ncyc;1;1\nother;1;1\n");
   write("cyc.csv", "cyc;A;B;C;D\nA;1;3;5;2\nB;*;1;2;4\nC;*;*;1;3\nD;*;*;*;1\n");
+  write("other.csv", "other;A;B\nA;1;1\nB;1;1\n");
   const HierarchyResult r = solve("PM");
   const HierarchyConsistency& v = r.matrices[1].consistency;
   EXPECT_EQ(v.measure, "inc");
@@ -276,6 +284,7 @@ TEST_F(HierarchyTest, IncompletePotentialMatrixGivesLocalWeightsThatSumToOne) {
   // a-b and b-c given, a-c missing: one component, least-squares weights.
   write("goal.csv", "Goal;chain;z\nchain;1;1\nz;1;1\n");
   write("chain.csv", "chain;a;b;c\na;1;2;*\nb;*;1;2\nc;*;*;1\n");
+  write("z.csv", "z;p;q\np;1;1\nq;1;1\n");
   const HierarchyResult r = solve("PM");
   const std::vector<double>& w = r.matrices[1].localWeights;
   ASSERT_EQ(w.size(), 3u);
@@ -288,15 +297,17 @@ TEST_F(HierarchyTest, IncompletePotentialMatrixGivesLocalWeightsThatSumToOne) {
 TEST_F(HierarchyTest, TestsFollowEachMatrixReport) {
   write("goal.csv", "Goal;c;d\nc;1;3\nd;*;1\n");
   write("c.csv", "c;a;b;e\na;1;2;4\nb;*;1;2\ne;*;*;1\n");
+  write("d.csv", "d;a;b\na;1;1\nb;1;1\n");
   std::string report;
   solve("GMM", &report, true);
-  EXPECT_EQ(count(report, "# testing COP"), 2);
+  EXPECT_EQ(count(report, "# testing COP"), 3);
   EXPECT_LT(report.find("# end of testing COP"), report.find("table:  c"));
 }
 
 TEST_F(HierarchyTest, ReportPrintsTreeThenRanking) {
-  write("goal.csv", "Goal;c;d\nc;1;3\nd;*;1\n");
+  write("goal.csv", "Goal;c;e\nc;1;3\ne;*;1\n");
   write("c.csv", "c;a;d\na;1;1\nd;1;1\n");
+  write("e.csv", "e;d;a\nd;1;3\na;*;1\n");
   const std::string text = printed(solve("GMM"));
   EXPECT_EQ(text,
             "\n  ------------------------- \n       HIERARCHY (GMM)\n      goal:  Goal"
@@ -307,15 +318,17 @@ TEST_F(HierarchyTest, ReportPrintsTreeThenRanking) {
             "    c          0.75        0.75\n"
             "      a         0.5       0.375\n"
             "      d         0.5       0.375\n"
-            "    d          0.25        0.25\n"
+            "    e          0.25        0.25\n"
+            "      d        0.75      0.1875\n"
+            "      a        0.25      0.0625\n"
             "\n  Ranking (global priority)\n  -------------------------\n"
-            "     1. d  0.625\n"
-            "     2. a  0.375\n\n");
+            "     1. d  0.5625\n"
+            "     2. a  0.4375\n\n");
 }
 
-// goal ─2/3─ c1 ─2/3─ c2 ... ─ c(n-1): a chain of n matrices of two
-// alternatives, the next criterion (2/3) and a leaf (1/3), the last one
-// compares two leaves.
+// goal ─2/3─ c1 ─2/3─ c2 ... ─ c(n-2): a chain of n - 1 matrices of two
+// criteria, the next one (2/3) and side (1/3), the last one compares two
+// leaves; side compares two leaves x and y, equal.
 // Runs f on a thread with a stack of 256 KiB (the sanitizers' frames
 // included), and waits for it.
 template <typename F>
@@ -334,14 +347,16 @@ void runOnSmallStack(F f) {
 }
 
 void writeChain(const fs::path& dir, int n) {
-  for (int k = 0; k < n; ++k) {
+  for (int k = 0; k + 1 < n; ++k) {
     const std::string name = k == 0 ? "goal" : "c" + std::to_string(k);
-    const std::string next = k + 1 < n ? "c" + std::to_string(k + 1) : "end" + std::to_string(k);
-    const std::string leaf = "leaf" + std::to_string(k);
-    std::ofstream(dir / (name + ".csv")) << name << ";" << next << ";" << leaf << "\n"
-                                         << next << ";1;2\n"
-                                         << leaf << ";*;1\n";
+    const bool last = k + 2 == n;
+    const std::string first = last ? "end" : "c" + std::to_string(k + 1);
+    const std::string second = last ? "tail" : "side";
+    std::ofstream(dir / (name + ".csv")) << name << ";" << first << ";" << second << "\n"
+                                         << first << ";1;2\n"
+                                         << second << ";*;1\n";
   }
+  std::ofstream(dir / "side.csv") << "side;x;y\nx;1;1\ny;1;1\n";
 }
 
 TEST_F(HierarchyTest, ModelOfTheLargestSizeIsReadWithoutRecursion) {
@@ -350,9 +365,11 @@ TEST_F(HierarchyTest, ModelOfTheLargestSizeIsReadWithoutRecursion) {
   ASSERT_EQ(r.matrices.size(), static_cast<std::size_t>(kMaxHierarchyMatrices));
   int deepest = 0;
   for (const HierarchyNode& node : r.nodes) deepest = std::max(deepest, node.depth);
-  EXPECT_EQ(deepest, kMaxHierarchyMatrices);  // end9999 below c9999
-  EXPECT_NEAR(priorityOf(r, "leaf0"), 1.0 / 3, kTol);
-  EXPECT_NEAR(priorityOf(r, "leaf1"), 2.0 / 9, kTol);
+  EXPECT_EQ(deepest, kMaxHierarchyMatrices - 1);  // end below c9998
+  // side is listed under every criterion of the chain but the last:
+  // 1/3 + 2/9 + 4/27 + ... of the goal, all but (2/3)^9998.
+  EXPECT_NEAR(priorityOf(r, "x"), 0.5, kTol);
+  EXPECT_NEAR(priorityOf(r, "y"), 0.5, kTol);
   EXPECT_NEAR(std::accumulate(r.priorities.begin(), r.priorities.end(), 0.0), 1.0, kTol);
 
   // Its document is written on a thread whose stack holds a few frames
@@ -371,7 +388,7 @@ TEST_F(HierarchyTest, ModelOfTheLargestSizeIsReadWithoutRecursion) {
   EXPECT_EQ(std::count(document.begin(), document.end(), '['),
             std::count(document.begin(), document.end(), ']'));
   EXPECT_EQ(document.rfind("{\"method\":\"GMM\",\"table\":\"goal\",\"file\":\"goal.csv\",", 0), 0u);
-  EXPECT_NE(document.find("{\"name\":\"end9999\""), std::string::npos);
+  EXPECT_NE(document.find("{\"name\":\"end\""), std::string::npos);
   EXPECT_EQ(document.back(), '\n');
 }
 
@@ -401,10 +418,12 @@ TEST_F(HierarchyTest, ModelOneMatrixTooLargeIsRefusedNamingTheFile) {
   writeChain(dir_, kMaxHierarchyMatrices + 1);
   const Refused r = refusalOf(goal(), "GMM");
   EXPECT_EQ(r.status, kStatusRefused);
-  EXPECT_EQ(r.text, "  member: \"" + (dir_ / "c10000.csv").string() +
+  // The chain's 10000 matrices are read depth first: side, met again on
+  // the way back from the bottom, is the one too many.
+  EXPECT_EQ(r.text, "  member: \"" + (dir_ / "side.csv").string() +
                         "\"\nInput error! The model holds more than 10000 matrices: this "
                         "file, listed in \"" +
-                        (dir_ / "c9999.csv").string() + "\", would be one too many\n");
+                        (dir_ / "c9998.csv").string() + "\", would be one too many\n");
 }
 
 // Each refusal of a model names its file the way a group member's refusal
@@ -476,6 +495,7 @@ TEST_F(HierarchyTest, RefusalsNameTheirFileBeforeAnyReport) {
 TEST_F(HierarchyTest, WhatLoadingPrintedComesWithItsFile) {
   write("goal.csv", "Top;A;z\nA;1;2\nz;*;1\n");
   write("A.csv", "A;x;y\nx;1;1\ny;1;1\n");
+  write("z.csv", "z;x;y\nx;1;2\ny;*;1\n");
   std::string report;
   solve("GMM", &report);
   EXPECT_LT(report.find("table:  Top"), report.find(" Warning! Constant row: 0\n"));
