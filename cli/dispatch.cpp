@@ -5,6 +5,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <variant>
 
 #include "cli/cli.h"
 
@@ -166,6 +168,26 @@ class SpoolBuffer : public std::streambuf {
   char buffer_[1 << 16];
 };
 
+// The names a run's document uses as keys, each distinct once the bytes that
+// are not UTF-8 are replaced; a matrix's rows are named by their lines.
+void requireDistinctJsonNames(const Outcome& outcome) {
+  if (outcome.matrix) {
+    refuseMergedJsonNames(rowNames(*outcome.matrix), outcome.matrix->subjectLines);
+  } else if (outcome.hierarchy) {
+    refuseMergedJsonNames(outcome.hierarchy->alternatives);
+  } else if (outcome.result) {
+    std::visit(
+        [](const auto& r) {
+          using R = std::decay_t<decltype(r)>;
+          if constexpr (std::is_same_v<R, GroupPmResult>)
+            refuseMergedJsonNames(r.group.alternatives);
+          else
+            refuseMergedJsonNames(r.alternatives);
+        },
+        *outcome.result);
+  }
+}
+
 // Writes a run's document on standard output: spooled first where a
 // temporary file can be had, straight otherwise.
 void writeDocument(const Request& request, const Outcome& outcome) {
@@ -204,6 +226,7 @@ int runPairwise(int argc, char** argv) {
   try {
     const Outcome outcome = runRequest(request, nullptr, progress);
     line.clear();
+    if (request.format == OutputFormat::Json) requireDistinctJsonNames(outcome);
     writeDocument(request, outcome);
   } catch (const Refusal& r) {
     throw Refusal(r.status(), r.what(), true);

@@ -2,6 +2,7 @@
 // pass, then the test findings streamed into its last key as the tests find
 // them.
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
@@ -393,6 +394,24 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const 
     warnings.close();
   }
   closeDocument(out, doc, false, [](JsonFindings&) {});
+}
+
+void refuseMergedJsonNames(const std::vector<std::string>& names, const std::vector<int>& lines) {
+  std::map<std::string, std::size_t> seen;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string key = textOf(Json(names[i]));
+    const auto [first, fresh] = seen.emplace(key, i);
+    if (fresh || names[first->second] == names[i]) continue;
+    const std::size_t j = first->second;
+    const std::string which =
+        lines.size() == names.size()
+            ? "Lines " + std::to_string(lines[j]) + " and " + std::to_string(lines[i]) + " name"
+            : "'" + names[j] + "' and '" + names[i] + "' are";
+    refuse(kStatusRefused, "Input error! " + which +
+                               " alternatives that differ only in bytes that are not UTF-8: "
+                               "JSON writes both as " +
+                               key + "\n");
+  }
 }
 
 }  // namespace pairwise

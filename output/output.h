@@ -44,4 +44,11 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const 
 // appearance.
 void writeHierarchyCsv(std::ostream& out, const HierarchyResult& result);
 
+// Refuses alternatives whose names differ only in bytes that are not UTF-8:
+// a JSON document writes such bytes as U+FFFD, so the two would become one
+// key. lines[i], where given, is the line that names names[i]; the refusal
+// names both lines, or else both names.
+void refuseMergedJsonNames(const std::vector<std::string>& names,
+                           const std::vector<int>& lines = {});
+
 }  // namespace pairwise

@@ -166,6 +166,7 @@ void tabData::preloadData() {
       varweightRow = line;
     } else {
       subjects.push_back(first);
+      subjectLines.push_back(line + 1);
     }
   });
   ncols = static_cast<int>(variables.size());

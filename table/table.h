@@ -61,6 +61,7 @@ class tabData {
   int varweightRow = -1;
   int varflownormRow = -1;
   std::vector<std::string> subjects;
+  std::vector<int> subjectLines;  // each row's line in the file, 1-based
   std::vector<std::string> variables;
   std::string tabname;
   std::vector<std::vector<std::string>> textdata;
