@@ -2,13 +2,15 @@
 // chords, the basic cycle of every chord, the Tree objects, and the forest
 // and cycle reports.
 //
-// The forest grows by passes over the remaining edges, from the last one down
-// to the first, until a pass adds nothing. Tree membership is the per-node
-// tree number and every pass compacts the remaining edges in place, so a pass
-// costs time linear in the remaining edges; the trees, chords and their order
-// are those of the plain scan with set lookups and removals from the middle.
+// The forest is the one that passes over the remaining edges grow, from the
+// last edge down to the first, until a pass adds nothing: growTree runs the
+// passes (tree membership is the per-node tree number and every pass
+// compacts the remaining edges in place), growForest finds the same trees,
+// chords and order for every tree at once with an event queue.
 #include <algorithm>
+#include <limits>
 #include <ostream>
+#include <queue>
 #include <sstream>
 
 #include "graph/graph.h"
@@ -18,8 +20,11 @@ namespace pairwise {
 // ---------------------------------------------------------------------------
 // Growth.
 
-// The first tree starts from all edges: its first pass walks them by index
-// instead of a list of them, and keeps only those it leaves behind.
+// The forest the passes grow, found without them: an edge is taken at the
+// first point of the scan order (pass ascending, index descending) after one
+// of its ends joined the tree, so an event queue over the edges of the nodes
+// as they join gives the same tree edges, chords and their order in
+// O(E log E), where the passes take a scan of every remaining edge per tree.
 int FlowStructure::growForest() {
   forgetForest();
   const std::size_t edges = heads_.size();
@@ -27,10 +32,69 @@ int FlowStructure::growForest() {
   // Reserved room is not touched until it is written.
   chords_.items.reserve(edges);
   treeEdges_.items.reserve(std::min(edges, nodes_));
-  std::vector<int> remaining;
-  int k = 1;
-  bool more = grow(k, remaining, true);
-  while (more) more = grow(++k, remaining, false);
+  forgetLazy();
+  // The edges at every node, ascending.
+  std::vector<std::size_t> start(nodes_ + 1, 0);
+  for (std::size_t e = 0; e < edges; ++e) {
+    ++start[static_cast<std::size_t>(heads_[e]) + 1];
+    ++start[static_cast<std::size_t>(tails_[e]) + 1];
+  }
+  for (std::size_t v = 0; v < nodes_; ++v) start[v + 1] += start[v];
+  std::vector<int> incident(start.back());
+  {
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (std::size_t e = 0; e < edges; ++e) {
+      incident[next[static_cast<std::size_t>(heads_[e])]++] = static_cast<int>(e);
+      incident[next[static_cast<std::size_t>(tails_[e])]++] = static_cast<int>(e);
+    }
+  }
+  std::vector<char> taken(edges, 0);
+  // (pass, edge): the earlier pass first, within a pass the higher index.
+  using Event = std::pair<int, int>;
+  auto after = [](const Event& a, const Event& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  };
+  std::priority_queue<Event, std::vector<Event>, decltype(after)> queue(after);
+  // A node that joins at (pass, position) meets its edges below that
+  // position later in the same pass, the others in the next one.
+  auto join = [&](int node, int pass, int position) {
+    const auto v = static_cast<std::size_t>(node);
+    for (std::size_t i = start[v]; i < start[v + 1]; ++i) {
+      const int f = incident[i];
+      if (!taken[static_cast<std::size_t>(f)]) queue.emplace(f < position ? pass : pass + 1, f);
+    }
+  };
+  int k = 0;
+  std::size_t top = edges;  // the edges from top on are taken
+  for (;;) {
+    while (top > 0 && taken[top - 1]) --top;
+    if (top == 0) break;
+    // The next tree grows from the tail of the last edge left.
+    ++k;
+    const int root = tails_[top - 1];
+    roots_.push_back(root);
+    treeOf_[static_cast<std::size_t>(root)] = k;
+    join(root, 1, std::numeric_limits<int>::max());
+    while (!queue.empty()) {
+      const auto [pass, e] = queue.top();
+      queue.pop();
+      const auto edge = static_cast<std::size_t>(e);
+      if (taken[edge]) continue;
+      taken[edge] = 1;
+      const bool headIn = treeOf_[static_cast<std::size_t>(heads_[edge])] == k;
+      const bool tailIn = treeOf_[static_cast<std::size_t>(tails_[edge])] == k;
+      if (headIn && tailIn) {
+        chords_.items.push_back(e);
+        continue;
+      }
+      const int joined = headIn ? tails_[edge] : heads_[edge];
+      treeOf_[static_cast<std::size_t>(joined)] = k;
+      treeEdges_.items.push_back(e);
+      join(joined, pass, e);
+    }
+    treeEdges_.closeSpan();
+    chords_.closeSpan();
+  }
   return k;
 }
 

@@ -2,7 +2,9 @@
 // reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
+#include <random>
 #include <string>
 
 #include "graph/graph.h"
@@ -133,6 +135,52 @@ TEST(SpanningForest, SetSpanningTreeRemovesWhatItTakesAndSaysWhetherEdgesRemain)
   EXPECT_FALSE(f.setSpanningTree(2, remaining));
   EXPECT_TRUE(remaining.empty());
   EXPECT_EQ(f.chords()[2], (std::vector<int>{0}));
+}
+
+// The forest grown at once equals the one the passes over the remaining
+// edges grow tree by tree: the same roots, tree edges and chords in the same
+// order, on multigraphs with parallel edges, loops, several components and
+// edges listed in any order (a shuffled chain needs many passes).
+TEST(SpanningForest, GrownAtOnceAsThePassesGrowIt) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 300; ++round) {
+    const int nodes = 2 + static_cast<int>(rng() % 30);
+    const int edges = 1 + static_cast<int>(rng() % 60);
+    std::vector<int> heads, tails;
+    const bool chain = round % 3 == 0;
+    for (int e = 0; e < edges; ++e) {
+      const int a = chain ? e % (nodes - 1) : static_cast<int>(rng() % nodes);
+      const int b = chain ? a + 1 : static_cast<int>(rng() % nodes);
+      heads.push_back(rng() % 2 ? a : b);
+      tails.push_back(heads.back() == a ? b : a);
+    }
+    if (chain) {
+      std::vector<std::size_t> order(heads.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::shuffle(order.begin(), order.end(), rng);
+      std::vector<int> h, t;
+      for (std::size_t i : order) h.push_back(heads[i]), t.push_back(tails[i]);
+      heads = h, tails = t;
+    }
+    FlowStructure atOnce, byPasses;
+    atOnce.capture(heads, tails, heads.size(), static_cast<std::size_t>(nodes));
+    byPasses.capture(heads, tails, heads.size(), static_cast<std::size_t>(nodes));
+    const int trees = atOnce.growForest();
+    std::vector<int> remaining(heads.size());
+    for (std::size_t i = 0; i < remaining.size(); ++i) remaining[i] = static_cast<int>(i);
+    int k = 0;
+    while (byPasses.growTree(++k, remaining)) {
+    }
+    ASSERT_EQ(trees, k) << round;
+    for (int tree = 1; tree <= k; ++tree) {
+      EXPECT_EQ(atOnce.root(tree), byPasses.root(tree)) << round;
+      EXPECT_EQ(std::vector<int>(atOnce.treeEdges()[tree]),
+                std::vector<int>(byPasses.treeEdges()[tree]))
+          << round << " tree " << tree;
+      EXPECT_EQ(std::vector<int>(atOnce.chords()[tree]), std::vector<int>(byPasses.chords()[tree]))
+          << round << " tree " << tree;
+    }
+  }
 }
 
 // Chord e0 closes the cycle 1 -e0-> 0 <-e2- 2 -e1-> 1.
