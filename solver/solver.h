@@ -32,6 +32,11 @@ struct SparseSolveReport {
 // derives from the component's size; a reference so that tests can force a
 // solve to stop early.
 std::size_t& sparseIterationCapOverride();
+// The preconditioner of a sparse solve: chosen by the component's shape (a
+// spanning tree where few node pairs lie off it, the diagonal otherwise), or
+// one of the two whatever the shape; a reference so that tests can fix it.
+enum class SparsePreconditioner { ByShape, Diagonal, SpanningTree };
+SparsePreconditioner& sparsePreconditionerOverride();
 // The zero-mean potentials of component c (in position order) from its sparse
 // Laplacian, by preconditioned conjugate gradients to a relative residual of
 // 1e-12. How the iteration ended goes into *report when report is given, also

@@ -1,6 +1,7 @@
 // The Laplace system of a large component without a dense matrix: the
-// sparse graph Laplacian solved by conjugate gradients with a diagonal
-// preconditioner. The Laplacian is singular with the all-ones kernel; the
+// sparse graph Laplacian solved by conjugate gradients, preconditioned by a
+// spanning tree where few node pairs lie off it (trees, chains, stars) and by
+// the diagonal otherwise. The Laplacian is singular with the all-ones kernel; the
 // right-hand side sums to zero over a component, so the iteration stays
 // consistent and the solution is fixed afterwards by removing its mean.
 #include <Eigen/IterativeLinearSolvers>
@@ -25,6 +26,11 @@ std::size_t& sparseLaplaceThreshold() {
   return threshold;
 }
 
+SparsePreconditioner& sparsePreconditionerOverride() {
+  static SparsePreconditioner choice = SparsePreconditioner::ByShape;
+  return choice;
+}
+
 std::size_t& sparseIterationCapOverride() {
   static std::size_t cap = 0;  // 0: the cap that solveSparseLaplace derives
   return cap;
@@ -34,6 +40,10 @@ namespace {
 
 // The relative residual |b - Lx| / |b| that the iteration has to reach.
 constexpr double kTolerance = 1e-12;
+
+// Up to this many node pairs off the spanning tree (or a fiftieth of the
+// nodes, where that is more), the tree preconditions the iteration.
+constexpr long long kTreePreconditionedPairs = 100;
 
 // The graph Laplacian of component c in compressed form, assembled straight
 // from the edges in linear time and memory: every row's columns ascending,
@@ -137,6 +147,124 @@ class ReportingPreconditioner : public Eigen::DiagonalPreconditioner<double> {
   mutable std::uint64_t applied_ = 0;
 };
 
+// A spanning tree of a component in local indices: the nodes in the order
+// they joined it (the root first) and each one's parent.
+struct SpanningTree {
+  std::vector<int> order;
+  std::vector<int> parent;
+};
+
+SpanningTree spanningTreeOf(const Flow& flow, int c, Eigen::Index n) {
+  const std::vector<int>& position = flow.localIndex();
+  const FlowStructure& s = flow.structure();
+  SpanningTree tree;
+  const auto size = static_cast<std::size_t>(n);
+  tree.parent.assign(size, -1);
+  std::vector<char> in(size, 0);
+  const int root = position[static_cast<std::size_t>(s.root(c))];
+  tree.order.push_back(root);
+  in[static_cast<std::size_t>(root)] = 1;
+  // Every tree edge, in the order added, joins one new node.
+  for (int e : s.treeEdges()[c]) {
+    const int h = position[static_cast<std::size_t>(s.head(e))];
+    const int t = position[static_cast<std::size_t>(s.tail(e))];
+    const int child = in[static_cast<std::size_t>(h)] ? t : h;
+    in[static_cast<std::size_t>(child)] = 1;
+    tree.parent[static_cast<std::size_t>(child)] = child == h ? t : h;
+    tree.order.push_back(child);
+  }
+  return tree;
+}
+
+// The preconditioner of a component with few cycles: the Laplacian of a
+// spanning tree, its edges weighted as the whole Laplacian weighs them
+// (parallel edges summed), solved exactly in two passes over the tree. The
+// conjugate gradient then ends within one step more than the component has
+// node pairs off the tree: one step for a chain, a star or any tree, where the
+// diagonal preconditioner needs about as many steps as the longest path.
+class TreePreconditioner {
+ public:
+  using StorageIndex = int;
+  enum { ColsAtCompileTime = Eigen::Dynamic, MaxColsAtCompileTime = Eigen::Dynamic };
+
+  void setTree(SpanningTree tree) { tree_ = std::move(tree); }
+  void setProgress(const Progress* progress) { progress_ = progress; }
+
+  template <typename Matrix>
+  TreePreconditioner& analyzePattern(const Matrix&) {
+    return *this;
+  }
+  template <typename Matrix>
+  TreePreconditioner& factorize(const Matrix& laplace) {
+    weight_.assign(tree_.parent.size(), 1.0);
+    for (int v : tree_.order) {
+      const int p = tree_.parent[static_cast<std::size_t>(v)];
+      if (p >= 0) weight_[static_cast<std::size_t>(v)] = -laplace.coeff(v, p);
+    }
+    return *this;
+  }
+  template <typename Matrix>
+  TreePreconditioner& compute(const Matrix& laplace) {
+    return factorize(laplace);
+  }
+
+  // z with L_T z = r and mean 0: the sum of r over the subtree below v flows
+  // through v's edge to its parent, so z_v = z_parent + sum / weight.
+  template <typename Rhs>
+  Eigen::VectorXd solve(const Eigen::MatrixBase<Rhs>& r) const {
+    if (progress_ != nullptr) progress_->report("conjugate-gradient iterations", applied_++);
+    Eigen::VectorXd sum = r;
+    for (std::size_t i = tree_.order.size(); i-- > 1;) {
+      const int v = tree_.order[i];
+      sum(tree_.parent[static_cast<std::size_t>(v)]) += sum(v);
+    }
+    Eigen::VectorXd z(sum.size());
+    z(tree_.order[0]) = 0.0;
+    for (std::size_t i = 1; i < tree_.order.size(); ++i) {
+      const int v = tree_.order[i];
+      const auto k = static_cast<std::size_t>(v);
+      z(v) = z(tree_.parent[k]) + sum(v) / weight_[k];
+    }
+    z.array() -= z.mean();
+    return z;
+  }
+  Eigen::ComputationInfo info() const { return Eigen::Success; }
+
+ private:
+  SpanningTree tree_;
+  std::vector<double> weight_;  // of each node's edge to its parent
+  const Progress* progress_ = nullptr;
+  mutable std::uint64_t applied_ = 0;
+};
+
+// What conjugate gradients reached.
+struct Iteration {
+  Eigen::VectorXd x;
+  long long iterations = 0;
+  double error = 0.0;
+  bool converged = false;
+};
+
+// Conjugate gradients on the Laplacian with preconditioner P (set up by
+// prepare), to the tolerance within the cap.
+template <typename P, typename Prepare>
+Iteration iterate(const Eigen::SparseMatrix<double>& laplace, const Eigen::VectorXd& b,
+                  std::size_t cap, Prepare prepare) {
+  Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper, P> cg;
+  cg.setTolerance(kTolerance);
+  cg.setMaxIterations(static_cast<Eigen::Index>(cap));
+  prepare(cg.preconditioner());
+  cg.compute(laplace);
+  Iteration result;
+  result.x = cg.solve(b);
+  result.iterations = static_cast<long long>(cg.iterations());
+  result.error = cg.error();
+  // info() is NoConvergence when the error is above the tolerance; a NaN
+  // error fails the comparison as well.
+  result.converged = cg.info() == Eigen::Success && cg.error() <= kTolerance;
+  return result;
+}
+
 }  // namespace
 
 Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report) {
@@ -145,10 +273,6 @@ Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report)
   const auto n = static_cast<Eigen::Index>(flow.components()[c].size());
   const Eigen::SparseMatrix<double> laplace = laplacianOf(flow, c, n);
   b.array() -= b.mean();  // rounding may leave a component of the kernel
-  Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper,
-                           ReportingPreconditioner>
-      cg;
-  cg.setTolerance(kTolerance);
   // In exact arithmetic conjugate gradients end within n steps on an n x n
   // system (here within n - 1, the Laplacian's rank, since b lies in its
   // range). In floating point the search directions lose their conjugacy and
@@ -159,26 +283,38 @@ Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report)
   const std::size_t cap = sparseIterationCapOverride() != 0
                               ? sparseIterationCapOverride()
                               : static_cast<std::size_t>(10 * n + 1000);
-  cg.setMaxIterations(static_cast<Eigen::Index>(cap));
-  cg.preconditioner().setProgress(&flow.progress);
-  cg.compute(laplace);
-  Eigen::VectorXd x = cg.solve(b);
-  // info() is NoConvergence when the error is above the tolerance; a NaN
-  // error fails the comparison as well.
-  const bool converged = cg.info() == Eigen::Success && cg.error() <= kTolerance;
+  // The node pairs off a spanning tree: the rank of what the tree's Laplacian
+  // leaves out. Few of them, and the tree is the better preconditioner.
+  const long long pairs = (static_cast<long long>(laplace.nonZeros()) - n) / 2;
+  const long long offTree = pairs - (n - 1);
+  const SparsePreconditioner choice = sparsePreconditionerOverride();
+  const bool fewCycles = choice == SparsePreconditioner::ByShape
+                             ? offTree <= std::max<long long>(kTreePreconditionedPairs, n / 50)
+                             : choice == SparsePreconditioner::SpanningTree;
+  const Iteration run =
+      fewCycles
+          ? iterate<TreePreconditioner>(laplace, b, cap,
+                                        [&](TreePreconditioner& p) {
+                                          p.setTree(spanningTreeOf(flow, c, n));
+                                          p.setProgress(&flow.progress);
+                                        })
+          : iterate<ReportingPreconditioner>(laplace, b, cap, [&](ReportingPreconditioner& p) {
+              p.setProgress(&flow.progress);
+            });
   if (report != nullptr) {
-    report->iterations = static_cast<long long>(cg.iterations());
-    report->residual = cg.error();
-    report->converged = converged;
+    report->iterations = run.iterations;
+    report->residual = run.error;
+    report->converged = run.converged;
   }
-  if (!converged) {
+  if (!run.converged) {
     std::ostringstream message;
     message << "Solver error! The potentials of component " << c << " (" << n
-            << " alternatives) did not converge: " << cg.iterations()
-            << " iterations reached relative residual " << cg.error() << " against the tolerance "
+            << " alternatives) did not converge: " << run.iterations
+            << " iterations reached relative residual " << run.error << " against the tolerance "
             << kTolerance << "\n";
     refuse(kStatusRefused, message.str());
   }
+  Eigen::VectorXd x = run.x;
   flow.normalizePotentialEigen(x);
   return x;
 }

@@ -16,19 +16,26 @@
 
 namespace {
 
-// Sets the sparse threshold and the iteration cap override for one scope and
-// puts both back afterwards, also when the test fails or throws.
+// Sets the sparse threshold, the iteration cap override and the
+// preconditioner for one scope and puts them back afterwards, also when the
+// test fails or throws.
 struct SparseSettings {
   std::size_t savedThreshold;
   std::size_t savedCap;
-  SparseSettings(std::size_t threshold, std::size_t cap)
-      : savedThreshold(sparseLaplaceThreshold()), savedCap(sparseIterationCapOverride()) {
+  SparsePreconditioner savedPreconditioner;
+  SparseSettings(std::size_t threshold, std::size_t cap,
+                 SparsePreconditioner preconditioner = SparsePreconditioner::Diagonal)
+      : savedThreshold(sparseLaplaceThreshold()),
+        savedCap(sparseIterationCapOverride()),
+        savedPreconditioner(sparsePreconditionerOverride()) {
     sparseLaplaceThreshold() = threshold;
     sparseIterationCapOverride() = cap;
+    sparsePreconditionerOverride() = preconditioner;
   }
   ~SparseSettings() {
     sparseLaplaceThreshold() = savedThreshold;
     sparseIterationCapOverride() = savedCap;
+    sparsePreconditionerOverride() = savedPreconditioner;
   }
 };
 
@@ -77,40 +84,66 @@ double trueRelativeResidual(const Flow& flow, const std::vector<Arc>& arcs,
   return (b - lx).norm() / b.norm();
 }
 
-// On connected random graphs, and on a long path (the slow case for the
-// iteration), the default cap is enough: the report says converged, with a
-// residual within the tolerance that the potentials really reach, and the
-// potentials are those of the dense solve.
+// On connected random graphs, on a long path (the slow case for the diagonal
+// preconditioner) and on a path with a few extra edges, under each
+// preconditioner: the default cap is enough, the report says converged, with
+// a residual within the tolerance that the potentials really reach, and the
+// potentials are those of the dense solve. The spanning tree ends a tree in
+// its first step (which Eigen does not count) and a tree with k extra edges
+// within k + 1 steps in exact arithmetic (twice that leaves room for
+// rounding). On the long path with extra edges a residual of 1e-12 leaves the
+// diagonal preconditioner's potentials a few 1e-10 off.
 TEST(SparseSolve, ReportsConvergenceAndMatchesTheDenseSolve) {
   std::mt19937 rng(41);
   struct Shape {
     int n, extra;
     bool path;
-  } shapes[] = {{500, 2000, false}, {1500, 6000, false}, {800, 0, true}};
+    double tolerance;
+  } shapes[] = {{500, 2000, false, 1e-10},
+                {1500, 6000, false, 1e-10},
+                {800, 0, true, 1e-10},
+                {2000, 30, true, 1e-9}};
+  const SparsePreconditioner preconditioners[] = {SparsePreconditioner::Diagonal,
+                                                  SparsePreconditioner::SpanningTree,
+                                                  SparsePreconditioner::ByShape};
   for (const Shape& s : shapes) {
     const std::vector<Arc> arcs = connectedArcs(s.n, s.extra, s.path, rng);
     auto dense = preparedFlow(numbered(s.n), arcs);
-    auto sparse = std::make_unique<Flow>(*dense);
     {
       SparseSettings settings(kDenseAlways, 0);
       dense->solve(true);
     }
-    ASSERT_EQ(sparse->ncomp, 1) << "n = " << s.n;
-    SparseSolveReport report;
-    report.residual = -1.0;  // every field must be written by the solve
-    const Eigen::VectorXd x = solveSparseLaplace(*sparse, 1, &report);
-    EXPECT_TRUE(report.converged) << "n = " << s.n;
-    EXPECT_GT(report.iterations, 0) << "n = " << s.n;
-    EXPECT_LE(report.iterations, 10LL * s.n + 1000) << "n = " << s.n;
-    EXPECT_GE(report.residual, 0.0) << "n = " << s.n;
-    EXPECT_LE(report.residual, 1e-12) << "n = " << s.n;
-    // The recurrence's residual drifts from the true one by rounding only.
-    EXPECT_LE(trueRelativeResidual(*sparse, arcs, x), 1e-10) << "n = " << s.n;
-    const Span<int> nodes = sparse->components()[1];
-    ASSERT_EQ(static_cast<std::size_t>(x.size()), nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-      EXPECT_NEAR(x(static_cast<Eigen::Index>(i)), dense->potential[nodes[i]], 1e-10)
-          << "n = " << s.n << ", node " << nodes[i];
+    for (SparsePreconditioner preconditioner : preconditioners) {
+      const std::string label = "n = " + std::to_string(s.n) + ", preconditioner " +
+                                std::to_string(static_cast<int>(preconditioner));
+      auto sparse = std::make_unique<Flow>(*dense);
+      ASSERT_EQ(sparse->ncomp, 1) << label;
+      SparseSettings settings(sparseLaplaceThreshold(), 0, preconditioner);
+      SparseSolveReport report;
+      report.iterations = -1;  // every field must be written by the solve
+      report.residual = -1.0;
+      const Eigen::VectorXd x = solveSparseLaplace(*sparse, 1, &report);
+      EXPECT_TRUE(report.converged) << label;
+      EXPECT_GE(report.iterations, 0) << label;
+      EXPECT_LE(report.iterations, 10LL * s.n + 1000) << label;
+      const bool tree = preconditioner == SparsePreconditioner::SpanningTree ||
+                        (preconditioner == SparsePreconditioner::ByShape && s.path);
+      if (tree && s.path) {
+        EXPECT_LE(report.iterations, 2 * s.extra + 2) << label;
+      }
+      if (preconditioner == SparsePreconditioner::Diagonal) {
+        EXPECT_GT(report.iterations, 0) << label;
+      }
+      EXPECT_GE(report.residual, 0.0) << label;
+      EXPECT_LE(report.residual, 1e-12) << label;
+      // The recurrence's residual drifts from the true one by rounding only.
+      EXPECT_LE(trueRelativeResidual(*sparse, arcs, x), 1e-10) << label;
+      const Span<int> nodes = sparse->components()[1];
+      ASSERT_EQ(static_cast<std::size_t>(x.size()), nodes.size());
+      for (std::size_t i = 0; i < nodes.size(); ++i)
+        EXPECT_NEAR(x(static_cast<Eigen::Index>(i)), dense->potential[nodes[i]], s.tolerance)
+            << label << ", node " << nodes[i];
+    }
   }
 }
 
