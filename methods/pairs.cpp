@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "methods/methods.h"
+#include "table/line_reader.h"
 
 namespace pairwise {
 
@@ -31,11 +32,20 @@ bool isNumberCell(const std::string& cell, int physicalLine) {
   }
 }
 
+// The table name of a list: its file name without ".csv" (and ".gz"), or
+// "stdin".
+std::string listName(const std::string& path) {
+  if (path == "-") return "stdin";
+  std::filesystem::path name = std::filesystem::path(path).filename();
+  if (name.extension() == ".gz") name = name.stem();
+  return name.stem().string();
+}
+
 }  // namespace
 
 std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progress& progress,
                                 ListCells kind) {
-  const std::string text = readTableText(path);
+  LineReader reader(path);
   std::vector<std::string> names;
   std::unordered_map<std::string, int> index;
   std::vector<int> heads, tails;
@@ -45,16 +55,11 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
     if (added) names.push_back(name);
     return it->second;
   };
+  const std::uint64_t size = reader.size() > 0 ? reader.size() : Progress::kNoTotal;
   bool first = true;
   std::string line;
-  std::size_t pos = 0;
-  for (int physical = 0; pos < text.size(); ++physical) {
-    if (physical % 4096 == 0) progress.report("bytes read", pos, text.size());
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    line.assign(text, pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (int physical = 0; reader.next(line); ++physical) {
+    if (physical % 4096 == 0) progress.report("bytes read", reader.consumed(), size);
     if (line.find_first_not_of(kNameBlanks) == std::string::npos) continue;
     std::vector<std::string> cells = cellsOf(line, sep);
     if (cells.size() != 3)
@@ -93,7 +98,7 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
   }
   progress.finished();
   if (heads.empty()) refuse(kStatusRefused, "Input error! '" + path + "' holds no comparison\n");
-  auto flow = std::make_unique<Flow>(std::filesystem::path(path).stem().string());
+  auto flow = std::make_unique<Flow>(listName(path));
   flow->loadEdges(std::move(names), std::move(heads), std::move(tails), std::move(flows));
   flow->makeFlow();
   return flow;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
-packages=(g++ cmake make pkgconf libeigen3-dev libcxxopts-dev nlohmann-json3-dev libgtest-dev "$@")
+packages=(g++ cmake make pkgconf libeigen3-dev libcxxopts-dev nlohmann-json3-dev libgtest-dev zlib1g-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -7,6 +7,7 @@
 # output is compared byte for byte with <topic>/<NAME>.out, its exit status
 # with the row's, and, when <topic>/<NAME>.err exists, its standard error
 # byte for byte with that file (otherwise standard error passes through).
+# Standard input is <topic>/<NAME>.in when that file exists, else empty.
 set -u
 bin=$(readlink -f "$1") table=$(readlink -f "$2") name=$3
 dir=${table%.cases}
@@ -22,10 +23,12 @@ actual_err=$(mktemp)
 trap 'rm -f "$actual" "$actual_err"' EXIT
 cd "$dir" || exit 1
 if [ "$args" = "(none)" ]; then set --; else eval "set -- $args"; fi
+input=/dev/null
+[ -f "$name.in" ] && input="$name.in"
 if [ -f "$expected_err" ]; then
-  ( exec -a pairwise "$bin" "$@" ) >"$actual" 2>"$actual_err" </dev/null
+  ( exec -a pairwise "$bin" "$@" ) >"$actual" 2>"$actual_err" <"$input"
 else
-  ( exec -a pairwise "$bin" "$@" ) >"$actual" </dev/null
+  ( exec -a pairwise "$bin" "$@" ) >"$actual" <"$input"
 fi
 got=$?
 fail=0

@@ -1,0 +1,43 @@
+// Reading a text file line by line as a stream, never holding the whole
+// text: a path, "-" for standard input, and gzip-compressed input (detected
+// by its magic bytes, whatever the name) through zlib.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pairwise {
+
+class LineReader {
+ public:
+  // Refuses, with the loader's message, a path that cannot be opened (a
+  // directory included).
+  explicit LineReader(const std::string& path);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // The next line without its '\n' and one trailing '\r'; a UTF-8 byte-order
+  // mark at the start of the text is dropped. False at the end. A stream
+  // that breaks off (a damaged gzip file) is refused.
+  bool next(std::string& line);
+  // Bytes of the file consumed so far, and its size (0 when unknown, as for
+  // standard input): what a progress line can count.
+  std::uint64_t consumed() const;
+  std::uint64_t size() const { return size_; }
+
+ private:
+  bool fill();
+
+  std::string path_;
+  void* file_ = nullptr;  // a gzFile
+  std::uint64_t size_ = 0;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool eof_ = false;
+  bool first_ = true;
+};
+
+}  // namespace pairwise
