@@ -476,6 +476,10 @@ class Flow : public Edgelist {
   std::map<int, double> weight;
   std::map<std::string, double> weightByName;
   std::map<int, double> flowDiff;
+  // The weight of every edge in the least squares, parallel to df_; empty
+  // when every edge weighs 1 (then nothing is multiplied by it).
+  std::vector<double> edgeWeight;
+  bool weighted() const { return !edgeWeight.empty(); }
   std::map<int, double> inconsistencyIndex;
   std::map<std::string, bool> flowFlags;
   std::string incUnit = "\xC2\xB0";  // the degree sign in UTF-8

@@ -163,9 +163,10 @@ void Flow::setTopology() {
   for (std::size_t e = 0; e < edges; ++e) {
     Balance& h = balance[static_cast<std::size_t>(idxin_[e])];
     Balance& t = balance[static_cast<std::size_t>(idxout_[e])];
-    h.sum += df_[e];
+    const double flow = weighted() ? edgeWeight[e] * df_[e] : df_[e];
+    h.sum += flow;
     h.touched = true;
-    t.sum -= df_[e];
+    t.sum -= flow;
     t.touched = true;
   }
   flowDiff.clear();

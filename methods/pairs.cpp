@@ -50,6 +50,8 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
   std::unordered_map<std::string, int> index;
   std::vector<int> heads, tails;
   std::vector<double> flows;
+  std::vector<double> weights;  // per line, once a line gives a weight
+  bool weighted = false;
   auto nodeOf = [&](const std::string& name) {
     auto [it, added] = index.emplace(name, static_cast<int>(names.size()));
     if (added) names.push_back(name);
@@ -62,10 +64,10 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
     if (physical % 4096 == 0) progress.report("bytes read", reader.consumed(), size);
     if (line.find_first_not_of(kNameBlanks) == std::string::npos) continue;
     std::vector<std::string> cells = cellsOf(line, sep);
-    if (cells.size() != 3)
+    if (cells.size() != 3 && cells.size() != 4)
       refuse(kStatusRefused, "Input error! Line " + lineText(physical) +
-                                 " should hold three cells, not " + std::to_string(cells.size()) +
-                                 "\n");
+                                 " should hold three cells, or four with a weight, not " +
+                                 std::to_string(cells.size()) + "\n");
     if (first) {
       first = false;
       if (!isNumberCell(cells[2], physical)) continue;  // a header line
@@ -95,11 +97,27 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
     heads.push_back(aPreferred ? a : b);
     tails.push_back(aPreferred ? b : a);
     flows.push_back(std::fabs(flow));
+    // The weight of the judgement in the least squares: 1 unless a fourth
+    // cell gives one.
+    double weight = 1.0;
+    if (cells.size() == 4) {
+      weight = readNumberCell(cells[3], physical, 3);
+      if (!(weight > 0.0) || !std::isfinite(weight)) {
+        std::ostringstream message;
+        message << "Input error! The weight in line " << physical + 1
+                << " should be a positive number, not " << weight << "\n";
+        refuse(kStatusRefused, message.str());
+      }
+      if (!weighted) weights.assign(flows.size() - 1, 1.0);
+      weighted = true;
+    }
+    if (weighted) weights.push_back(weight);
   }
   progress.finished();
   if (heads.empty()) refuse(kStatusRefused, "Input error! '" + path + "' holds no comparison\n");
   auto flow = std::make_unique<Flow>(listName(path));
   flow->loadEdges(std::move(names), std::move(heads), std::move(tails), std::move(flows));
+  flow->edgeWeight = std::move(weights);
   flow->makeFlow();
   return flow;
 }

@@ -14,7 +14,7 @@ void Flow::solve(bool useLaplace) {
     const Span<int> nodes = components()[c];
     if (nodes.size() == 1) {
       isolatedComponents.emplace_back(c, *nodes.begin());
-    } else if (isComplete(c)) {
+    } else if (isComplete(c) && !weighted()) {
       solve_complete(c);
     } else if (useLaplace) {
       solve_laplace(c);

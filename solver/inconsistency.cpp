@@ -60,8 +60,11 @@ void componentVectors(Flow& f, int c, Eigen::VectorXd* flows, Eigen::VectorXd& f
   f.structure().forEachEdgeOf(c, [&](int e) {
     if (k == size) return;  // only for trees grown by hand over shared edges
     const auto i = static_cast<std::size_t>(e);
-    if (flows) (*flows)(k) = f.df_[i];
-    fitted(k) = at(f.idxin_[i]) - at(f.idxout_[i]);
+    // A weighted edge counts as its flow and fit scaled by the root of its
+    // weight, as in the least squares.
+    const double scale = f.weighted() ? std::sqrt(f.edgeWeight[i]) : 1.0;
+    if (flows) (*flows)(k) = scale * f.df_[i];
+    fitted(k) = scale * (at(f.idxin_[i]) - at(f.idxout_[i]));
     ++k;
   });
 }
@@ -82,7 +85,7 @@ double Flow::setInconsistencyIndex(int c) {
   Eigen::VectorXd AX;
   double q = 0.0;
   const std::size_t edges = structure().edgeCount();
-  const bool inPlace = structure().edgeCountOf(c) == edges && df_.size() >= edges &&
+  const bool inPlace = !weighted() && structure().edgeCountOf(c) == edges && df_.size() >= edges &&
                        reinterpret_cast<std::uintptr_t>(df_.data()) % EIGEN_MAX_ALIGN_BYTES == 0;
   if (inPlace) {
     componentVectors(*this, c, nullptr, AX);

@@ -51,10 +51,11 @@ void Flow::makeLaplaceMatrix(int c) {
     const int w = position[static_cast<std::size_t>(s.tail(e))];
     const int J = position[static_cast<std::size_t>(s.head(e))];
     if (w < 0 || J < 0 || w >= n || J >= n) return;  // components not built
-    laplaceMatrix(w, J) -= 1.0;
-    laplaceMatrix(J, w) -= 1.0;
-    laplaceMatrix(w, w) += 1.0;
-    laplaceMatrix(J, J) += 1.0;
+    const double weight = weighted() ? edgeWeight[static_cast<std::size_t>(e)] : 1.0;
+    laplaceMatrix(w, J) -= weight;
+    laplaceMatrix(J, w) -= weight;
+    laplaceMatrix(w, w) += weight;
+    laplaceMatrix(J, J) += weight;
   });
 }
 

@@ -69,27 +69,41 @@ Eigen::SparseMatrix<double> laplacianOf(const Flow& flow, int c, Eigen::Index n)
   });
   for (std::size_t r = 0; r < rows; ++r) start[r + 1] += start[r];
   std::vector<int> unsorted(static_cast<std::size_t>(start[rows]));
+  // The edges' weights beside their ends, where the flow has any.
+  const bool weighted = flow.weighted();
+  std::vector<double> unsortedWeight(weighted ? unsorted.size() : 0);
   {
     std::vector<int> next(start.begin(), start.end() - 1);
     s.forEachEdgeOf(c, [&](int e) {
       int w = 0, J = 0;
       if (!ends(e, w, J)) return;
-      unsorted[static_cast<std::size_t>(next[static_cast<std::size_t>(w)]++)] = J;
-      unsorted[static_cast<std::size_t>(next[static_cast<std::size_t>(J)]++)] = w;
+      const auto atW = static_cast<std::size_t>(next[static_cast<std::size_t>(w)]++);
+      const auto atJ = static_cast<std::size_t>(next[static_cast<std::size_t>(J)]++);
+      unsorted[atW] = J;
+      unsorted[atJ] = w;
+      if (weighted) {
+        unsortedWeight[atW] = flow.edgeWeight[static_cast<std::size_t>(e)];
+        unsortedWeight[atJ] = flow.edgeWeight[static_cast<std::size_t>(e)];
+      }
     });
   }
   // The matrix is symmetric: visiting the rows in ascending order and
   // writing row r into the lists of its neighbours leaves every list sorted.
+  // An entry and its mirror carry the same edge, so the weight moves along.
   std::vector<int> sorted(unsorted.size());
+  std::vector<double> sortedWeight(unsortedWeight.size());
   {
     std::vector<int> next(start.begin(), start.end() - 1);
     for (std::size_t r = 0; r < rows; ++r)
       for (int k = start[r]; k < start[r + 1]; ++k) {
         const auto j = static_cast<std::size_t>(unsorted[static_cast<std::size_t>(k)]);
-        sorted[static_cast<std::size_t>(next[j]++)] = static_cast<int>(r);
+        const auto at = static_cast<std::size_t>(next[j]++);
+        sorted[at] = static_cast<int>(r);
+        if (weighted) sortedWeight[at] = unsortedWeight[static_cast<std::size_t>(k)];
       }
   }
   std::vector<int>().swap(unsorted);
+  std::vector<double>().swap(unsortedWeight);
   // Distinct columns per row plus the diagonal.
   Eigen::Index nonZeros = 0;
   for (std::size_t r = 0; r < rows; ++r) {
@@ -109,19 +123,27 @@ Eigen::SparseMatrix<double> laplacianOf(const Flow& flow, int c, Eigen::Index n)
     outer[r] = at;
     const int row = static_cast<int>(r);
     bool diagonal = false;
+    // The degree: the number of edge ends, or the sum of their weights.
+    double degree = static_cast<double>(start[r + 1] - start[r]);
+    if (weighted) {
+      degree = 0.0;
+      for (int k = start[r]; k < start[r + 1]; ++k)
+        degree += sortedWeight[static_cast<std::size_t>(k)];
+    }
     auto putDiagonal = [&] {
       inner[at] = row;
-      value[at++] = static_cast<double>(start[r + 1] - start[r]);  // the degree
+      value[at++] = degree;
       diagonal = true;
     };
     for (int k = start[r]; k < start[r + 1]; ++k) {
       const int j = sorted[static_cast<std::size_t>(k)];
+      const double weight = weighted ? sortedWeight[static_cast<std::size_t>(k)] : 1.0;
       if (!diagonal && j > row) putDiagonal();
       if (k > start[r] && j == sorted[static_cast<std::size_t>(k) - 1]) {
-        value[at - 1] -= 1.0;
+        value[at - 1] -= weight;
       } else {
         inner[at] = j;
-        value[at++] = -1.0;
+        value[at++] = -weight;
       }
     }
     if (!diagonal) putDiagonal();

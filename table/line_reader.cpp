@@ -4,9 +4,9 @@
 
 #include <zlib.h>
 
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 #include "util/util.h"
 
@@ -58,8 +58,8 @@ bool LineReader::fill() {
     begin_ = 0;
   }
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a very long line
-  const int got = gzread(handle(file_), buffer_.data() + end_,
-                         static_cast<unsigned>(buffer_.size() - end_));
+  const int got =
+      gzread(handle(file_), buffer_.data() + end_, static_cast<unsigned>(buffer_.size() - end_));
   // A gzip stream cut short reads as its end, with the error set.
   int code = Z_OK;
   const char* text = gzerror(handle(file_), &code);

@@ -33,6 +33,50 @@ struct Threshold {
   ~Threshold() { sparseLaplaceThreshold() = saved; }
 };
 
+// A judgement of integer weight k counts as k copies of its line: on lists
+// small enough for the dense solve and large enough for the sparse one (and
+// through the spanning-tree preconditioner on a chain), the weighted list and
+// the list with the lines repeated give the same potentials and angles.
+TEST(Pairs, IntegerWeightsCountAsRepeatedLines) {
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<double> ratio(0.2, 5.0);
+  struct Shape {
+    int n, extra;
+  } shapes[] = {{6, 8}, {600, 2400}, {1200, 0}};
+  for (const Shape& shape : shapes) {
+    std::ostringstream weighted, repeated;
+    weighted.precision(17);
+    repeated.precision(17);
+    auto line = [&](int a, int b) {
+      const double r = ratio(rng);
+      const int k = 1 + static_cast<int>(rng() % 3);
+      weighted << "v" << a << ";v" << b << ";" << r;
+      if (k > 1 || rng() % 2 == 0) weighted << ";" << k;
+      weighted << "\n";
+      for (int i = 0; i < k; ++i) repeated << "v" << a << ";v" << b << ";" << r << "\n";
+    };
+    for (int v = 1; v < shape.n; ++v) line(v - 1, v);
+    for (int e = 0; e < shape.extra; ++e) {
+      const int a = static_cast<int>(rng() % static_cast<unsigned>(shape.n));
+      const int b = static_cast<int>(rng() % static_cast<unsigned>(shape.n));
+      if (a != b) line(a, b);
+    }
+    ScratchDir dir;
+    const PmResult w = solvePairs(dir.write("weighted.csv", weighted.str()), ';', Progress());
+    const PmResult r = solvePairs(dir.write("repeated.csv", repeated.str()), ';', Progress());
+    ASSERT_EQ(w.components.size(), 1u);
+    ASSERT_EQ(r.components.size(), 1u);
+    const PmComponent& cw = w.components[0];
+    const PmComponent& cr = r.components[0];
+    ASSERT_EQ(cw.alternatives, cr.alternatives);
+    for (std::size_t i = 0; i < cw.alternatives.size(); ++i)
+      EXPECT_NEAR(cw.potentials[i], cr.potentials[i], 1e-8)
+          << "n = " << shape.n << ", " << cw.alternatives[i];
+    // Angles are rounded to two decimals.
+    EXPECT_NEAR(cw.inconsistencyDeg, cr.inconsistencyDeg, 0.011) << "n = " << shape.n;
+  }
+}
+
 TEST(Pairs, ListAndMatrixGiveTheSameReport) {
   std::mt19937 rng(18);
   // Ratios of at least 1 above the diagonal keep the matrix's edges in the
@@ -88,7 +132,12 @@ TEST(Pairs, RefusalsNameTheirLine) {
     const char* text;
     const char* refusal;
   } cases[] = {
-      {"A;B;2\nA;B;2;3\n", "Input error! Line 2 should hold three cells, not 4\n"},
+      {"A;B;2\nA;B;2;3;4\n",
+       "Input error! Line 2 should hold three cells, or four with a weight, not 5\n"},
+      {"A;B;2\nB;C;2;0\n",
+       "Input error! The weight in line 2 should be a positive number, not 0\n"},
+      {"A;B;2;-1\n", "Input error! The weight in line 1 should be a positive number, not -1\n"},
+      {"A;B;2;x\n", "Input error! Not a number: 'x' in line 1, cell 4\n"},
       {"A;B;0\n", "Input error! The ratio in line 1 should be a positive number, not 0\n"},
       {"A;B;2\nB;C;1/0\n", "Input error! Not a number: '1/0' in line 2, cell 3\n"},
       {"A;B;2\n ;C;2\n", "Input error! Line 2 has an empty name\n"},
