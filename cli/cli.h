@@ -30,6 +30,8 @@ struct Request {
   bool test = false;     // -t
   OutputFormat format = OutputFormat::Text;
   std::uint64_t copLimit = kListEvery;  // --cop-limit
+  int bootstrap = 0;                    // --bootstrap: resamples, 0 for none
+  std::uint64_t seed = 1;               // --seed
 };
 
 // Declares the options, reads them into a Request and answers what needs no

@@ -27,6 +27,7 @@ struct Outcome {
   std::optional<MethodResult> result;
   std::unique_ptr<Rmatrix> matrix;
   std::optional<HierarchyResult> hierarchy;
+  std::optional<BootstrapResult> bootstrap;
 };
 
 RunContext contextOf(const Request& request, const Rmatrix* matrix) {
@@ -39,12 +40,26 @@ RunContext contextOf(const Request& request, const Rmatrix* matrix) {
   return run;
 }
 
+// With --bootstrap, the resampled intervals of a potential-method result.
+void resampleIfAsked(const Request& request, Outcome& outcome, const Progress& progress) {
+  if (request.bootstrap == 0) return;
+  const PmResult* pm = outcome.result ? std::get_if<PmResult>(&*outcome.result) : nullptr;
+  if (pm == nullptr)
+    refuse(kStatusUsage,
+           " --bootstrap: resamples the comparisons of -m PM, on a matrix or with --pairs\n");
+  outcome.bootstrap = bootstrapList(*pm, request.bootstrap, request.seed, progress);
+}
+
 // Runs the request. With report set, the text report is written there as
 // the run goes: each matrix's table and tests before its method runs, the
 // group members as they are read.
 Outcome runRequest(const Request& request, std::ostream* report, const Progress& progress) {
   Outcome outcome;
   if (request.methodName.empty()) refuseMethod();
+  if (request.bootstrap > 0 &&
+      (request.input == InputKind::Hierarchy || request.method != &potentialMethodDescriptor()))
+    refuse(kStatusUsage,
+           " --bootstrap: resamples the comparisons of -m PM, on a matrix or with --pairs\n");
   if (request.margins && request.input != InputKind::Pairs)
     refuse(kStatusUsage, " --margins: the cells of a list of comparisons, with --pairs\n");
   TextGroupObserver textObserver(report != nullptr ? *report : std::cout, true);
@@ -74,6 +89,7 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
         refuse(kStatusUsage, " --pairs: -l takes logarithms of a matrix, not of a list\n");
       outcome.result = solvePairs(request.file, request.sep, progress,
                                   request.margins ? ListCells::Margins : ListCells::Ratios);
+      resampleIfAsked(request, outcome, progress);
       return outcome;
     case InputKind::Plain:
       break;
@@ -93,6 +109,7 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   }
   // A method name without a descriptor is refused after the table.
   outcome.result = requireMethod(request).onMatrix(matrix, progress);
+  resampleIfAsked(request, outcome, progress);
   return outcome;
 }
 
@@ -104,10 +121,13 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
   const MethodDescriptor& method =
       request.input == InputKind::Pairs ? potentialMethodDescriptor() : *request.method;
   method.text(out, *outcome.result, contextOf(request, outcome.matrix.get()));
+  if (outcome.bootstrap)
+    printBootstrap(out, std::get<PmResult>(*outcome.result), *outcome.bootstrap);
 }
 
 void writeMachineReadable(std::ostream& out, const Request& request, const Outcome& outcome) {
-  const RunContext run = contextOf(request, outcome.matrix.get());
+  RunContext run = contextOf(request, outcome.matrix.get());
+  if (outcome.bootstrap) run.bootstrap = &*outcome.bootstrap;
   if (outcome.hierarchy) {
     if (request.format == OutputFormat::Json)
       writeHierarchyJson(out, *outcome.hierarchy, run);
@@ -119,6 +139,8 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
       request.input == InputKind::Pairs ? potentialMethodDescriptor() : *request.method;
   if (request.format == OutputFormat::Json)
     method.json(out, *outcome.result, run);
+  else if (outcome.bootstrap)
+    writePmCsv(out, std::get<PmResult>(*outcome.result), &*outcome.bootstrap);
   else
     method.csv(out, *outcome.result);
 }

@@ -39,16 +39,24 @@ std::istream& operator>>(std::istream& is, Separator& s) {
 // billions of pairs, which no reader wants printed. A matrix lists them all.
 constexpr std::uint64_t kPairsCopLimit = 1000;
 
+// A whole number in decimal digits and nothing else.
+bool readWhole(const std::string& text, std::uint64_t& value) {
+  const char* last = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), last, value);
+  return !text.empty() && text[0] != '-' && r.ec == std::errc() && r.ptr == last;
+}
+
 // The value of --cop-limit: a count in decimal digits or "all".
 bool readCopLimit(const std::string& text, std::uint64_t& limit) {
   if (text == "all") {
     limit = kListEvery;
     return true;
   }
-  const char* last = text.data() + text.size();
-  const auto r = std::from_chars(text.data(), last, limit);
-  return !text.empty() && text[0] != '-' && r.ec == std::errc() && r.ptr == last;
+  return readWhole(text, limit);
 }
+
+// The most resamples --bootstrap takes.
+constexpr std::uint64_t kMostResamples = 100000;
 
 // "text", "json", "csv" to the format; false for any other word.
 bool parseOutputFormat(const std::string& word, OutputFormat& format) {
@@ -121,12 +129,16 @@ Request parseOptions(int argc, char** argv) {
         "format", "Output: [text|json|csv]", cxxopts::value<std::string>()->default_value("text"),
         "FORMAT")("cop-limit", "COP arc-pairs listed by PM: N|all (--pairs: 1000)",
                   cxxopts::value<std::string>(), "N");
+    options.add_options("Uncertainty")("bootstrap",
+                                       "-m PM: N resamples of the comparisons, intervals",
+                                       cxxopts::value<std::string>(), "N")(
+        "seed", "The resamples' seed (default 1)", cxxopts::value<std::string>(), "S");
 
     cxxopts::ParseResult result = options.parse(count, argv);
     // Help and version are answers, not refusals: they end the run with
     // status 0.
     if (result.count("help"))
-      refuse(kStatusCompleted, options.help({"", "Matrix", "Output"}) + "\n");
+      refuse(kStatusCompleted, options.help({"", "Matrix", "Output", "Uncertainty"}) + "\n");
     if (result.count("version"))
       refuse(kStatusCompleted,
              "\n"
@@ -157,6 +169,19 @@ Request parseOptions(int argc, char** argv) {
     request.logit = result["logit"].as<bool>();
     request.margins = result["margins"].as<bool>();
     request.test = result["test"].as<bool>();
+    if (result.count("bootstrap")) {
+      std::uint64_t resamples = 0;
+      if (!readWhole(result["bootstrap"].as<std::string>(), resamples) || resamples == 0 ||
+          resamples > kMostResamples)
+        refuse(kStatusUsage, " --bootstrap: a number of resamples from 1 to " +
+                                 std::to_string(kMostResamples) + "\n");
+      request.bootstrap = static_cast<int>(resamples);
+    }
+    if (result.count("seed")) {
+      if (!readWhole(result["seed"].as<std::string>(), request.seed))
+        refuse(kStatusUsage, " --seed: a whole number\n");
+      if (request.bootstrap == 0) refuse(kStatusUsage, " --seed: the seed of --bootstrap\n");
+    }
     return request;
   } catch (const cxxopts::exceptions::exception& e) {
     refuse(kStatusUsage, "error parsing options: " + std::string(e.what()) + "\n");

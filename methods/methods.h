@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "methods/bootstrap.h"
 #include "pairwise/results.h"
 #include "table/table.h"
 
@@ -224,11 +225,12 @@ enum class MethodInput { Matrix, Directory };
 
 // What the views need of a run besides its result.
 struct RunContext {
-  std::string method;                   // the descriptor's name
-  std::string path;                     // the file or directory as given
-  const Rmatrix* matrix = nullptr;      // the single matrix the method ran on, if any
-  bool test = false;                    // -t
-  std::uint64_t copLimit = kListEvery;  // the most COP arc-pairs listed
+  std::string method;                          // the descriptor's name
+  std::string path;                            // the file or directory as given
+  const Rmatrix* matrix = nullptr;             // the single matrix the method ran on, if any
+  bool test = false;                           // -t
+  std::uint64_t copLimit = kListEvery;         // the most COP arc-pairs listed
+  const BootstrapResult* bootstrap = nullptr;  // the resampled intervals, if any
 };
 
 struct MethodDescriptor {

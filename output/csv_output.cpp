@@ -1,6 +1,7 @@
 // The CSV view of a result: one row per alternative that has a weight, in row
 // order, with its component under the potential methods (RFC 4180 quoting).
 #include <cmath>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "output/output.h"
@@ -38,14 +39,29 @@ void writeWeightsCsv(std::ostream& out, const std::vector<std::string>& alternat
     out << csvField(alternatives[i]) << ',' << csvNumber(weights[i]) << "\r\n";
 }
 
-void writePmCsv(std::ostream& out, const PmResult& result) {
-  out << "alternative,weight,component\r\n";
+void writePmCsv(std::ostream& out, const PmResult& result, const BootstrapResult* bootstrap) {
+  out << "alternative,weight,component";
+  if (bootstrap != nullptr)
+    out << ",weight_2.5,weight_97.5,rank_2.5,rank_97.5,potential_2.5,potential_97.5,"
+           "standard_error";
+  out << "\r\n";
+  std::map<std::string, const BootstrapInterval*> intervals;
+  if (bootstrap != nullptr)
+    for (const BootstrapInterval& a : bootstrap->alternatives) intervals[a.name] = &a;
   // Rows by vertex index: the matrix's row order, the group flow's or the
   // list's order of first appearance.
   for (std::size_t i = 0; i < result.alternatives.size(); ++i) {
     if (result.componentOf[i] == 0) continue;  // no weight
     out << csvField(result.alternatives[i]) << ',' << csvNumber(result.weights[i]) << ','
-        << result.componentOf[i] << "\r\n";
+        << result.componentOf[i];
+    const auto it = intervals.find(result.alternatives[i]);
+    if (it != intervals.end()) {
+      const BootstrapInterval& a = *it->second;
+      for (double x : {a.weight.first, a.weight.second, a.rank.first, a.rank.second,
+                       a.potential.first, a.potential.second, a.standardError})
+        out << ',' << csvNumber(x);
+    }
+    out << "\r\n";
   }
 }
 

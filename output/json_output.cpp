@@ -328,9 +328,37 @@ void writeGmmJson(std::ostream& out, const GmmResult& r, const RunContext& run) 
   closeMatrixDocument(out, doc, run, r.weights);
 }
 
+// {"resamples", "seed", "alternatives": {name: {"component", "interval" (the
+// weight's), "rank_interval", "potential_interval", "standard_error"}}}.
+void putBootstrap(std::ostream& out, const BootstrapResult& b) {
+  ObjectOut object(out);
+  putNumber(object.key("resamples"), b.resamples);
+  object.key("seed") << b.seed;
+  ObjectOut alternatives(object.key("alternatives"));
+  auto pair = [](std::ostream& o, const std::pair<double, double>& p) {
+    o << '[';
+    putNumber(o, p.first);
+    o << ',';
+    putNumber(o, p.second);
+    o << ']';
+  };
+  for (const BootstrapInterval& a : b.alternatives) {
+    ObjectOut one(alternatives.key(a.name));
+    one.key("component") << a.component;
+    pair(one.key("interval"), a.weight);
+    pair(one.key("rank_interval"), a.rank);
+    pair(one.key("potential_interval"), a.potential);
+    putNumber(one.key("standard_error"), a.standardError);
+    one.close();
+  }
+  alternatives.close();
+  object.close();
+}
+
 void writePmJson(std::ostream& out, const PmResult& r, const RunContext& run) {
   ObjectOut doc = openDocument(out, run.method, r.table, run.path, r.alternatives);
   putPotentialMethod(doc, r);
+  if (run.bootstrap != nullptr) putBootstrap(doc.key("bootstrap"), *run.bootstrap);
   closeDocument(out, doc, run.test, [&](JsonFindings& sink) {
     if (run.matrix != nullptr) matrixFindingsHead(out, *run.matrix, sink);
     findRankReversals(*r.flow, sink);

@@ -30,7 +30,9 @@ void writeGroupPmJson(std::ostream& out, const GroupPmResult& result, const RunC
 void writeWeightsCsv(std::ostream& out, const std::vector<std::string>& alternatives,
                      const std::vector<double>& weights);
 // "alternative,weight,component", one row per alternative with a weight.
-void writePmCsv(std::ostream& out, const PmResult& result);
+// With bootstrap, the intervals and the standard error as seven more columns.
+void writePmCsv(std::ostream& out, const PmResult& result,
+                const BootstrapResult* bootstrap = nullptr);
 
 // The JSON document of a decision hierarchy: "method", "table" (the goal's
 // table name), "file", "alternatives" (the leaves in order of first

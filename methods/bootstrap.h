@@ -1,0 +1,50 @@
+// Intervals for the potential method's results: the comparisons resampled
+// with replacement (methods/bootstrap.cpp) and the least-squares standard
+// errors of small components; the text view (methods/bootstrap_report.cpp).
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pairwise/progress.h"
+#include "pairwise/results.h"
+
+namespace pairwise {
+
+// Components up to this many alternatives get standard errors (a dense
+// pseudo-inverse of their Laplacian).
+constexpr std::size_t kStandardErrorLimit = 2000;
+
+// One alternative's 2.5 % and 97.5 % percentiles over the resamples (NaN
+// where no resample drew a comparison of it) and the standard error of its
+// potential (NaN beyond kStandardErrorLimit or without a degree of freedom).
+struct BootstrapInterval {
+  std::string name;
+  int component = 0;
+  std::pair<double, double> weight;
+  std::pair<double, double> potential;
+  std::pair<double, double> rank;  // 1 is the highest potential of the component
+  double standardError = std::numeric_limits<double>::quiet_NaN();
+};
+
+struct BootstrapResult {
+  int resamples = 0;
+  std::uint64_t seed = 0;
+  std::vector<BootstrapInterval> alternatives;  // component by component, in their order
+};
+
+// resamples resamples of the flow's comparisons, drawn from seed: the same
+// seed gives the same intervals. Both cores share the resamples; progress
+// counts them.
+BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64_t seed,
+                              const Progress& progress);
+
+// The text section: per component a table of the point estimates (weight,
+// rank, potential) with their percentiles and the standard error.
+void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapResult& bootstrap);
+
+}  // namespace pairwise
