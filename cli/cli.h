@@ -30,6 +30,7 @@ struct Request {
   bool test = false;     // -t
   OutputFormat format = OutputFormat::Text;
   std::uint64_t copLimit = kListEvery;  // --cop-limit
+  bool harker = false;                  // --completion harker
 };
 
 // Declares the options, reads them into a Request and answers what needs no

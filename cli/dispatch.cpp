@@ -45,6 +45,8 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   if (request.methodName.empty()) refuseMethod();
   if (request.margins && request.input != InputKind::Pairs)
     refuse(kStatusUsage, " --margins: the cells of a list of comparisons, with --pairs\n");
+  if (request.harker && (request.input != InputKind::Plain || request.method != findMethod("EVM")))
+    refuse(kStatusUsage, " --completion harker: the eigenvector method on one matrix, -m EVM\n");
   TextGroupObserver textObserver(report != nullptr ? *report : std::cout, true);
   GroupObserver* observer = report != nullptr ? &textObserver : nullptr;
   switch (request.input) {
@@ -89,6 +91,7 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     matrix.showSource(*report, 10);
     if (request.test) matrix.testRMatrix(*report);
   }
+  matrix.harkerCompletion = request.harker;
   // A method name without a descriptor is refused after the table.
   outcome.result = requireMethod(request).onMatrix(matrix, progress);
   return outcome;
