@@ -254,10 +254,7 @@ void putPotentialMethod(ObjectOut& doc, const PmResult& r) {
 
 // An incomplete matrix's completion: how it was made, and the entries it
 // filled in by name.
-void putCompletion(ObjectOut& doc, const std::string& how,
-                   const std::vector<CompletedEntry>& entries) {
-  putString(doc.key("completion"), how);
-  std::ostream& out = doc.key("completed");
+void putCompleted(std::ostream& out, const std::vector<CompletedEntry>& entries) {
   out << '[';
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) out << ',';
@@ -268,6 +265,20 @@ void putCompletion(ObjectOut& doc, const std::string& how,
     entry.close();
   }
   out << ']';
+}
+
+void putCompletion(ObjectOut& doc, const std::string& how,
+                   const std::vector<CompletedEntry>& entries) {
+  putString(doc.key("completion"), how);
+  putCompleted(doc.key("completed"), entries);
+}
+
+// The entries a criterion's matrix had completed; null for a complete one.
+const std::vector<CompletedEntry>* completedOf(const MethodResult& result) {
+  const std::vector<CompletedEntry>* entries = nullptr;
+  if (const auto* evm = std::get_if<EvmResult>(&result)) entries = &evm->completed;
+  if (const auto* gmm = std::get_if<GmmResult>(&result)) entries = &gmm->completed;
+  return entries != nullptr && !entries->empty() ? entries : nullptr;
 }
 
 // A criterion's verdict under the keys of the single-matrix documents, with
@@ -306,6 +317,9 @@ bool openHierarchyNode(std::ostream& out, const HierarchyResult& result, int i) 
   }
   putVerdict(j.key("consistency"),
              result.matrices[static_cast<std::size_t>(node.matrix)].consistency);
+  const auto* completed =
+      completedOf(result.matrices[static_cast<std::size_t>(node.matrix)].result);
+  if (completed != nullptr) putCompleted(j.key("completed"), *completed);
   if (node.repeated) j.key("listed_above") << "true";
   j.key("children") << '[';
   return true;

@@ -128,7 +128,8 @@ TEST(OptimalCompletion, ReproducesThePublishedFourByFourToTheExactOptimum) {
   EXPECT_EQ(evm.missingPairs, 1);
   EXPECT_EQ(evm.completion, "optimal");
   EXPECT_NEAR(evm.lambdaMax, p.lambda, 1e-12);
-  for (int i = 0; i < 4; ++i) EXPECT_NEAR(evm.weights[static_cast<std::size_t>(i)], p.right(i), 1e-12);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(evm.weights[static_cast<std::size_t>(i)], p.right(i), 1e-12);
 }
 
 TEST(OptimalCompletion, MatchesABruteForceMinimisationOfThePerronRoot) {
@@ -157,16 +158,16 @@ TEST(OptimalCompletion, MatchesABruteForceMinimisationOfThePerronRoot) {
     // The root is flat at the optimum, so the entries agree to about the
     // square root of the root's agreement.
     for (int i = 0; i < c.n; ++i)
-      for (int j = 0; j < c.n; ++j) EXPECT_NEAR(std::log(run.matrix(i, j)), std::log(brute(i, j)), 1e-4);
+      for (int j = 0; j < c.n; ++j)
+        EXPECT_NEAR(std::log(run.matrix(i, j)), std::log(brute(i, j)), 1e-4);
   }
 }
 
 TEST(OptimalCompletion, SatisfiesTheStationarityConditionToRounding) {
   // At the optimum d lambda / d ln a_ij = (v_i a_ij w_j - v_j a_ji w_i) / v'w
   // vanishes for every missing pair: a_ij^2 = v_j w_i / (v_i w_j).
-  const Eigen::MatrixXd a =
-      reciprocal(7, {2, 0, 1.0 / 3, 5, 0, 9, 1.0 / 2, 0, 4, 1.0 / 7, 3, 0, 6, 1.0 / 8, 0, 2, 0,
-                     1.0 / 5, 7, 1.0 / 9, 3});
+  const Eigen::MatrixXd a = reciprocal(7, {2, 0, 1.0 / 3, 5, 0, 9, 1.0 / 2, 0, 4,       1.0 / 7, 3,
+                                           0, 6, 1.0 / 8, 0, 2, 0, 1.0 / 5, 7, 1.0 / 9, 3});
   const CompletionRun run = optimalCompletion(a);
   ASSERT_TRUE(run.converged);
   const Eigenpair p = decompose(run.matrix);
@@ -270,8 +271,8 @@ TEST(LogLeastSquares, GivesThePotentialMethodsWeightsOnAnIncompleteMatrix) {
   Eigen::MatrixXd c = a;
   for (const CompletedEntry& e : gmm.completed) {
     const int i = e.row[1] - '0', j = e.column[1] - '0';
-    EXPECT_NEAR(e.value, gmm.weights[static_cast<std::size_t>(i)] /
-                             gmm.weights[static_cast<std::size_t>(j)],
+    EXPECT_NEAR(e.value,
+                gmm.weights[static_cast<std::size_t>(i)] / gmm.weights[static_cast<std::size_t>(j)],
                 1e-12);
     c(i, j) = e.value;
     c(j, i) = 1 / e.value;
