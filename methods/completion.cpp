@@ -132,10 +132,10 @@ class PerronRootAt {
     for (std::size_t p = 0; p < pairs_.size(); ++p) {
       const Eigen::Index i = pairs_[p].i, j = pairs_[p].j;
       const auto q = static_cast<Eigen::Index>(p);
-      product(q) = (vd(i) * a_(i, j) * w_(j) - vd(j) * a_(j, i) * w_(i) + d(q) * curvature_(q) *
-                                                                                vw_ +
-                    v_(i) * a_(i, j) * wd(j) - v_(j) * a_(j, i) * wd(i)) /
-                   vw_;
+      product(q) =
+          (vd(i) * a_(i, j) * w_(j) - vd(j) * a_(j, i) * w_(i) + d(q) * curvature_(q) * vw_ +
+           v_(i) * a_(i, j) * wd(j) - v_(j) * a_(j, i) * wd(i)) /
+          vw_;
     }
     return product;
   }
@@ -242,9 +242,8 @@ void requireLinked(const Rmatrix& matrix, const std::string& method) {
       listed += (k > 0 ? ", " : "") + matrix.subjects.at(static_cast<std::size_t>(group[k]));
     listed += "}";
   }
-  refuse(kStatusRefused, "Input error! The comparisons fall into " +
-                             std::to_string(groups.size()) + " unlinked groups: " + listed +
-                             ". " + method +
+  refuse(kStatusRefused, "Input error! The comparisons fall into " + std::to_string(groups.size()) +
+                             " unlinked groups: " + listed + ". " + method +
                              " needs a chain of comparisons between every two alternatives; "
                              "-m PM weighs each group on its own\n");
 }

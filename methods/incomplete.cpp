@@ -142,8 +142,8 @@ GmmResult solveIncompleteGmm(const Rmatrix& matrix, const Eigen::MatrixXd& a) {
   const double top = x.maxCoeff();
   double sum = 0.0;
   result.weights.resize(static_cast<std::size_t>(n));
-  for (Eigen::Index i = 0; i < n; ++i) sum += result.weights[static_cast<std::size_t>(i)] =
-                                           std::exp(x(i) - top);
+  for (Eigen::Index i = 0; i < n; ++i)
+    sum += result.weights[static_cast<std::size_t>(i)] = std::exp(x(i) - top);
   for (double& w : result.weights) w /= sum;
   // Crawford's squared deviance over the given pairs, divided by their
   // number less n - 1 (the pairs that a tree, which any weights fit
