@@ -85,6 +85,9 @@ Eigen::MatrixXd bruteForceCompletion(const Eigen::MatrixXd& a) {
     return lambda;
   };
   const double golden = (std::sqrt(5.0) - 1) / 2;
+  double before = std::numeric_limits<double>::infinity();
+  // Sweeps until one gains less than 1e-14 in the root (the gain shrinks by
+  // a constant factor per sweep, so the root is then within about 1e-13).
   for (int sweep = 0; sweep < 200; ++sweep) {
     for (int p = 0; p < static_cast<int>(missing.size()); ++p) {
       // ln 9^2 on either side holds every optimum of Saaty-scale entries.
@@ -98,6 +101,10 @@ Eigen::MatrixXd bruteForceCompletion(const Eigen::MatrixXd& a) {
       }
       root(p, (lo + hi) / 2);
     }
+    double after = 0;
+    dominantVector(c, after);
+    if (before - after < 1e-14) break;
+    before = after;
   }
   return c;
 }
