@@ -8,7 +8,8 @@
 # comparison lists (--pairs) beside a SciPy script, the sparse Laplace solve
 # against the dense one, the potential methods
 # side by side with the geometric-mean methods on the same inputs, and the
-# JSON document beside the text report.
+# JSON document beside the text report, and EVM and GMM on an incomplete
+# matrix.
 # Every time is the best of BENCH_RUNS runs (default 5), every peak the
 # largest, so that a machine busy with other work disturbs the figures less;
 # the comparison lists, the EVM table and the -t table run once.
@@ -194,5 +195,19 @@ f=bench/data/pairs100000_1000000.csv
 read -r tt tm < <(runs=3 measure "$bin" -f "$f" -m PM --pairs)
 read -r jt jm < <(runs=3 measure "$bin" -f "$f" -m PM --pairs --format json)
 echo "| PM --pairs 100,000 / 1,000,000 | $tt | $tm | $jt | $jm | $(ratio "$jt" "$tt") |"
+
+# The eigenvector method's optimal completion on an incomplete matrix.
+echo
+echo "EVM and GMM on an incomplete 100x100 matrix, half its pairs missing (target:"
+echo "EVM with the eigenvector-optimal completion under 1 s)"
+echo
+echo "| input | method | s | MiB |"
+echo "|---|---|---|---|"
+f=bench/data/incomplete100_half.csv
+[ -f "$f" ] || /usr/bin/python3 bench/gen_incomplete.py "$f" 100 0.5
+for args in "EVM" "EVM --completion harker" "GMM"; do
+  read -r t mem < <(measure "$bin" -f "$f" -m $args)
+  echo "| incomplete 100 (50%) | $args | $t | $mem |"
+done
 echo
 echo "cases not ahead of the NumPy or SciPy script: $behind"

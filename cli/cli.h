@@ -32,6 +32,7 @@ struct Request {
   std::uint64_t copLimit = kListEvery;  // --cop-limit
   int bootstrap = 0;                    // --bootstrap: resamples, 0 for none
   std::uint64_t seed = 1;               // --seed
+  bool harker = false;                  // --completion harker
 };
 
 // Declares the options, reads them into a Request and answers what needs no

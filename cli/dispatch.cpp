@@ -62,6 +62,8 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
            " --bootstrap: resamples the comparisons of -m PM, on a matrix or with --pairs\n");
   if (request.margins && request.input != InputKind::Pairs)
     refuse(kStatusUsage, " --margins: the cells of a list of comparisons, with --pairs\n");
+  if (request.harker && (request.input != InputKind::Plain || request.method != findMethod("EVM")))
+    refuse(kStatusUsage, " --completion harker: the eigenvector method on one matrix, -m EVM\n");
   TextGroupObserver textObserver(report != nullptr ? *report : std::cout, true);
   GroupObserver* observer = report != nullptr ? &textObserver : nullptr;
   switch (request.input) {
@@ -107,6 +109,7 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     matrix.showSource(*report, 10);
     if (request.test) matrix.testRMatrix(*report);
   }
+  matrix.harkerCompletion = request.harker;
   // A method name without a descriptor is refused after the table.
   outcome.result = requireMethod(request).onMatrix(matrix, progress);
   resampleIfAsked(request, outcome, progress);

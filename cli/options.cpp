@@ -124,6 +124,9 @@ Request parseOptions(int argc, char** argv) {
         cxxopts::value<bool>()->default_value("false"))(
         "margins", "With --pairs: A;B;margin, score differences, not ratios",
         cxxopts::value<bool>()->default_value("false"));
+    options.add_options("Incomplete matrix")(
+        "completion", "EVM, missing pairs: optimal|harker",
+        cxxopts::value<std::string>()->default_value("optimal"), "C");
     options.add_options("Output")("t, test", "Test reciprocity, transitivity and COP",
                                   cxxopts::value<bool>()->default_value("false"))(
         "format", "Output: [text|json|csv]", cxxopts::value<std::string>()->default_value("text"),
@@ -138,7 +141,8 @@ Request parseOptions(int argc, char** argv) {
     // Help and version are answers, not refusals: they end the run with
     // status 0.
     if (result.count("help"))
-      refuse(kStatusCompleted, options.help({"", "Matrix", "Output", "Uncertainty"}) + "\n");
+      refuse(kStatusCompleted,
+             options.help({"", "Matrix", "Output", "Incomplete matrix", "Uncertainty"}) + "\n");
     if (result.count("version"))
       refuse(kStatusCompleted,
              "\n"
@@ -169,6 +173,10 @@ Request parseOptions(int argc, char** argv) {
     request.logit = result["logit"].as<bool>();
     request.margins = result["margins"].as<bool>();
     request.test = result["test"].as<bool>();
+    const std::string completion = result["completion"].as<std::string>();
+    if (completion != "optimal" && completion != "harker")
+      refuse(kStatusUsage, " --completion: optimal or harker\n");
+    request.harker = completion == "harker";
     if (result.count("bootstrap")) {
       std::uint64_t resamples = 0;
       if (!readWhole(result["bootstrap"].as<std::string>(), resamples) || resamples == 0 ||

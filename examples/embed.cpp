@@ -42,9 +42,10 @@ int main() {
     std::cout << "\n";
   }
 
-  // B and C compared by nobody: the eigenvector method needs every pair.
+  // C compared with nobody: the eigenvector method needs a chain of
+  // comparisons between every two alternatives (a missing pair is completed).
   const pairwise::ComparisonMatrix gap{
-      "Gap", {"A", "B", "C"}, {{1, 2, 6}, {missing, 1, missing}, {missing, missing, 1}}};
+      "Gap", {"A", "B", "C"}, {{1, 2, missing}, {missing, 1, missing}, {missing, missing, 1}}};
   try {
     pairwise::eigenvectorMethod(gap);
   } catch (const std::runtime_error& refusal) {

@@ -40,7 +40,8 @@ struct LocalEdges {
 // NaN for an alternative that no drawn comparison reaches.
 class ResampleSolver {
  public:
-  ResampleSolver(const PmResult& result, const LocalEdges& edges) : result_(result), edges_(edges) {}
+  ResampleSolver(const PmResult& result, const LocalEdges& edges)
+      : result_(result), edges_(edges) {}
 
   std::vector<std::vector<double>> solve(const std::vector<std::uint32_t>& count) const {
     std::vector<std::vector<double>> potentials(result_.components.size());
@@ -79,8 +80,8 @@ class ResampleSolver {
     cg.setMaxIterations(10 * n + 1000);
     cg.compute(laplace);
     const Eigen::Map<const Eigen::VectorXd> guess(c.potentials.data(), n);
-    Eigen::VectorXd solved = b.norm() > 0.0 ? Eigen::VectorXd(cg.solveWithGuess(b, guess))
-                                            : Eigen::VectorXd(guess);
+    Eigen::VectorXd solved =
+        b.norm() > 0.0 ? Eigen::VectorXd(cg.solveWithGuess(b, guess)) : Eigen::VectorXd(guess);
     double sum = 0.0;
     int present = 0;
     for (Eigen::Index i = 0; i < n; ++i)
@@ -122,7 +123,8 @@ LocalEdges localEdges(const PmResult& result) {
   edges.ofComponent.resize(result.components.size());
   for (std::size_t e = 0; e < edges.component.size(); ++e)
     if (edges.component[e] >= 0)
-      edges.ofComponent[static_cast<std::size_t>(edges.component[e])].push_back(static_cast<int>(e));
+      edges.ofComponent[static_cast<std::size_t>(edges.component[e])].push_back(
+          static_cast<int>(e));
   return edges;
 }
 
@@ -151,11 +153,13 @@ void weightsAndRanks(const std::vector<double>& phi, std::vector<double>& weight
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < n; ++i)
     if (!std::isnan(phi[i])) sum += std::exp(phi[i]), order.push_back(i);
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return phi[a] > phi[b]; });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return phi[a] > phi[b]; });
   for (std::size_t r = 0; r < order.size(); ++r) {
     const std::size_t i = order[r];
     weight[i] = std::exp(phi[i]) / sum;
-    rank[i] = r > 0 && phi[order[r - 1]] == phi[i] ? rank[order[r - 1]] : static_cast<double>(r + 1);
+    rank[i] =
+        r > 0 && phi[order[r - 1]] == phi[i] ? rank[order[r - 1]] : static_cast<double>(r + 1);
   }
 }
 
@@ -215,8 +219,8 @@ BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64
   // the bytes do not depend on how the resamples are shared out.
   auto resample = [&](int s, std::vector<std::uint32_t>& count, std::vector<double>& w,
                       std::vector<double>& r) {
-    std::seed_seq sequence{static_cast<std::uint32_t>(seed),
-                           static_cast<std::uint32_t>(seed >> 32), static_cast<std::uint32_t>(s)};
+    std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
+                           static_cast<std::uint32_t>(s)};
     std::mt19937_64 rng(sequence);
     std::fill(count.begin(), count.end(), 0u);
     for (std::size_t i = 0; i < m; ++i) ++count[static_cast<std::size_t>(rng() % m)];

@@ -34,8 +34,9 @@ void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapRe
     // potential, equal potentials sharing the better rank.
     std::vector<std::size_t> order(c.potentials.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return c.potentials[a] > c.potentials[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return c.potentials[a] > c.potentials[b];
+    });
     std::vector<int> rank(order.size());
     for (std::size_t r = 0; r < order.size(); ++r)
       rank[order[r]] = r > 0 && c.potentials[order[r - 1]] == c.potentials[order[r]]
@@ -45,7 +46,8 @@ void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapRe
     out << "  " << std::setw(w) << "" << std::setw(11) << "weight" << std::setw(11) << "2.5%"
         << std::setw(11) << "97.5%" << std::setw(6) << "rank" << std::setw(6) << "2.5%"
         << std::setw(6) << "97.5%" << std::setw(11) << "potential" << std::setw(11) << "2.5%"
-        << std::setw(11) << "97.5%" << std::setw(11) << "std.err." << "\n";
+        << std::setw(11) << "97.5%" << std::setw(11) << "std.err."
+        << "\n";
     for (std::size_t i = 0; i < c.alternatives.size() && at < bootstrap.alternatives.size();
          ++i, ++at) {
       const BootstrapInterval& a = bootstrap.alternatives[at];

@@ -51,8 +51,8 @@ HierarchyConsistency gmmVerdict(const MethodResult& r) {
 }
 
 // Under a hierarchy the eigenvector and geometric mean methods need what
-// they need anyway: every pair compared.
-void admitEveryPair(const char* method, const Rmatrix& matrix) { requireEveryPair(matrix, method); }
+// they need anyway: comparisons that link every alternative.
+void admitEveryPair(const char* method, const Rmatrix& matrix) { requireLinked(matrix, method); }
 
 // ---- PM
 HierarchyConsistency pmVerdict(const MethodResult& r) {
@@ -111,7 +111,10 @@ const MethodDescriptor kMethods[] = {
      },
      [](std::ostream& out, const MethodResult& r) {
        const EvmResult& evm = std::get<EvmResult>(r);
-       writeWeightsCsv(out, evm.alternatives, evm.weights);
+       if (evm.missingPairs > 0)
+         writeCompletedCsv(out, evm.alternatives, evm.weights, evm.completed, &evm.randomIndex);
+       else
+         writeWeightsCsv(out, evm.alternatives, evm.weights);
      },
      [](const Rmatrix& m, const std::string&) { admitEveryPair("EVM", m); },
      [](const MethodResult& r) {
@@ -131,7 +134,10 @@ const MethodDescriptor kMethods[] = {
      },
      [](std::ostream& out, const MethodResult& r) {
        const GmmResult& gmm = std::get<GmmResult>(r);
-       writeWeightsCsv(out, gmm.alternatives, gmm.weights);
+       if (gmm.missingPairs > 0)
+         writeCompletedCsv(out, gmm.alternatives, gmm.weights, gmm.completed, nullptr);
+       else
+         writeWeightsCsv(out, gmm.alternatives, gmm.weights);
      },
      [](const Rmatrix& m, const std::string&) { admitEveryPair("GMM", m); },
      [](const MethodResult& r) { return std::get<GmmResult>(r).weights; }, gmmVerdict},

@@ -189,21 +189,14 @@ void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector, do
   if (vector.norm() > 0) vector.normalize();
 }
 
-EvmResult solveEvm(const Rmatrix& matrix) {
-  requireEveryPair(matrix, "EVM");
-  const int n = matrix.nrows, m = matrix.ncols;
-  Eigen::MatrixXd a(n, m);
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < m; ++j) a(i, j) = matrix.data[i][j];
-
+void perronOfMatrix(const Eigen::MatrixXd& a, Eigen::VectorXd& perron, double& lambda) {
   // Only the dominant pair is needed, and the power iteration finds it on a
   // positive matrix. Where it does not settle (zero or negative entries, which
   // Perron and Frobenius say nothing about, a second root too close to the
   // first, or entries so far apart that a step overflows or underflows), the
   // closed form of order two or the decomposition of the balanced matrix
   // stands in.
-  Eigen::VectorXd perron;
-  double lambda = 0;
+  lambda = 0;
   if (!perronByPowerIteration(a, perron, lambda) && !perronOfOrderTwo(a, perron, lambda)) {
     perronByDecomposition(a, perron, lambda);
     // The decomposition's vector is exact only up to rounding errors of its
@@ -215,6 +208,16 @@ EvmResult solveEvm(const Rmatrix& matrix) {
       lambda = root;
     }
   }
+}
+
+EvmResult solveEvm(const Rmatrix& matrix) {
+  requireLinked(matrix, "EVM");
+  const Eigen::MatrixXd a = entriesOf(matrix);
+  if (countMissingPairs(a) > 0) return solveIncompleteEvm(matrix, a);
+  const int n = matrix.nrows, m = matrix.ncols;
+  Eigen::VectorXd perron;
+  double lambda = 0;
+  perronOfMatrix(a, perron, lambda);
   EvmResult result;
   result.table = matrix.tabname;
   result.alternatives = rowNames(matrix);
@@ -248,6 +251,10 @@ void printEvm(std::ostream& out, const EvmResult& result) {
   printMethodBanner(out, "EIGENVALUE METHOD", "table", result.table);
   showMap(out, weightMap(result.weights), "   Perron vector\n   -------------", 8, 8);
   out << "\n";
+  if (result.missingPairs > 0) {
+    printIncompleteEvm(out, result);
+    return;
+  }
   if (!std::isnan(result.consistencyRatio)) out << "  CR = " << result.consistencyRatio << "\n";
   out << "  lambda (Perron root) = " << result.lambdaMax << std::endl;
   if (!std::isnan(result.saatyLambdaMax))

@@ -11,22 +11,10 @@
 
 namespace pairwise {
 
-void requireEveryPair(const Rmatrix& matrix, const std::string& method) {
-  // A missing diagonal entry counts as an alternative not compared with
-  // itself: it would turn every weight into NaN as surely as a missing pair.
-  for (int i = 0; i < matrix.nrows; ++i) {
-    for (int j = i; j < matrix.ncols; ++j) {
-      if (!std::isnan(matrix.data[i][j]) || !std::isnan(matrix.data[j][i])) continue;
-      refuse(kStatusRefused, "Input error! '" + matrix.subjects.at(i) + "' and '" +
-                                 matrix.subjects.at(j) + "' are not compared: " + method +
-                                 " needs every pair compared; -m PM accepts missing "
-                                 "comparisons\n");
-    }
-  }
-}
-
 GmmResult solveGmm(const Rmatrix& matrix) {
-  requireEveryPair(matrix, "GMM");
+  requireLinked(matrix, "GMM");
+  const Eigen::MatrixXd a = entriesOf(matrix);
+  if (countMissingPairs(a) > 0) return solveIncompleteGmm(matrix, a);
   const int n = matrix.nrows, m = matrix.ncols;
   GmmResult result;
   result.table = matrix.tabname;
@@ -55,6 +43,10 @@ void printGmm(std::ostream& out, const GmmResult& result, bool quiet) {
   printMethodBanner(out, "GMM METHOD", "table", result.table);
   if (quiet) return;
   showMap(out, weightMap(result.weights), "    weights (GMM)\n    -------------", 8, 25);
+  if (result.missingPairs > 0) {
+    printIncompleteGmm(out, result);
+    return;
+  }
   if (std::isnan(result.s2)) return;
   out << "       s^2 = " << result.s2;
   if (std::isnan(result.s2Max)) {

@@ -34,12 +34,6 @@ std::map<int, double> crawfordLimitTable();
 void printMethodBanner(std::ostream& out, const std::string& title, const std::string& label,
                        const std::string& name);
 
-// Refuses, naming the method, a matrix in which some pair i < j is missing on
-// both sides, or a diagonal entry is missing (the first such entry in
-// row-major order): the eigenvector and geometric mean methods need every
-// pair compared. Defined in methods/geometric_mean.cpp.
-void requireEveryPair(const Rmatrix& matrix, const std::string& method);
-
 // The names of the alternatives that no comparison reaches, so that the
 // matrix's flow gives them no edge, in row order. Defined in
 // methods/matrix_flow.cpp.
@@ -57,10 +51,12 @@ double crawfordSsquared(const Rmatrix& matrix, const std::vector<double>& weight
 // The methods: each takes its input and returns its result, printing
 // nothing; the text views print the reports.
 
-// Defined in methods/eigenvector.cpp. Refuses a matrix with a pair missing.
+// Defined in methods/eigenvector.cpp. Refuses a matrix whose comparisons do
+// not link every alternative (requireLinked); an incomplete one is completed.
 EvmResult solveEvm(const Rmatrix& matrix);
 void printEvm(std::ostream& out, const EvmResult& result);
-// Defined in methods/geometric_mean.cpp. Refuses a matrix with a pair missing.
+// Defined in methods/geometric_mean.cpp. Refuses a matrix whose comparisons
+// do not link every alternative (requireLinked).
 GmmResult solveGmm(const Rmatrix& matrix);
 // quiet: the banner alone.
 void printGmm(std::ostream& out, const GmmResult& result, bool quiet);
@@ -138,6 +134,61 @@ bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector, d
 // matrix balanced by a diagonal similarity; NaN and an empty vector for an
 // empty matrix.
 void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector, double& lambda);
+
+// ---------------------------------------------------------------------------
+// Incomplete matrices: a pair missing on both sides (NaN) is completed before
+// the eigenvector method runs, or left out of the geometric mean's least
+// squares. Defined in methods/completion.cpp.
+
+// The matrix's entries as they are, NaN for a missing one.
+Eigen::MatrixXd entriesOf(const Rmatrix& matrix);
+// The pairs i < j missing on both sides.
+int countMissingPairs(const Eigen::MatrixXd& a);
+// The groups of alternatives that the given comparisons link (a pair given on
+// either side joins its two), each in row order, ordered by their first.
+std::vector<std::vector<int>> linkedGroups(const Eigen::MatrixXd& a);
+// Refuses, naming the method, a missing diagonal entry (as the first such
+// alternative not compared with itself) and comparisons that fall into
+// unlinked groups, naming the groups.
+void requireLinked(const Rmatrix& matrix, const std::string& method);
+// The logarithms of the weights (summing to 0) that fit the given entries
+// best in least squares, ln a_ij ~ x_i - x_j; the matrix must be linked.
+Eigen::VectorXd logLeastSquares(const Eigen::MatrixXd& a);
+
+// A completed matrix and how its iteration ended.
+struct CompletionRun {
+  Eigen::MatrixXd matrix;
+  int iterations = 0;
+  bool converged = false;
+};
+// The eigenvector-optimal completion of a linked matrix with positive given
+// entries: the missing pairs filled reciprocally so that the Perron root is
+// the smallest possible.
+CompletionRun optimalCompletion(const Eigen::MatrixXd& a);
+// Harker's completion: the missing pairs filled by w_i / w_j, w the Perron
+// vector of Harker's matrix.
+Eigen::MatrixXd harkerCompletion(const Eigen::MatrixXd& a);
+
+// The mean of (lambda_max - n) / (n - 1) over random Saaty-scale matrices of
+// order n with m pairs missing, each completed optimally, and the standard
+// error of that mean, by (n, m): n = 3 .. 10, m = 1 .. the most pairs that
+// leave the comparisons linked. Defined in methods/incomplete_random_index.cpp.
+struct RandomIndexCell {
+  double mean;
+  double standardError;
+};
+std::map<std::pair<int, int>, RandomIndexCell> incompleteRandomIndexTable();
+
+// The methods on an incomplete matrix a (the entries of matrix), and the
+// parts of their reports that differ from a complete matrix's: the completed
+// entries and the consistency lines. Defined in methods/incomplete.cpp.
+EvmResult solveIncompleteEvm(const Rmatrix& matrix, const Eigen::MatrixXd& a);
+GmmResult solveIncompleteGmm(const Rmatrix& matrix, const Eigen::MatrixXd& a);
+void printIncompleteEvm(std::ostream& out, const EvmResult& result);
+void printIncompleteGmm(std::ostream& out, const GmmResult& result);
+// The Perron root and vector the eigenvector method takes. Defined in
+// methods/eigenvector.cpp.
+void perronOfMatrix(const Eigen::MatrixXd& a, Eigen::VectorXd& perron, double& lambda);
 
 // The result of any method.
 using MethodResult = std::variant<EvmResult, GmmResult, PmResult, GroupGmmResult, GroupPmResult>;

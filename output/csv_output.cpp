@@ -39,6 +39,19 @@ void writeWeightsCsv(std::ostream& out, const std::vector<std::string>& alternat
     out << csvField(alternatives[i]) << ',' << csvNumber(weights[i]) << "\r\n";
 }
 
+void writeCompletedCsv(std::ostream& out, const std::vector<std::string>& alternatives,
+                       const std::vector<double>& weights,
+                       const std::vector<CompletedEntry>& completed, const double* randomIndex) {
+  out << "alternative,weight,column,completed" << (randomIndex != nullptr ? ",random_index" : "")
+      << "\r\n";
+  const std::string threshold = randomIndex != nullptr ? "," + csvNumber(*randomIndex) : "";
+  for (std::size_t i = 0; i < alternatives.size() && i < weights.size(); ++i)
+    out << csvField(alternatives[i]) << ',' << csvNumber(weights[i]) << ",," << threshold << "\r\n";
+  for (const CompletedEntry& e : completed)
+    out << csvField(e.row) << ",," << csvField(e.column) << ',' << csvNumber(e.value)
+        << (randomIndex != nullptr ? "," : "") << "\r\n";
+}
+
 void writePmCsv(std::ostream& out, const PmResult& result, const BootstrapResult* bootstrap) {
   out << "alternative,weight,component";
   if (bootstrap != nullptr)

@@ -253,6 +253,35 @@ void putPotentialMethod(ObjectOut& doc, const PmResult& r) {
   putNames(doc.key("not_compared"), r.notCompared);
 }
 
+// An incomplete matrix's completion: how it was made, and the entries it
+// filled in by name.
+void putCompleted(std::ostream& out, const std::vector<CompletedEntry>& entries) {
+  out << '[';
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i > 0) out << ',';
+    ObjectOut entry(out);
+    putString(entry.key("row"), entries[i].row);
+    putString(entry.key("column"), entries[i].column);
+    putNumber(entry.key("value"), entries[i].value);
+    entry.close();
+  }
+  out << ']';
+}
+
+void putCompletion(ObjectOut& doc, const std::string& how,
+                   const std::vector<CompletedEntry>& entries) {
+  putString(doc.key("completion"), how);
+  putCompleted(doc.key("completed"), entries);
+}
+
+// The entries a criterion's matrix had completed; null for a complete one.
+const std::vector<CompletedEntry>* completedOf(const MethodResult& result) {
+  const std::vector<CompletedEntry>* entries = nullptr;
+  if (const auto* evm = std::get_if<EvmResult>(&result)) entries = &evm->completed;
+  if (const auto* gmm = std::get_if<GmmResult>(&result)) entries = &gmm->completed;
+  return entries != nullptr && !entries->empty() ? entries : nullptr;
+}
+
 // A criterion's verdict under the keys of the single-matrix documents, with
 // the limit it is judged against and whether it passes; empty where the text
 // report states no verdict, without the limit where there is none.
@@ -289,6 +318,9 @@ bool openHierarchyNode(std::ostream& out, const HierarchyResult& result, int i) 
   }
   putVerdict(j.key("consistency"),
              result.matrices[static_cast<std::size_t>(node.matrix)].consistency);
+  const auto* completed =
+      completedOf(result.matrices[static_cast<std::size_t>(node.matrix)].result);
+  if (completed != nullptr) putCompleted(j.key("completed"), *completed);
   if (node.repeated) j.key("listed_above") << "true";
   j.key("children") << '[';
   return true;
@@ -309,7 +341,18 @@ void writeEvmJson(std::ostream& out, const EvmResult& r, const RunContext& run) 
     key << "lambda_max_alonso_lamata_alpha_" << alpha;
     putNumber(consistency.key(key.str()), bound);
   }
+  if (r.missingPairs > 0) {
+    if (!std::isnan(r.optimalLambdaMax))
+      putNumber(consistency.key("lambda_max_optimal_completion"), r.optimalLambdaMax);
+    consistency.key("missing_pairs") << r.missingPairs;
+    if (!std::isnan(r.randomIndex)) {
+      putNumber(consistency.key("random_index"), r.randomIndex);
+      putNumber(consistency.key("CR_max"), 0.1);
+      putNumber(consistency.key("lambda_max_cr_0.1"), r.crLambdaMax);
+    }
+  }
   consistency.close();
+  if (r.missingPairs > 0) putCompletion(doc, r.completion, r.completed);
   closeMatrixDocument(out, doc, run, r.weights);
 }
 
@@ -324,7 +367,9 @@ void writeGmmJson(std::ostream& out, const GmmResult& r, const RunContext& run) 
       consistency.key("acceptable") << (r.acceptable() ? "true" : "false");
     }
   }
+  if (r.missingPairs > 0) consistency.key("missing_pairs") << r.missingPairs;
   consistency.close();
+  if (r.missingPairs > 0) putCompletion(doc, "logarithmic_least_squares", r.completed);
   closeMatrixDocument(out, doc, run, r.weights);
 }
 

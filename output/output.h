@@ -29,6 +29,13 @@ void writeGroupPmJson(std::ostream& out, const GroupPmResult& result, const RunC
 // "alternative,weight" and one row per alternative with a weight.
 void writeWeightsCsv(std::ostream& out, const std::vector<std::string>& alternatives,
                      const std::vector<double>& weights);
+// An incomplete matrix's table: "alternative,weight,column,completed", with
+// randomIndex also "random_index" (the eigenvector method's threshold, on
+// every weight's row); a row per alternative with its weight, then a row per
+// completed entry M(alternative, column).
+void writeCompletedCsv(std::ostream& out, const std::vector<std::string>& alternatives,
+                       const std::vector<double>& weights,
+                       const std::vector<CompletedEntry>& completed, const double* randomIndex);
 // "alternative,weight,component", one row per alternative with a weight.
 // With bootstrap, the intervals and the standard error as seven more columns.
 void writePmCsv(std::ostream& out, const PmResult& result,

@@ -19,6 +19,15 @@ class Flow;
 
 constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 
+// An entry M(row, column) that an incomplete matrix did not give and a
+// completion filled in (row before column in row order; M(column, row) is its
+// reciprocal).
+struct CompletedEntry {
+  std::string row;
+  std::string column;
+  double value = kUnknown;
+};
+
 // The eigenvector method: the Perron vector, its root, Saaty's consistency
 // ratio and the reference bounds of the root.
 struct EvmResult {
@@ -29,6 +38,16 @@ struct EvmResult {
   double consistencyRatio = kUnknown;  // rounded to three decimals; none beyond the RI table
   double saatyLambdaMax = kUnknown;    // the root at CR = 0.1 where the table has one
   std::vector<std::pair<double, double>> alonsoLambdaMax;  // (alpha, largest root at CR = alpha)
+  // An incomplete matrix (missingPairs > 0): the weights and the root are the
+  // completed matrix's; the CR divides the optimal completion's consistency
+  // index by randomIndex, RI(n, m), and neither Saaty's nor Alonso and
+  // Lamata's bound (which hold for complete matrices) is set.
+  int missingPairs = 0;
+  std::string completion;                 // "optimal" or "harker"
+  std::vector<CompletedEntry> completed;  // in row-major order
+  double randomIndex = kUnknown;          // none beyond the table's orders
+  double crLambdaMax = kUnknown;          // the root at CR = 0.1 with randomIndex
+  double optimalLambdaMax = kUnknown;     // the optimal completion's root, under "harker"
 };
 
 // The geometric mean method: row geometric means and Crawford's squared
@@ -41,6 +60,11 @@ struct GmmResult {
   double s2Max = kUnknown;  // Crawford's limit for the order; none beyond his table (16 and more)
   // The verdict of the report: the deviance lies below the limit.
   bool acceptable() const { return s2Max > s2; }
+  // An incomplete matrix (missingPairs > 0): the logarithmic least squares
+  // weights over the given judgements, s^2 over them, no limit; completed
+  // holds w_i / w_j for the missing pairs.
+  int missingPairs = 0;
+  std::vector<CompletedEntry> completed;  // in row-major order
 };
 
 // One connected component of a solved flow.

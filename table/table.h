@@ -151,6 +151,9 @@ class Rmatrix : public tabData, public Flow {
   void showWeights(std::ostream& out, std::map<int, double>& w, std::string title, int width) const;
 
   double pmBase = 2.718281828459045;
+  // The eigenvector method completes an incomplete matrix by Harker's method
+  // instead of the eigenvector-optimal completion.
+  bool harkerCompletion = false;
   std::map<int, double> matrixWeight;
   std::vector<double> matrixWeightVector;
 };

@@ -54,8 +54,7 @@ TEST(Bootstrap, SameSeedSameIntervalsAndEachHoldsItsEstimate) {
     const BootstrapInterval& x = a.alternatives[i];
     const BootstrapInterval& y = b.alternatives[i];
     EXPECT_TRUE(same(x.weight.first, y.weight.first) && same(x.weight.second, y.weight.second) &&
-                same(x.potential.first, y.potential.first) &&
-                same(x.rank.second, y.rank.second))
+                same(x.potential.first, y.potential.first) && same(x.rank.second, y.rank.second))
         << x.name;
     differs = differs || x.potential.first != c.alternatives[i].potential.first;
     ASSERT_EQ(x.name, component.alternatives[i]);

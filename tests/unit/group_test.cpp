@@ -157,12 +157,13 @@ TEST_F(GroupDirTest, GroupMethodsRefuseDirectoryThatCannotBeListed) {
 // its own; what the run printed before stays on standard output.
 TEST_F(GroupDirTest, RefusalsInsideAMemberNameTheMember) {
   write("a.csv", kConsistent);
-  write("b.csv", "B;a;b;c\na;1;2;*\nb;*;1;2\nc;*;*;1\n");  // a and c not compared
+  write("b.csv", "B;a;b;c\na;1;2;*\nb;*;1;*\nc;*;*;1\n");  // c compared with nobody
   const std::string member = "  member: " + quoted(dir_ / "b.csv") + "\n";
   std::ostringstream out;
   EXPECT_TRUE(refuses([&] { Rmatrix().solveGroupGMM(out, dir_.string(), true); }, kStatusRefused,
-                      member + "Input error! 'a' and 'c' are not compared: GMM needs every pair "
-                               "compared; -m PM accepts missing comparisons\n"));
+                      member + "Input error! The comparisons fall into 2 unlinked groups: {a, b}, "
+                               "{c}. GMM needs a chain of comparisons between every two "
+                               "alternatives; -m PM weighs each group on its own\n"));
   EXPECT_NE(out.str().find("table:  T\n"), std::string::npos) << "the first member's header";
   EXPECT_EQ(out.str().find("table:  B\n"), std::string::npos) << "refused before its header";
 

@@ -460,12 +460,13 @@ TEST_F(HierarchyTest, RefusalsNameTheirFileBeforeAnyReport) {
        "GMM",
        "goal.csv",
        "Input error! The comparison of 'A' with 'z' should be a positive number, not -2\n"},
-      {"EVM on an incomplete matrix",
-       {{"goal.csv", "Top;A;z;y\nA;1;2;*\nz;*;1;2\ny;*;*;1\n"}},
+      {"EVM on a matrix whose comparisons leave y unlinked",
+       {{"goal.csv", "Top;A;z;y\nA;1;2;*\nz;*;1;*\ny;*;*;1\n"}},
        "EVM",
        "goal.csv",
-       "Input error! 'A' and 'y' are not compared: EVM needs every pair compared; -m PM "
-       "accepts missing comparisons\n"},
+       "Input error! The comparisons fall into 2 unlinked groups: {A, z}, {y}. EVM needs a "
+       "chain of comparisons between every two alternatives; -m PM weighs each group on its "
+       "own\n"},
       {"PM on an alternative compared with nobody",
        {{"goal.csv", "Top;A;z;y;w\nA;1;2;*;*\nz;*;1;*;*\ny;*;*;1;*\nw;*;*;*;1\n"}},
        "PM",

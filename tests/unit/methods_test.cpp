@@ -203,17 +203,23 @@ TEST(Eigenvector, ConsistencyRatioUsesTheRandomIndexUpToOrderFifteen) {
   }
 }
 
-TEST(MatrixMethods, RefuseAPairComparedOnNeitherSideBeforeTheirHeader) {
+TEST(MatrixMethods, RefuseComparisonsInUnlinkedGroupsBeforeTheirHeader) {
   const double nan = std::nan("");
-  // (0,2) is missing on both sides; (1,3) too, but later in row-major order.
+  //   s0 - s1    s2 - s3: no chain of comparisons between the two pairs.
   Rmatrix r =
-      matrixOf({{1, 2, nan, 4}, {0.5, 1, 3, nan}, {nan, 1.0 / 3, 1, 2}, {0.25, nan, 0.5, 1}});
-  const std::string pair = "Input error! 's0' and 's2' are not compared: ";
-  const std::string tail = " needs every pair compared; -m PM accepts missing comparisons\n";
+      matrixOf({{1, 2, nan, nan}, {0.5, 1, nan, nan}, {nan, nan, 1, 2}, {nan, nan, 0.5, 1}});
+  const std::string groups =
+      "Input error! The comparisons fall into 2 unlinked groups: {s0, s1}, "
+      "{s2, s3}. ";
+  const std::string tail =
+      " needs a chain of comparisons between every two alternatives; -m PM weighs each group on "
+      "its own\n";
   std::ostringstream out;
-  EXPECT_TRUE(refuses([&] { r.solvePerron(out, false); }, kStatusRefused, pair + "EVM" + tail));
-  EXPECT_TRUE(refuses([&] { r.solveGMM(out, false, false); }, kStatusRefused, pair + "GMM" + tail));
-  EXPECT_TRUE(refuses([&] { r.solveGMM(out, false, true); }, kStatusRefused, pair + "GMM" + tail));
+  EXPECT_TRUE(refuses([&] { r.solvePerron(out, false); }, kStatusRefused, groups + "EVM" + tail));
+  EXPECT_TRUE(
+      refuses([&] { r.solveGMM(out, false, false); }, kStatusRefused, groups + "GMM" + tail));
+  EXPECT_TRUE(
+      refuses([&] { r.solveGMM(out, false, true); }, kStatusRefused, groups + "GMM" + tail));
   EXPECT_EQ(out.str(), "");
   EXPECT_TRUE(r.matrixWeight.empty());
 }
