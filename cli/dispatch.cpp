@@ -27,7 +27,12 @@ struct Outcome {
   std::optional<MethodResult> result;
   std::unique_ptr<Rmatrix> matrix;
   std::optional<HierarchyResult> hierarchy;
+  std::optional<PanelResult> panel;
 };
+
+// A panel run: the survey or the directory of member matrices, weighed
+// member by member and aggregated. Defined below.
+PanelResult runPanel(const Request& request, const Progress& progress);
 
 RunContext contextOf(const Request& request, const Rmatrix* matrix) {
   RunContext run;
@@ -78,6 +83,10 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     case InputKind::Plain:
       break;
   }
+  if (request.panel()) {
+    outcome.panel = runPanel(request, progress);
+    return outcome;
+  }
   if (request.method != nullptr && request.method->input == MethodInput::Directory) {
     outcome.result = request.method->onDirectory(request.file, request.sep, observer, progress);
     return outcome;
@@ -97,6 +106,10 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
 }
 
 void writeText(std::ostream& out, const Request& request, const Outcome& outcome) {
+  if (outcome.panel) {
+    printPanel(out, *outcome.panel, contextOf(request, nullptr), request.members);
+    return;
+  }
   if (outcome.hierarchy) {
     printHierarchy(out, *outcome.hierarchy, request.test);
     return;
@@ -108,6 +121,13 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
 
 void writeMachineReadable(std::ostream& out, const Request& request, const Outcome& outcome) {
   const RunContext run = contextOf(request, outcome.matrix.get());
+  if (outcome.panel) {
+    if (request.format == OutputFormat::Json)
+      writePanelJson(out, *outcome.panel, run);
+    else
+      writePanelCsv(out, *outcome.panel);
+    return;
+  }
   if (outcome.hierarchy) {
     if (request.format == OutputFormat::Json)
       writeHierarchyJson(out, *outcome.hierarchy, run);
@@ -171,7 +191,9 @@ class SpoolBuffer : public std::streambuf {
 // The names a run's document uses as keys, each distinct once the bytes that
 // are not UTF-8 are replaced; a matrix's rows are named by their lines.
 void requireDistinctJsonNames(const Outcome& outcome) {
-  if (outcome.matrix) {
+  if (outcome.panel) {
+    refuseMergedJsonNames(outcome.panel->alternatives);
+  } else if (outcome.matrix) {
     refuseMergedJsonNames(rowNames(*outcome.matrix), outcome.matrix->subjectLines);
   } else if (outcome.hierarchy) {
     refuseMergedJsonNames(outcome.hierarchy->alternatives);
@@ -204,6 +226,33 @@ void writeDocument(const Request& request, const Outcome& outcome) {
   if (!out) refuse(kStatusRefused, "\n  Error! The document could not be written\n\n");
   spool->copyTo(std::cout);
   std::cout.flush();
+}
+
+PanelResult runPanel(const Request& request, const Progress& progress) {
+  const MethodDescriptor& method = requireMethod(request);
+  // A group method names the method each member is weighed by.
+  const bool group = method.input == MethodInput::Directory;
+  const MethodDescriptor& memberMethod =
+      group ? *findMethod(std::string(request.methodName).substr(1)) : method;
+  if (!group && !request.aggregateGiven && !request.survey)
+    refuse(kStatusUsage,
+           " --members, --member-weights and --drop-inconsistent ask for a panel: "
+           "a --survey file, a group method or --aggregate\n");
+  if (request.logit) refuse(kStatusUsage, " -l takes logarithms of a matrix, not of a panel\n");
+  const Aggregation aggregation = request.aggregateGiven ? request.aggregate
+                                  : group                ? Aggregation::Group
+                                                         : Aggregation::Judgements;
+  if (aggregation == Aggregation::Group && method.name == std::string("gPM") &&
+      !request.memberWeights.empty())
+    refuse(kStatusUsage,
+           " --member-weights: gPM joins the members' flows, every judgement "
+           "alike; weigh members with --aggregate judgements or priorities\n");
+  Panel panel = request.survey
+                    ? readSurvey(request.file, request.sep, request.surveySign, request.surveyScale)
+                    : readPanelDirectory(request.file, request.sep, progress);
+  if (!request.memberWeights.empty()) readMemberWeights(panel, request.memberWeights, request.sep);
+  return solvePanel(panel, memberMethod, group ? request.methodName : std::string(), aggregation,
+                    request.dropInconsistent, progress);
 }
 
 }  // namespace

@@ -118,6 +118,8 @@ class TextGroupObserver : public GroupObserver {
 // ascending path order.
 GroupGmmResult solveGroupGmm(const std::string& dir, char sep, GroupObserver* observer,
                              const Progress& progress);
+// The member files of a group directory as the group methods read them.
+std::vector<std::string> groupMemberFiles(const std::string& dir);
 // The consensus block (the members are reported by the observer).
 void printGroupGmm(std::ostream& out, const GroupGmmResult& result);
 GroupPmResult solveGroupPm(const std::string& dir, char sep, GroupObserver* observer,
