@@ -21,6 +21,21 @@ const MethodDescriptor& requireMethod(const Request& request) {
   return *request.method;
 }
 
+// How a model's panels are aggregated: by judgements unless --aggregate
+// says priorities.
+PanelChoice hierarchyPanels(const Request& request) {
+  if (request.survey || !request.memberWeights.empty() || request.members)
+    refuse(kStatusUsage,
+           "--hierarchy: a criterion's panel is X/ or X.survey.csv beside the goal; "
+           "--survey, --member-weights and --members are for a single panel\n");
+  PanelChoice choice;
+  if (request.aggregateGiven) choice.aggregation = request.aggregate;
+  choice.dropInconsistent = request.dropInconsistent;
+  choice.sign = request.surveySign;
+  choice.scale = request.surveyScale;
+  return choice;
+}
+
 // What a run built: a method's result with the matrix it read, if any, or a
 // hierarchy's result.
 struct Outcome {
@@ -66,13 +81,15 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
         refuse(kStatusUsage,
                "--hierarchy: the tests of a model's matrices are written in the text report "
                "only\n");
-      outcome.hierarchy =
-          solveHierarchy(request.file, request.sep, request.logit, method, observer);
+      outcome.hierarchy = solveHierarchy(request.file, request.sep, request.logit, method, observer,
+                                         hierarchyPanels(request));
       return outcome;
     }
     case InputKind::Pairs:
       if (request.method != &potentialMethodDescriptor())
         refuse(kStatusUsage, " --pairs: a list of comparisons is read by -m PM only\n");
+      if (request.panel())
+        refuse(kStatusUsage, " --pairs: a list of comparisons is one source, not a panel\n");
       // A list's ratios become logarithms as they are read; -l, which takes
       // the logarithms of a matrix, has nothing to do on a list.
       if (request.logit)

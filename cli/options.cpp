@@ -111,7 +111,8 @@ void readPanelOptions(const cxxopts::ParseResult& result, Request& request) {
       refuse(kStatusUsage, " --survey-scale: saaty or ratio\n");
     request.surveyScale = scale == "ratio" ? SurveyScale::Ratio : SurveyScale::Signed;
   }
-  if ((result.count("survey-sign") || result.count("survey-scale")) && !request.survey)
+  if ((result.count("survey-sign") || result.count("survey-scale")) && !request.survey &&
+      !result["hierarchy"].as<bool>())
     refuse(kStatusUsage, " --survey-sign and --survey-scale describe a --survey file\n");
   if (result.count("aggregate")) {
     const std::string how = result["aggregate"].as<std::string>();

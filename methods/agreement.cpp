@@ -40,9 +40,8 @@ std::vector<double> ranksOf(const std::vector<double>& weights, double& ties) {
 }
 
 bool weighed(const PanelMember& member) {
-  return !member.weights.empty() &&
-         std::all_of(member.weights.begin(), member.weights.end(),
-                     [](double w) { return std::isfinite(w); });
+  return !member.weights.empty() && std::all_of(member.weights.begin(), member.weights.end(),
+                                                [](double w) { return std::isfinite(w); });
 }
 
 }  // namespace

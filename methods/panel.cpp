@@ -206,8 +206,8 @@ void readMemberWeights(Panel& panel, const std::string& path, char sep) {
     if (row.find_first_not_of(" \t") == std::string::npos) continue;
     const std::size_t cut = row.rfind(sep);
     const auto refuseLine = [&](const std::string& why) {
-      refuse(kStatusRefused, "Input error! " + why + " in line " + std::to_string(line) + " of " +
-                                 quotedPath(path) + "\n");
+      refuse(kStatusRefused, "Input error! " + why + " (line " + std::to_string(line) + " of " +
+                                 quotedPath(path) + ")\n");
     };
     if (cut == std::string::npos) refuseLine("Not a line member" + std::string(1, sep) + "weight");
     std::string name = row.substr(0, cut), cell = row.substr(cut + 1);
@@ -226,9 +226,25 @@ void readMemberWeights(Panel& panel, const std::string& path, char sep) {
     const auto [first, fresh] = listedAt.emplace(found->second, line);
     if (!fresh)
       refuseLine("Member '" + name + "' is weighted already in line " +
-                 std::to_string(first->second) + ",");
+                 std::to_string(first->second));
     panel.memberWeights[found->second] = weight;
   }
+}
+
+std::shared_ptr<Rmatrix> readHierarchyPanel(const std::string& path, const std::string& name,
+                                            char sep, const MethodDescriptor& method,
+                                            const PanelChoice& choice,
+                                            std::vector<double>& weights) {
+  std::error_code ec;
+  Panel panel = fs::is_directory(fs::status(path, ec))
+                    ? readPanelDirectory(path, sep, Progress())
+                    : readSurvey(path, sep, choice.sign, choice.scale);
+  panel.table = name;
+  const PanelResult result =
+      solvePanel(panel, method, "", Aggregation::Judgements, choice.dropInconsistent, Progress());
+  weights.clear();
+  if (choice.aggregation == Aggregation::Priorities) weights = meanOfPriorities(result, true);
+  return std::const_pointer_cast<Rmatrix>(result.aggregateMatrix);
 }
 
 PanelResult solvePanel(const Panel& panel, const MethodDescriptor& method,

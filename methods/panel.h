@@ -19,12 +19,6 @@
 
 namespace pairwise {
 
-// How a survey cell is written: the signed Saaty scale, its sign read from
-// the left alternative of the pair (k > 1: A is preferred k times) or from
-// the right one, or plain ratios as in a matrix file.
-enum class SurveySign { Left, Right };
-enum class SurveyScale { Signed, Ratio };
-
 struct Panel {
   std::string table;                      // the survey's file name without folder and extension
   std::vector<std::string> alternatives;  // in order of first appearance
@@ -63,11 +57,6 @@ void readMemberWeights(Panel& panel, const std::string& path, char sep);
 // reciprocal entries, NaN for a pair not answered).
 std::unique_ptr<Rmatrix> memberMatrix(const Panel& panel, std::size_t member);
 
-// How a panel becomes one result: the group method's own way (gGMM: the
-// unnormalised geometric mean of the members' GMM weights; gPM: the members'
-// flows joined), the method on the element-wise weighted geometric mean of
-// the judgements, or the weighted geometric mean of the members' weights.
-enum class Aggregation { Group, Judgements, Priorities };
 const char* aggregationName(Aggregation aggregation);
 
 // One member as the method sees it.
@@ -100,7 +89,7 @@ struct PanelAgreement {
 };
 
 struct PanelResult {
-  std::string method;  // the per-member method: "EVM", "GMM" or "PM"
+  std::string method;       // the per-member method: "EVM", "GMM" or "PM"
   std::string groupMethod;  // "gGMM" or "gPM" when the run named one, else empty
   Aggregation aggregation = Aggregation::Judgements;
   std::string table;
@@ -123,6 +112,16 @@ PanelResult solvePanel(const Panel& panel, const MethodDescriptor& method,
                        const std::string& groupMethod, Aggregation aggregation,
                        bool dropInconsistent, const Progress& progress);
 
+// A criterion of a hierarchy judged by a panel: the survey file or member
+// directory at path, named name, aggregated as choice says (the group's own
+// way counts as judgements). Returns the element-wise geometric mean of the
+// kept members' judgements; under priorities sets weights to the normalised
+// geometric mean of their weights, and leaves it empty otherwise.
+std::shared_ptr<Rmatrix> readHierarchyPanel(const std::string& path, const std::string& name,
+                                            char sep, const MethodDescriptor& method,
+                                            const PanelChoice& choice,
+                                            std::vector<double>& weights);
+
 // Defined in methods/agreement.cpp: the agreement of the members that are
 // not left out (the pairs over their judgements, W and the distances over
 // those with weights).
@@ -134,8 +133,7 @@ constexpr std::size_t kFarthestShown = 5;
 // aggregate matrix and the method's report on it, then the panel's block
 // (members, left out, aggregate weights, agreement) and with members the
 // member table.
-void printPanel(std::ostream& out, const PanelResult& result, const RunContext& run,
-                bool members);
+void printPanel(std::ostream& out, const PanelResult& result, const RunContext& run, bool members);
 
 // Defined in output/panel_output.cpp.
 // The JSON document: "method", "table", "file", "alternatives", "weights"

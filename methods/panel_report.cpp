@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iomanip>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,9 @@ void printAgreement(std::ostream& out, const PanelResult& r) {
   for (const PairAgreement& p : a.pairs) names.push_back(pairName(r, p));
   const int width = static_cast<int>(widest(names, 4));
   out << "      " << std::left << std::setw(width) << "pair" << std::right << " " << std::setw(9)
-      << "answered" << " " << std::setw(12) << "geo. mean" << " " << std::setw(12) << "geo. sd"
+      << "answered"
+      << " " << std::setw(12) << "geo. mean"
+      << " " << std::setw(12) << "geo. sd"
       << "\n";
   for (std::size_t k = 0; k < a.pairs.size(); ++k) {
     const PairAgreement& p = a.pairs[k];
@@ -77,7 +80,8 @@ void printMemberTable(std::ostream& out, const PanelResult& r) {
       << std::right << " " << std::setw(8) << "weight";
   for (std::size_t i = 0; i < r.alternatives.size(); ++i)
     out << " " << std::setw(columns[i]) << r.alternatives[i];
-  out << " " << std::setw(12) << "distance" << "   consistency\n";
+  out << " " << std::setw(12) << "distance"
+      << "   consistency\n";
   for (const PanelMember& m : r.members) {
     out << "      " << std::left << std::setw(width) << m.name << std::right << " " << std::setw(8)
         << m.weight;
@@ -88,8 +92,12 @@ void printMemberTable(std::ostream& out, const PanelResult& r) {
       else
         out << m.weights[i];
     }
-    out << " " << std::setw(12) << m.distance << "   " << verdictText(m.consistency)
-        << (m.leftOut ? " (left out)" : "") << "\n";
+    out << " " << std::setw(12);
+    if (std::isnan(m.distance))
+      out << "-";
+    else
+      out << m.distance;
+    out << "   " << verdictText(m.consistency) << (m.leftOut ? " (left out)" : "") << "\n";
   }
 }
 
@@ -105,18 +113,18 @@ void printPanel(std::ostream& out, const PanelResult& r, const RunContext& run, 
     printPotentialMethod(out, std::get<PmResult>(*r.aggregateResult), false);
   }
   const std::string method = r.groupMethod.empty() ? r.method : r.groupMethod;
-  printMethodBanner(out, "PANEL (" + method + ", " + aggregationName(r.aggregation) + ")",
-                    "table", r.table);
+  printMethodBanner(out, "PANEL (" + method + ", " + aggregationName(r.aggregation) + ")", "table",
+                    r.table);
   std::vector<std::string> leftOut, unweighed;
   for (const PanelMember& m : r.members) {
     if (m.leftOut) leftOut.push_back(m.name);
     if (m.weights.empty()) unweighed.push_back(m.name);
   }
-  out << "    members: " << r.members.size() << ", aggregated: " << r.members.size() - leftOut.size()
-      << "\n";
+  out << "    members: " << r.members.size()
+      << ", aggregated: " << r.members.size() - leftOut.size() << "\n";
   if (!leftOut.empty())
-    out << "    left out, failing the " << r.method << " consistency verdict: " << sjoin(leftOut, ',')
-        << "\n";
+    out << "    left out, failing the " << r.method
+        << " consistency verdict: " << sjoin(leftOut, ',') << "\n";
   if (!unweighed.empty())
     out << "    not weighed by " << r.method << " on their own: " << sjoin(unweighed, ',') << "\n";
   printAggregateWeights(out, r);

@@ -52,8 +52,8 @@ bool readRatio(const std::string& text, double& value) {
   const std::size_t slash = text.find('/');
   if (slash == std::string::npos) return readDecimal(text, value);
   double p = 0.0, q = 0.0;
-  if (!readDecimal(bare(text.substr(0, slash)), p) || !readDecimal(bare(text.substr(slash + 1)), q) ||
-      q == 0.0)
+  if (!readDecimal(bare(text.substr(0, slash)), p) ||
+      !readDecimal(bare(text.substr(slash + 1)), q) || q == 0.0)
     return false;
   value = p / q;
   return std::isfinite(value);
@@ -203,8 +203,7 @@ Panel readSurvey(const std::string& path, char sep, SurveySign sign, SurveyScale
       panel.judgements[offset + pairOf[c]] = forward[c] ? ratio : 1.0 / ratio;
     }
   }
-  if (header)
-    refuse(kStatusRefused, "Input error! The survey '" + path + "' is empty\n");
+  if (header) refuse(kStatusRefused, "Input error! The survey '" + path + "' is empty\n");
   if (panel.members.empty())
     refuse(kStatusRefused, "Input error! The survey '" + path + "' has no respondent\n");
   panel.memberWeights.assign(panel.members.size(), 1.0);

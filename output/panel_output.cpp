@@ -76,7 +76,9 @@ void putVerdict(std::ostream& out, const HierarchyConsistency& c) {
     const bool cr = c.measure == "CR", s2 = c.measure == "s^2";
     putNumber(verdict.key(cr ? "CR" : s2 ? "s2" : "inconsistency_deg"), c.value);
     if (!std::isnan(c.threshold)) {
-      putNumber(verdict.key(cr ? "CR_max" : s2 ? "s2_max" : "max_inconsistency_deg_10pct"),
+      putNumber(verdict.key(cr   ? "CR_max"
+                            : s2 ? "s2_max"
+                                 : "max_inconsistency_deg_10pct"),
                 c.threshold);
       verdict.key("acceptable") << (c.exceeded ? "false" : "true");
     }
