@@ -60,8 +60,9 @@ bool readRatio(const std::string& text, double& value) {
 }
 
 // The column names split into the two alternatives of their pairs. A name
-// with one '_' splits there; a name with several splits where both sides
-// are alternatives that the other columns name, which must be one place.
+// with one '_' splits there; a name with several splits at the one place
+// where most of its two sides are alternatives that the columns with one
+// '_' name.
 std::vector<std::pair<std::string, std::string>> splitPairColumns(
     const std::vector<std::string>& columns, int line) {
   const auto refuseColumn = [&](const std::string& column, const std::string& why) {
@@ -84,14 +85,28 @@ std::vector<std::pair<std::string, std::string>> splitPairColumns(
     for (std::size_t at = column.find('_'); at != std::string::npos; at = column.find('_', at + 1))
       splits.emplace_back(bare(column.substr(0, at)), bare(column.substr(at + 1)));
     if (splits.size() > 1) {
-      std::vector<std::pair<std::string, std::string>> named;
-      for (const auto& split : splits)
-        if (known.count(split.first) != 0 && known.count(split.second) != 0) named.push_back(split);
-      if (named.size() != 1)
+      // The split with the most sides that other columns name, if one alone
+      // has the most and names one at least.
+      const auto named = [&](const std::pair<std::string, std::string>& split) {
+        return static_cast<int>(known.count(split.first) + known.count(split.second));
+      };
+      int best = 0, ties = 0;
+      std::pair<std::string, std::string> chosen;
+      for (const auto& split : splits) {
+        const int score = named(split);
+        if (score > best) {
+          best = score;
+          ties = 1;
+          chosen = split;
+        } else if (score == best) {
+          ++ties;
+        }
+      }
+      if (best == 0 || ties != 1)
         refuseColumn(column,
                      "can be split into two alternatives at more than one '_' and the other "
                      "columns do not tell where");
-      splits = named;
+      splits = {chosen};
     }
     const auto& [a, b] = splits.front();
     if (a.empty() || b.empty()) refuseColumn(column, "names an empty alternative");
