@@ -211,3 +211,22 @@ for args in "EVM" "EVM --completion harker" "GMM"; do
 done
 echo
 echo "cases not ahead of the NumPy or SciPy script: $behind"
+
+# Panels (targets: a survey of 10,000 respondents x 10 alternatives with
+# --members, and a hierarchy of 100 panels of 100 respondents, each under 2 s).
+/usr/bin/python3 bench/gen_panel.py bench/data
+echo
+echo "Panels (targets: each under 2 s)"
+echo
+echo "| input | args | pairwise s | pairwise MiB |"
+echo "|---|---|---|---|"
+for args in "-m GMM --survey --members" "-m EVM --survey --members --aggregate priorities" \
+            "-m GMM --survey --format json"; do
+  # shellcheck disable=SC2086
+  read -r t m < <(measure "$bin" -f bench/data/survey10000x10.csv $args)
+  echo "| survey 10,000 x 10 | $args | $t | $m |"
+done
+for method in GMM EVM; do
+  read -r t m < <(measure "$bin" -f bench/data/panels100x100/goal.csv -m $method --hierarchy)
+  echo "| hierarchy of 100 panels x 100 | -m $method --hierarchy | $t | $m |"
+done

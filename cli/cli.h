@@ -9,6 +9,7 @@
 #include <string>
 
 #include "methods/methods.h"
+#include "methods/panel.h"
 #include "output/output.h"
 
 namespace pairwise {
@@ -33,6 +34,21 @@ struct Request {
   int bootstrap = 0;                    // --bootstrap: resamples, 0 for none
   std::uint64_t seed = 1;               // --seed
   bool harker = false;                  // --completion harker
+  // Panels: --survey, --survey-sign, --survey-scale, --aggregate,
+  // --member-weights, --members, --drop-inconsistent.
+  bool survey = false;
+  SurveySign surveySign = SurveySign::Left;
+  SurveyScale surveyScale = SurveyScale::Signed;
+  bool aggregateGiven = false;
+  Aggregation aggregate = Aggregation::Group;
+  std::string memberWeights;
+  bool members = false;
+  bool dropInconsistent = false;
+  // Whether an option asks for a panel run rather than a group method's
+  // report of today.
+  bool panel() const {
+    return survey || aggregateGiven || !memberWeights.empty() || members || dropInconsistent;
+  }
 };
 
 // Declares the options, reads them into a Request and answers what needs no

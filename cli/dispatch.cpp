@@ -21,6 +21,21 @@ const MethodDescriptor& requireMethod(const Request& request) {
   return *request.method;
 }
 
+// How a model's panels are aggregated: by judgements unless --aggregate
+// says priorities.
+PanelChoice hierarchyPanels(const Request& request) {
+  if (request.survey || !request.memberWeights.empty() || request.members)
+    refuse(kStatusUsage,
+           "--hierarchy: a criterion's panel is X/ or X.survey.csv beside the goal; "
+           "--survey, --member-weights and --members are for a single panel\n");
+  PanelChoice choice;
+  if (request.aggregateGiven) choice.aggregation = request.aggregate;
+  choice.dropInconsistent = request.dropInconsistent;
+  choice.sign = request.surveySign;
+  choice.scale = request.surveyScale;
+  return choice;
+}
+
 // What a run built: a method's result with the matrix it read, if any, or a
 // hierarchy's result.
 struct Outcome {
@@ -28,7 +43,12 @@ struct Outcome {
   std::unique_ptr<Rmatrix> matrix;
   std::optional<HierarchyResult> hierarchy;
   std::optional<BootstrapResult> bootstrap;
+  std::optional<PanelResult> panel;
 };
+
+// A panel run: the survey or the directory of member matrices, weighed
+// member by member and aggregated. Defined below.
+PanelResult runPanel(const Request& request, const Progress& progress);
 
 RunContext contextOf(const Request& request, const Rmatrix* matrix) {
   RunContext run;
@@ -78,13 +98,15 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
         refuse(kStatusUsage,
                "--hierarchy: the tests of a model's matrices are written in the text report "
                "only\n");
-      outcome.hierarchy =
-          solveHierarchy(request.file, request.sep, request.logit, method, observer);
+      outcome.hierarchy = solveHierarchy(request.file, request.sep, request.logit, method, observer,
+                                         hierarchyPanels(request));
       return outcome;
     }
     case InputKind::Pairs:
       if (request.method != &potentialMethodDescriptor())
         refuse(kStatusUsage, " --pairs: a list of comparisons is read by -m PM only\n");
+      if (request.panel())
+        refuse(kStatusUsage, " --pairs: a list of comparisons is one source, not a panel\n");
       // A list's ratios become logarithms as they are read; -l, which takes
       // the logarithms of a matrix, has nothing to do on a list.
       if (request.logit)
@@ -95,6 +117,10 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
       return outcome;
     case InputKind::Plain:
       break;
+  }
+  if (request.panel()) {
+    outcome.panel = runPanel(request, progress);
+    return outcome;
   }
   if (request.method != nullptr && request.method->input == MethodInput::Directory) {
     outcome.result = request.method->onDirectory(request.file, request.sep, observer, progress);
@@ -117,6 +143,10 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
 }
 
 void writeText(std::ostream& out, const Request& request, const Outcome& outcome) {
+  if (outcome.panel) {
+    printPanel(out, *outcome.panel, contextOf(request, nullptr), request.members);
+    return;
+  }
   if (outcome.hierarchy) {
     printHierarchy(out, *outcome.hierarchy, request.test);
     return;
@@ -131,6 +161,13 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
 void writeMachineReadable(std::ostream& out, const Request& request, const Outcome& outcome) {
   RunContext run = contextOf(request, outcome.matrix.get());
   if (outcome.bootstrap) run.bootstrap = &*outcome.bootstrap;
+  if (outcome.panel) {
+    if (request.format == OutputFormat::Json)
+      writePanelJson(out, *outcome.panel, run);
+    else
+      writePanelCsv(out, *outcome.panel);
+    return;
+  }
   if (outcome.hierarchy) {
     if (request.format == OutputFormat::Json)
       writeHierarchyJson(out, *outcome.hierarchy, run);
@@ -196,7 +233,9 @@ class SpoolBuffer : public std::streambuf {
 // The names a run's document uses as keys, each distinct once the bytes that
 // are not UTF-8 are replaced; a matrix's rows are named by their lines.
 void requireDistinctJsonNames(const Outcome& outcome) {
-  if (outcome.matrix) {
+  if (outcome.panel) {
+    refuseMergedJsonNames(outcome.panel->alternatives);
+  } else if (outcome.matrix) {
     refuseMergedJsonNames(rowNames(*outcome.matrix), outcome.matrix->subjectLines);
   } else if (outcome.hierarchy) {
     refuseMergedJsonNames(outcome.hierarchy->alternatives);
@@ -229,6 +268,33 @@ void writeDocument(const Request& request, const Outcome& outcome) {
   if (!out) refuse(kStatusRefused, "\n  Error! The document could not be written\n\n");
   spool->copyTo(std::cout);
   std::cout.flush();
+}
+
+PanelResult runPanel(const Request& request, const Progress& progress) {
+  const MethodDescriptor& method = requireMethod(request);
+  // A group method names the method each member is weighed by.
+  const bool group = method.input == MethodInput::Directory;
+  const MethodDescriptor& memberMethod =
+      group ? *findMethod(std::string(request.methodName).substr(1)) : method;
+  if (!group && !request.aggregateGiven && !request.survey)
+    refuse(kStatusUsage,
+           " --members, --member-weights and --drop-inconsistent ask for a panel: "
+           "a --survey file, a group method or --aggregate\n");
+  if (request.logit) refuse(kStatusUsage, " -l takes logarithms of a matrix, not of a panel\n");
+  const Aggregation aggregation = request.aggregateGiven ? request.aggregate
+                                  : group                ? Aggregation::Group
+                                                         : Aggregation::Judgements;
+  if (aggregation == Aggregation::Group && method.name == std::string("gPM") &&
+      !request.memberWeights.empty())
+    refuse(kStatusUsage,
+           " --member-weights: gPM joins the members' flows, every judgement "
+           "alike; weigh members with --aggregate judgements or priorities\n");
+  Panel panel = request.survey
+                    ? readSurvey(request.file, request.sep, request.surveySign, request.surveyScale)
+                    : readPanelDirectory(request.file, request.sep, progress);
+  if (!request.memberWeights.empty()) readMemberWeights(panel, request.memberWeights, request.sep);
+  return solvePanel(panel, memberMethod, group ? request.methodName : std::string(), aggregation,
+                    request.dropInconsistent, progress);
 }
 
 }  // namespace

@@ -91,6 +91,50 @@ bool asksForDocument(int argc, char** argv) {
 
 Request parseOptions(int argc, char** argv);
 
+// The panel options (methods/panel.h).
+void addPanelOptions(cxxopts::Options& options) {
+  options.add_options("Panel")("survey", "File is a survey: a respondent per line, columns A_B",
+                               cxxopts::value<bool>()->default_value("false"))(
+      "survey-sign", "Survey: k > 1 prefers the [left|right] alternative",
+      cxxopts::value<std::string>(), "SIDE")("survey-scale", "Survey cells: [saaty|ratio]",
+                                             cxxopts::value<std::string>(), "SCALE")(
+      "aggregate", "Panel: [judgements|priorities]", cxxopts::value<std::string>(), "HOW")(
+      "member-weights", "Panel: lines member;weight", cxxopts::value<std::string>(), "FILE")(
+      "members", "Panel: every member's weights in the report",
+      cxxopts::value<bool>()->default_value("false"))(
+      "drop-inconsistent", "Panel: leave out members failing the consistency verdict",
+      cxxopts::value<bool>()->default_value("false"));
+}
+
+void readPanelOptions(const cxxopts::ParseResult& result, Request& request) {
+  request.survey = result["survey"].as<bool>();
+  if (result.count("survey-sign")) {
+    const std::string side = result["survey-sign"].as<std::string>();
+    if (side != "left" && side != "right") refuse(kStatusUsage, " --survey-sign: left or right\n");
+    request.surveySign = side == "right" ? SurveySign::Right : SurveySign::Left;
+  }
+  if (result.count("survey-scale")) {
+    const std::string scale = result["survey-scale"].as<std::string>();
+    if (scale != "saaty" && scale != "ratio")
+      refuse(kStatusUsage, " --survey-scale: saaty or ratio\n");
+    request.surveyScale = scale == "ratio" ? SurveyScale::Ratio : SurveyScale::Signed;
+  }
+  if ((result.count("survey-sign") || result.count("survey-scale")) && !request.survey &&
+      !result["hierarchy"].as<bool>())
+    refuse(kStatusUsage, " --survey-sign and --survey-scale describe a --survey file\n");
+  if (result.count("aggregate")) {
+    const std::string how = result["aggregate"].as<std::string>();
+    if (how != "judgements" && how != "priorities")
+      refuse(kStatusUsage, " --aggregate: judgements or priorities\n");
+    request.aggregateGiven = true;
+    request.aggregate = how == "judgements" ? Aggregation::Judgements : Aggregation::Priorities;
+  }
+  if (result.count("member-weights"))
+    request.memberWeights = result["member-weights"].as<std::string>();
+  request.members = result["members"].as<bool>();
+  request.dropInconsistent = result["drop-inconsistent"].as<bool>();
+}
+
 }  // namespace
 
 Request parse(int argc, char** argv) {
@@ -136,13 +180,15 @@ Request parseOptions(int argc, char** argv) {
                                        "-m PM: N resamples of the comparisons, intervals",
                                        cxxopts::value<std::string>(), "N")(
         "seed", "The resamples' seed (default 1)", cxxopts::value<std::string>(), "S");
+    addPanelOptions(options);
 
     cxxopts::ParseResult result = options.parse(count, argv);
     // Help and version are answers, not refusals: they end the run with
     // status 0.
     if (result.count("help"))
       refuse(kStatusCompleted,
-             options.help({"", "Matrix", "Output", "Incomplete matrix", "Uncertainty"}) + "\n");
+             options.help({"", "Matrix", "Output", "Panel", "Incomplete matrix", "Uncertainty"}) +
+                 "\n");
     if (result.count("version"))
       refuse(kStatusCompleted,
              "\n"
@@ -190,6 +236,7 @@ Request parseOptions(int argc, char** argv) {
         refuse(kStatusUsage, " --seed: a whole number\n");
       if (request.bootstrap == 0) refuse(kStatusUsage, " --seed: the seed of --bootstrap\n");
     }
+    readPanelOptions(result, request);
     return request;
   } catch (const cxxopts::exceptions::exception& e) {
     refuse(kStatusUsage, "error parsing options: " + std::string(e.what()) + "\n");

@@ -113,6 +113,12 @@ void requireSameAlternatives(const fs::path& firstFile, const std::vector<std::s
 
 }  // namespace
 
+std::vector<std::string> groupMemberFiles(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const fs::path& file : memberFiles(dir)) names.push_back(file.string());
+  return names;
+}
+
 GroupGmmResult solveGroupGmm(const std::string& dir, char sep, GroupObserver* observer,
                              const Progress& progress) {
   GroupObserver silent;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "methods/methods.h"
+#include "methods/panel.h"
 #include "solver/solver.h"
 
 namespace pairwise {
@@ -67,8 +68,9 @@ bool alwaysLeaf(const std::string& name) {
 class ModelWalk {
  public:
   ModelWalk(const std::string& goalFile, char sep, bool logit, const MethodDescriptor& method,
-            GroupObserver* observer, HierarchyResult& result)
-      : dir_(fs::path(goalFile).parent_path()),
+            GroupObserver* observer, HierarchyResult& result, const PanelChoice& panels)
+      : panels_(panels),
+        dir_(fs::path(goalFile).parent_path()),
         sep_(sep),
         logit_(logit),
         method_(method),
@@ -173,8 +175,9 @@ class ModelWalk {
     if (known != byPath_.end()) return known->second;
     const std::string file = fileFor(bare, parent);
     if (file.empty()) {
-      byPath_[exactPath] = -1;
-      return -1;
+      const int panel = resolvePanel(bare, name);
+      byPath_[exactPath] = panel;
+      return panel;
     }
     const std::string path = (dir_ / file).string();
     auto found = byPath_.find(path);
@@ -193,6 +196,36 @@ class ModelWalk {
     byPath_[path] = index;
     byPath_[exactPath] = index;
     addMatrix(path, name);
+    return index;
+  }
+
+  // The matrix of the panel judging bare (a directory bare/ or a survey
+  // bare.survey.csv), read when it is new; -1 when there is none.
+  int resolvePanel(const std::string& bare, const std::string& name) {
+    std::error_code ec;
+    std::string path = (dir_ / bare).string();
+    if (!fs::is_directory(fs::status(path, ec))) {
+      path = (dir_ / (bare + ".survey.csv")).string();
+      if (!fs::is_regular_file(fs::status(path, ec))) return -1;
+    }
+    const auto found = byPath_.find(path);
+    if (found != byPath_.end()) return found->second;
+    const int index = static_cast<int>(result_.matrices.size());
+    byPath_[path] = index;
+    std::vector<double> weights;
+    std::shared_ptr<Rmatrix> matrix;
+    forFile(path, [&] {
+      matrix = readHierarchyPanel(path, bare, sep_, method_, panels_, weights);
+      method_.admitInHierarchy(*matrix, path);
+    });
+    HierarchyMatrix m;
+    m.file = path;
+    m.name = name;
+    m.alternatives = rowNames(*matrix);
+    m.childMatrix.assign(m.alternatives.size(), -1);
+    m.source = std::move(matrix);
+    m.panelWeights = std::move(weights);
+    result_.matrices.push_back(std::move(m));
     return index;
   }
 
@@ -268,6 +301,7 @@ class ModelWalk {
                "Input error! '" + name + "' lies below itself: " + path + name + "\n");
   }
 
+  PanelChoice panels_;  // how a criterion judged by a panel is aggregated
   fs::path dir_;
   char sep_;
   bool logit_;
@@ -375,16 +409,17 @@ std::string verdictText(const HierarchyConsistency& c) {
 }  // namespace
 
 HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit,
-                               const MethodDescriptor& method, GroupObserver* observer) {
+                               const MethodDescriptor& method, GroupObserver* observer,
+                               const PanelChoice& panels) {
   HierarchyResult result;
   result.method = &method;
-  ModelWalk walk(goalFile, sep, logit, method, observer, result);
+  ModelWalk walk(goalFile, sep, logit, method, observer, result, panels);
   const std::vector<int> order = walk.walk();
 
   for (HierarchyMatrix& m : result.matrices) {
     forFile(m.file, [&] {
       m.result = method.onMatrix(*m.source, Progress());
-      m.localWeights = method.localWeights(m.result);
+      m.localWeights = m.panelWeights.empty() ? method.localWeights(m.result) : m.panelWeights;
       m.consistency = method.verdict(m.result);
     });
   }

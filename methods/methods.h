@@ -115,6 +115,8 @@ class TextGroupObserver : public GroupObserver {
 // ascending path order.
 GroupGmmResult solveGroupGmm(const std::string& dir, char sep, GroupObserver* observer,
                              const Progress& progress);
+// The member files of a group directory as the group methods read them.
+std::vector<std::string> groupMemberFiles(const std::string& dir);
 // The consensus block (the members are reported by the observer).
 void printGroupGmm(std::ostream& out, const GroupGmmResult& result);
 GroupPmResult solveGroupPm(const std::string& dir, char sep, GroupObserver* observer,
@@ -229,6 +231,9 @@ struct HierarchyMatrix {
   double globalPriority = 0.0;
   std::shared_ptr<const Rmatrix> source;  // the matrix as read
   MethodResult result;                    // what the method made of it
+  // A panel aggregated by priorities: its local weights, which the method's
+  // result on the aggregate judgements does not give.
+  std::vector<double> panelWeights;
 };
 
 // One line of the hierarchy tree: the goal, or an alternative of its parent's
@@ -311,6 +316,25 @@ const MethodDescriptor* findMethod(const std::string& name);
 // The descriptor of the potential method, which comparison lists use.
 const MethodDescriptor& potentialMethodDescriptor();
 
+// Panels (methods/panel.h). How a survey cell is written: the signed Saaty
+// scale, its sign read from the left alternative of the pair (k > 1: A is
+// preferred k times) or from the right one, or plain ratios as in a matrix
+// file.
+enum class SurveySign { Left, Right };
+enum class SurveyScale { Signed, Ratio };
+// How a panel becomes one result: the group method's own way (gGMM: the
+// unnormalised geometric mean of the members' GMM weights; gPM: the members'
+// flows joined), the method on the element-wise weighted geometric mean of
+// the judgements, or the weighted geometric mean of the members' weights.
+enum class Aggregation { Group, Judgements, Priorities };
+// What a run asks of the panels it meets.
+struct PanelChoice {
+  Aggregation aggregation = Aggregation::Judgements;
+  bool dropInconsistent = false;
+  SurveySign sign = SurveySign::Left;
+  SurveyScale scale = SurveyScale::Signed;
+};
+
 // Most matrices one model may hold.
 constexpr int kMaxHierarchyMatrices = 10000;
 
@@ -318,8 +342,12 @@ constexpr int kMaxHierarchyMatrices = 10000;
 // separator sep (and the logarithm step when logit is set), checks it whole,
 // then solves every matrix by method in report order. A file refused after it
 // was read is told to observer->memberRead first.
+// A criterion X without X.csv is judged by a panel when the directory holds
+// a directory X/ of member matrices or a survey X.survey.csv, aggregated as
+// panels says.
 HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit,
-                               const MethodDescriptor& method, GroupObserver* observer);
+                               const MethodDescriptor& method, GroupObserver* observer,
+                               const PanelChoice& panels = PanelChoice());
 // Every matrix's report (loader warnings, table, with test its tests) in
 // report order, then the tree: the hierarchy with local and global weights
 // and verdicts, then the alternatives ranked by global priority.

@@ -1,0 +1,310 @@
+// Panels from a directory of member matrices, the members' weights, and the
+// panel's solution: every member weighed by the method, then aggregated.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "methods/panel.h"
+
+namespace pairwise {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string quotedPath(const std::string& path) {
+  std::ostringstream text;
+  text << fs::path(path);
+  return text.str();
+}
+
+// Runs step; a refusal on the way names the member on a line of its own,
+// as the group methods name a member file.
+template <typename Step>
+void forMember(const std::string& label, Step step) {
+  try {
+    step();
+  } catch (const Refusal& r) {
+    throw Refusal(r.status(), "  member: " + label + "\n" + r.what(), r.toStandardError());
+  }
+}
+
+// The judgement a matrix gives on pair (i,j): M(i,j) when the matrix is
+// reciprocal there, the geometric mean of M(i,j) and 1/M(j,i) otherwise, NaN
+// when neither is given.
+double judgementOf(const Rmatrix& m, std::size_t i, std::size_t j) {
+  const double a = m.data[i][j], b = m.data[j][i];
+  if (std::isnan(a) || std::isnan(b)) return kUnknown;
+  return a * b == 1.0 ? a : std::sqrt(a / b);
+}
+
+// The vertices of a prepared flow that lie in no component, in index order.
+std::vector<std::string> uncomparedVertices(const Flow& flow) {
+  std::vector<std::string> names;
+  const std::vector<int>& position = flow.localIndex();
+  for (const auto& [index, name] : flow.vertexName)
+    if (index < 0 || static_cast<std::size_t>(index) >= position.size() ||
+        position[static_cast<std::size_t>(index)] < 0)
+      names.push_back(name);
+  return names;
+}
+
+// exp(sum w ln x / sum w) over the entries with a positive weight: the
+// weighted geometric mean; NaN when there is none.
+class GeometricMean {
+ public:
+  void add(double x, double w) {
+    logSum_ += w * std::log(x);
+    weightSum_ += w;
+  }
+  double value() const { return weightSum_ > 0.0 ? std::exp(logSum_ / weightSum_) : kUnknown; }
+
+ private:
+  double logSum_ = 0.0;
+  double weightSum_ = 0.0;
+};
+
+// The members' method weights aggregated by a weighted geometric mean per
+// alternative, normalised to sum 1 when normalise is set.
+std::vector<double> meanOfPriorities(const PanelResult& result, bool normalise) {
+  const std::size_t n = result.alternatives.size();
+  std::vector<GeometricMean> means(n);
+  for (const PanelMember& member : result.members) {
+    if (member.leftOut) continue;
+    if (member.weights.empty())
+      refuse(kStatusRefused, "  member: " + member.name + "\n" + member.failure);
+    for (std::size_t i = 0; i < n; ++i) means[i].add(member.weights[i], member.weight);
+  }
+  std::vector<double> weights(n);
+  double sum = 0.0;
+  for (std::size_t i = 0; i < n; ++i) sum += weights[i] = means[i].value();
+  if (normalise)
+    for (double& w : weights) w /= sum;
+  return weights;
+}
+
+// The element-wise weighted geometric mean of the kept members' judgements,
+// as a comparison matrix named after the panel.
+std::shared_ptr<Rmatrix> meanOfJudgements(const Panel& panel, const PanelResult& result) {
+  const std::size_t pairs = panel.pairCount();
+  std::vector<GeometricMean> means(pairs);
+  for (std::size_t m = 0; m < panel.members.size(); ++m) {
+    if (result.members[m].leftOut) continue;
+    const double* given = panel.judgementsOf(m);
+    for (std::size_t p = 0; p < pairs; ++p)
+      if (!std::isnan(given[p])) means[p].add(given[p], panel.memberWeights[m]);
+  }
+  Panel aggregate;
+  aggregate.table = panel.table;
+  aggregate.alternatives = panel.alternatives;
+  aggregate.members = {panel.table};
+  aggregate.judgements.resize(pairs);
+  for (std::size_t p = 0; p < pairs; ++p) aggregate.judgements[p] = means[p].value();
+  return memberMatrix(aggregate, 0);
+}
+
+// The members' flows joined into one and solved, as gPM solves a group.
+PmResult joinedFlows(const Panel& panel, const PanelResult& result, const Progress& progress) {
+  auto group = std::make_shared<Flow>("Group: ");
+  for (std::size_t m = 0; m < panel.members.size(); ++m) {
+    if (result.members[m].leftOut) continue;
+    const std::unique_ptr<Rmatrix> matrix = memberMatrix(panel, m);
+    forMember(panel.members[m], [&] { group->joinEdges(matrix->setFlow()); });
+  }
+  group->makeFlow();
+  group->setName(panel.table);
+  group->flowname = panel.table;
+  return solvePmOnFlow(group, uncomparedVertices(*group), progress);
+}
+
+}  // namespace
+
+const char* aggregationName(Aggregation aggregation) {
+  switch (aggregation) {
+    case Aggregation::Group:
+      return "group";
+    case Aggregation::Judgements:
+      return "judgements";
+    case Aggregation::Priorities:
+      return "priorities";
+  }
+  return "";
+}
+
+std::unique_ptr<Rmatrix> memberMatrix(const Panel& panel, std::size_t member) {
+  auto matrix = std::make_unique<Rmatrix>(panel.members[member], ';');
+  const std::size_t n = panel.alternatives.size();
+  matrix->tabname = panel.table;
+  matrix->subjects = panel.alternatives;
+  matrix->variables = panel.alternatives;
+  matrix->nrows = matrix->ncols = static_cast<int>(n);
+  matrix->data.assign(n, std::vector<double>(n, 1.0));
+  const double* given = panel.judgementsOf(member);
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 1; j < n; ++j) {
+      const double r = given[panel.pairIndex(i, j)];
+      matrix->data[i][j] = r;
+      matrix->data[j][i] = 1.0 / r;
+    }
+  return matrix;
+}
+
+Panel readPanelDirectory(const std::string& dir, char sep, const Progress& progress) {
+  Panel panel;
+  panel.table = fs::path(dir).filename().string();
+  if (panel.table.empty()) panel.table = fs::path(dir).parent_path().filename().string();
+  const std::vector<std::string> files = groupMemberFiles(dir);
+  std::string firstFile;
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    progress.report("member files read", f, files.size());
+    const std::string& file = files[f];
+    Rmatrix member(file, sep);
+    forMember(quotedPath(file), [&] {
+      member.fetchData();
+      member.setMatrix(false);
+    });
+    if (f == 0) {
+      panel.alternatives = member.subjects;
+      firstFile = file;
+    } else if (member.subjects != panel.alternatives) {
+      refuse(kStatusRefused,
+             "\n  Input error! Group members should compare the same alternatives:\n  " +
+                 quotedPath(firstFile) + ": " + sjoin(panel.alternatives, ',') + "\n  " +
+                 quotedPath(file) + ": " + sjoin(member.subjects, ',') + "\n\n");
+    }
+    panel.members.push_back(file);
+    const std::size_t n = panel.alternatives.size();
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = i + 1; j < n; ++j) panel.judgements.push_back(judgementOf(member, i, j));
+  }
+  progress.finished();
+  panel.memberWeights.assign(panel.members.size(), 1.0);
+  return panel;
+}
+
+void readMemberWeights(Panel& panel, const std::string& path, char sep) {
+  const std::string text = readTableText(path);
+  std::map<std::string, std::size_t> index;
+  for (std::size_t m = 0; m < panel.members.size(); ++m) {
+    index.emplace(panel.members[m], m);
+    // A member file is also known by its name without folder and extension.
+    index.emplace(fs::path(panel.members[m]).stem().string(), m);
+  }
+  std::map<std::size_t, int> listedAt;
+  std::istringstream lines(text);
+  std::string row;
+  for (int line = 1; std::getline(lines, row); ++line) {
+    if (!row.empty() && row.back() == '\r') row.pop_back();
+    if (row.find_first_not_of(" \t") == std::string::npos) continue;
+    const std::size_t cut = row.rfind(sep);
+    const auto refuseLine = [&](const std::string& why) {
+      refuse(kStatusRefused, "Input error! " + why + " (line " + std::to_string(line) + " of " +
+                                 quotedPath(path) + ")\n");
+    };
+    if (cut == std::string::npos) refuseLine("Not a line member" + std::string(1, sep) + "weight");
+    std::string name = row.substr(0, cut), cell = row.substr(cut + 1);
+    trim(name, " \t");
+    trim(cell, " \t");
+    errno = 0;
+    char* end = nullptr;
+    const double weight = std::strtod(cell.c_str(), &end);
+    const bool number = !cell.empty() && end == cell.c_str() + cell.size() && errno != ERANGE;
+    if (!number || !(weight > 0.0) || !std::isfinite(weight)) {
+      if (line == 1 && !number) continue;  // a header
+      refuseLine("Member '" + name + "' has no positive weight: '" + cell + "'");
+    }
+    const auto found = index.find(name);
+    if (found == index.end()) refuseLine("No member '" + name + "' in the panel");
+    const auto [first, fresh] = listedAt.emplace(found->second, line);
+    if (!fresh)
+      refuseLine("Member '" + name + "' is weighted already in line " +
+                 std::to_string(first->second));
+    panel.memberWeights[found->second] = weight;
+  }
+}
+
+std::shared_ptr<Rmatrix> readHierarchyPanel(const std::string& path, const std::string& name,
+                                            char sep, const MethodDescriptor& method,
+                                            const PanelChoice& choice,
+                                            std::vector<double>& weights) {
+  std::error_code ec;
+  Panel panel = fs::is_directory(fs::status(path, ec))
+                    ? readPanelDirectory(path, sep, Progress())
+                    : readSurvey(path, sep, choice.sign, choice.scale);
+  panel.table = name;
+  const PanelResult result =
+      solvePanel(panel, method, "", Aggregation::Judgements, choice.dropInconsistent, Progress());
+  weights.clear();
+  if (choice.aggregation == Aggregation::Priorities) weights = meanOfPriorities(result, true);
+  return std::const_pointer_cast<Rmatrix>(result.aggregateMatrix);
+}
+
+PanelResult solvePanel(const Panel& panel, const MethodDescriptor& method,
+                       const std::string& groupMethod, Aggregation aggregation,
+                       bool dropInconsistent, const Progress& progress) {
+  PanelResult result;
+  result.method = method.name;
+  result.groupMethod = groupMethod;
+  result.aggregation = aggregation;
+  result.table = panel.table;
+  result.alternatives = panel.alternatives;
+  result.members.resize(panel.members.size());
+  const std::size_t count = panel.members.size();
+  for (std::size_t m = 0; m < count; ++m) {
+    progress.report("members weighed", m, count);
+    PanelMember& member = result.members[m];
+    member.name = panel.members[m];
+    member.weight = panel.memberWeights[m];
+    const std::unique_ptr<Rmatrix> matrix = memberMatrix(panel, m);
+    try {
+      method.admitInHierarchy(*matrix, member.name);
+      const MethodResult solved = method.onMatrix(*matrix, Progress());
+      member.weights = method.localWeights(solved);
+      member.consistency = method.verdict(solved);
+    } catch (const Refusal& r) {
+      member.failure = r.what();
+      member.weights.clear();
+    }
+    member.leftOut = dropInconsistent && member.consistency.exceeded;
+  }
+  progress.finished();
+  if (std::all_of(result.members.begin(), result.members.end(),
+                  [](const PanelMember& m) { return m.leftOut; }))
+    refuse(kStatusRefused, "Input error! Every member of the panel fails the " + result.method +
+                               " consistency verdict: none is left to aggregate\n");
+
+  switch (aggregation) {
+    case Aggregation::Judgements: {
+      std::shared_ptr<Rmatrix> matrix = meanOfJudgements(panel, result);
+      forMember("the geometric mean of the judgements",
+                [&] { result.aggregateResult = method.onMatrix(*matrix, progress); });
+      result.weights = method.localWeights(*result.aggregateResult);
+      result.aggregateMatrix = std::move(matrix);
+      break;
+    }
+    case Aggregation::Priorities:
+      result.weights = meanOfPriorities(result, true);
+      break;
+    case Aggregation::Group:
+      if (groupMethod == "gPM") {
+        PmResult joined = joinedFlows(panel, result, progress);
+        result.weights = joined.weights;
+        result.aggregateResult = std::move(joined);
+      } else {
+        result.weights = meanOfPriorities(result, false);
+      }
+      break;
+  }
+  result.agreement = measureAgreement(panel, result);
+  return result;
+}
+
+}  // namespace pairwise

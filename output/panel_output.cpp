@@ -1,0 +1,169 @@
+// The machine-readable views of a panel: its JSON document, written in one
+// pass member after member, and its CSV table of the aggregate's and every
+// member's weights.
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "methods/panel.h"
+#include "output/output.h"
+
+namespace pairwise {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Names as the other documents write them: bytes that are not UTF-8 become
+// U+FFFD.
+void putString(std::ostream& out, const std::string& text) {
+  out << Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void putNumber(std::ostream& out, double x) {
+  if (std::isfinite(x))
+    out << Json(x).dump();
+  else
+    out << "null";
+}
+
+// "key": with a comma before every key but the first of its object.
+class Members {
+ public:
+  explicit Members(std::ostream& out) : out_(out) { out_ << '{'; }
+  std::ostream& key(const char* name) {
+    if (!first_) out_ << ',';
+    first_ = false;
+    return out_ << '"' << name << "\":";
+  }
+  std::ostream& key(const std::string& name) {
+    if (!first_) out_ << ',';
+    first_ = false;
+    putString(out_, name);
+    return out_ << ':';
+  }
+  void close() { out_ << '}'; }
+
+ private:
+  std::ostream& out_;
+  bool first_ = true;
+};
+
+template <typename Each>
+void putList(std::ostream& out, std::size_t count, Each each) {
+  out << '[';
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0) out << ',';
+    each(k);
+  }
+  out << ']';
+}
+
+void putWeights(std::ostream& out, const std::vector<std::string>& names,
+                const std::vector<double>& weights) {
+  Members object(out);
+  for (std::size_t i = 0; i < names.size() && i < weights.size(); ++i)
+    putNumber(object.key(names[i]), weights[i]);
+  object.close();
+}
+
+// The verdict under the keys the hierarchy's nodes use.
+void putVerdict(std::ostream& out, const HierarchyConsistency& c) {
+  Members verdict(out);
+  if (!c.measure.empty()) {
+    const bool cr = c.measure == "CR", s2 = c.measure == "s^2";
+    putNumber(verdict.key(cr ? "CR" : s2 ? "s2" : "inconsistency_deg"), c.value);
+    if (!std::isnan(c.threshold)) {
+      putNumber(verdict.key(cr   ? "CR_max"
+                            : s2 ? "s2_max"
+                                 : "max_inconsistency_deg_10pct"),
+                c.threshold);
+      verdict.key("acceptable") << (c.exceeded ? "false" : "true");
+    }
+  }
+  verdict.close();
+}
+
+std::string csvField(const std::string& text) {
+  const bool needsQuotes = text.find_first_of(",\"\r\n") != std::string::npos ||
+                           (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+  if (!needsQuotes) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string csvNumber(double x) { return std::isfinite(x) ? Json(x).dump() : std::string(); }
+
+}  // namespace
+
+void writePanelJson(std::ostream& out, const PanelResult& r, const RunContext& run) {
+  Members doc(out);
+  putString(doc.key("method"), run.method);
+  putString(doc.key("table"), r.table);
+  putString(doc.key("file"), run.path);
+  std::ostream& names = doc.key("alternatives");
+  putList(names, r.alternatives.size(), [&](std::size_t i) { putString(out, r.alternatives[i]); });
+  putWeights(doc.key("weights"), r.alternatives, r.weights);
+  putString(doc.key("aggregate"), aggregationName(r.aggregation));
+  if (r.aggregateMatrix)
+    putVerdict(doc.key("consistency"), findMethod(r.method)->verdict(*r.aggregateResult));
+  putList(doc.key("members"), r.members.size(), [&](std::size_t m) {
+    const PanelMember& member = r.members[m];
+    Members object(out);
+    putString(object.key("member"), member.name);
+    putNumber(object.key("weight"), member.weight);
+    if (member.weights.empty())
+      putString(object.key("not_weighed"), member.failure);
+    else
+      putWeights(object.key("weights"), r.alternatives, member.weights);
+    putVerdict(object.key("consistency"), member.consistency);
+    putNumber(object.key("distance"), member.distance);
+    object.key("left_out") << (member.leftOut ? "true" : "false");
+    object.close();
+  });
+  const PanelAgreement& a = r.agreement;
+  Members agreement(doc.key("agreement"));
+  putNumber(agreement.key("kendall_w"), a.kendallW);
+  agreement.key("ranked_members") << a.rankedMembers;
+  putList(agreement.key("pairs"), a.pairs.size(), [&](std::size_t k) {
+    const PairAgreement& p = a.pairs[k];
+    Members pair(out);
+    putString(pair.key("a"), r.alternatives[p.a]);
+    putString(pair.key("b"), r.alternatives[p.b]);
+    pair.key("answered") << p.answered;
+    putNumber(pair.key("geometric_mean"), p.geometricMean);
+    putNumber(pair.key("geometric_sd"), p.geometricSd);
+    pair.close();
+  });
+  putList(agreement.key("farthest"), a.farthest.size(), [&](std::size_t k) {
+    const PanelMember& member = r.members[a.farthest[k]];
+    Members far(out);
+    putString(far.key("member"), member.name);
+    putNumber(far.key("distance"), member.distance);
+    far.close();
+  });
+  agreement.close();
+  doc.close();
+  out << '\n';
+}
+
+void writePanelCsv(std::ostream& out, const PanelResult& r) {
+  out << "member,alternative,weight\r\n";
+  for (std::size_t i = 0; i < r.alternatives.size(); ++i)
+    out << ',' << csvField(r.alternatives[i]) << ',' << csvNumber(r.weights[i]) << "\r\n";
+  for (const PanelMember& member : r.members) {
+    if (member.weights.empty()) continue;
+    const std::string name = csvField(member.name);
+    for (std::size_t i = 0; i < r.alternatives.size(); ++i)
+      out << name << ',' << csvField(r.alternatives[i]) << ',' << csvNumber(member.weights[i])
+          << "\r\n";
+  }
+}
+
+}  // namespace pairwise
