@@ -30,6 +30,8 @@ struct Request {
   bool test = false;     // -t
   OutputFormat format = OutputFormat::Text;
   std::uint64_t copLimit = kListEvery;  // --cop-limit
+  bool sensitivity = false;             // --sensitivity
+  int advise = 0;                       // --advise K: K judgements; 0 without the option
 };
 
 // Declares the options, reads them into a Request and answers what needs no

@@ -4,6 +4,8 @@
 #include <cxxopts.hpp>
 #include <iostream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "cli/cli.h"
 
@@ -48,6 +50,36 @@ bool readCopLimit(const std::string& text, std::uint64_t& limit) {
   const char* last = text.data() + text.size();
   const auto r = std::from_chars(text.data(), last, limit);
   return !text.empty() && text[0] != '-' && r.ec == std::errc() && r.ptr == last;
+}
+
+// How many judgements --advise lists when no number follows it.
+constexpr const char* kDefaultAdvice = "3";
+
+// The value of --advise: a count of 1 or more in decimal digits.
+bool readAdviceCount(const std::string& text, int& count) {
+  const char* last = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), last, count);
+  return !text.empty() && r.ec == std::errc() && r.ptr == last && count >= 1;
+}
+
+// The arguments as the option table reads them: "--advise K", the count in
+// the next argument when that one is all digits, becomes "--advise=K" (an
+// option whose value may be left out takes no value from the next argument
+// otherwise).
+std::vector<std::string> joinOptionalValues(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  std::vector<std::string> joined;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const bool digits = i + 1 < args.size() && !args[i + 1].empty() &&
+                        args[i + 1].find_first_not_of("0123456789") == std::string::npos;
+    if (i > 0 && args[i] == "--advise" && digits) {
+      joined.push_back("--advise=" + args[i + 1]);
+      ++i;
+    } else {
+      joined.push_back(args[i]);
+    }
+  }
+  return joined;
 }
 
 // "text", "json", "csv" to the format; false for any other word.
@@ -121,12 +153,21 @@ Request parseOptions(int argc, char** argv) {
         "format", "Output: [text|json|csv]", cxxopts::value<std::string>()->default_value("text"),
         "FORMAT")("cop-limit", "COP arc-pairs listed by PM: N|all (--pairs: 1000)",
                   cxxopts::value<std::string>(), "N");
+    options.add_options("Decision support")("sensitivity",
+                                            "Judgement thresholds (--hierarchy: criteria)",
+                                            cxxopts::value<bool>()->default_value("false"))(
+        "advise", "The K judgements furthest from the weights",
+        cxxopts::value<std::string>()->implicit_value(kDefaultAdvice), "K");
 
-    cxxopts::ParseResult result = options.parse(count, argv);
+    const std::vector<std::string> joined = joinOptionalValues(argc, argv);
+    std::vector<const char*> args;
+    for (const std::string& arg : joined) args.push_back(arg.c_str());
+    count = static_cast<int>(args.size());
+    cxxopts::ParseResult result = options.parse(count, args.data());
     // Help and version are answers, not refusals: they end the run with
     // status 0.
     if (result.count("help"))
-      refuse(kStatusCompleted, options.help({"", "Matrix", "Output"}) + "\n");
+      refuse(kStatusCompleted, options.help({"", "Matrix", "Output", "Decision support"}) + "\n");
     if (result.count("version"))
       refuse(kStatusCompleted,
              "\n"
@@ -157,6 +198,10 @@ Request parseOptions(int argc, char** argv) {
     request.logit = result["logit"].as<bool>();
     request.margins = result["margins"].as<bool>();
     request.test = result["test"].as<bool>();
+    request.sensitivity = result["sensitivity"].as<bool>();
+    if (result.count("advise") &&
+        !readAdviceCount(result["advise"].as<std::string>(), request.advise))
+      refuse(kStatusUsage, " --advise: a number of judgements, 1 or more\n");
     return request;
   } catch (const cxxopts::exceptions::exception& e) {
     refuse(kStatusUsage, "error parsing options: " + std::string(e.what()) + "\n");

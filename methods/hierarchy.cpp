@@ -367,6 +367,7 @@ void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test)
     run.matrix = m.source.get();
     run.test = test;
     result.method->text(out, m.result, run);
+    if (m.advice) printAdvice(out, *m.advice);
   }
   printHierarchyTree(out, result);
 }

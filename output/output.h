@@ -39,9 +39,24 @@ void writePmCsv(std::ostream& out, const PmResult& result);
 // verdict and children, listed once as in the text report), "weights" (the
 // leaves' global priorities) and "ranking" (the leaves, highest first). The
 // tree is written without recursion, so a model of any depth writes.
-void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const RunContext& run);
+// With --advise the matrices' advice follows under "advice", with
+// --sensitivity the criteria's thresholds under "sensitivity".
+void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const RunContext& run,
+                        const HierarchySensitivity* sensitivity = nullptr);
 // "alternative,weight": the leaves' global priorities in order of first
 // appearance.
 void writeHierarchyCsv(std::ostream& out, const HierarchyResult& result);
+
+// With --sensitivity the CSV lists the crossovers instead of the weights. A
+// hierarchy's: "criterion,parent,w,passes,passed", one row per crossover in
+// [0, 1] (as the criterion's local weight rises past w, `passes` moves ahead
+// of `passed`), criteria in the order of the text report.
+void writeCrossoversCsv(std::ostream& out, const HierarchyResult& result,
+                        const HierarchySensitivity& sensitivity);
+// A matrix's: "row,column,given,factor,value,first,takes_over", one row per
+// threshold within kMaxJudgementFactor, most sensitive judgement first: at
+// M(row, column) = value, given times factor (below 1: divided), takes_over
+// ties with first and beyond it is first.
+void writeThresholdsCsv(std::ostream& out, const MatrixSensitivity& sensitivity);
 
 }  // namespace pairwise
