@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "methods/decision.h"
 
 namespace pairwise {
 
@@ -125,7 +126,8 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
           solveHierarchy(request.file, request.sep, request.logit, method, observer);
       if (request.advise > 0)
         for (HierarchyMatrix& m : outcome.hierarchy->matrices)
-          m.advice = method.advise(*m.source, m.result, request.advise);
+          m.advice = std::make_shared<const MatrixAdvice>(
+              method.advise(*m.source, m.result, request.advise));
       if (request.sensitivity)
         outcome.hierarchySensitivity = analyseHierarchySensitivity(*outcome.hierarchy);
       return outcome;

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "methods/decision.h"
 #include "methods/methods.h"
 #include "solver/solver.h"
 
@@ -31,12 +32,20 @@ struct Candidate {
   int row;
   int column;
   std::size_t edge;  // PM: the edge; unused otherwise
+  double key = 0;    // the deviation on the ranking grid
 };
+
+// Deviations are ranked on a grid of 1e-12 in their logarithm: deviations
+// that are equal in exact arithmetic (every judgement of a 3 x 3 matrix
+// deviates alike) and a few ulps apart as computed rank as ties, in matrix
+// order.
+double rankKey(double deviation) { return std::round(std::log(deviation) * 1e12); }
 
 // The k candidates of largest deviation, largest first, ties in order.
 std::vector<Candidate> largest(std::vector<Candidate> all, int k) {
+  for (Candidate& c : all) c.key = rankKey(c.deviation);
   const auto before = [](const Candidate& a, const Candidate& b) {
-    if (a.deviation != b.deviation) return a.deviation > b.deviation;
+    if (a.key != b.key) return a.key > b.key;
     return a.order < b.order;
   };
   const std::size_t keep = std::min(all.size(), static_cast<std::size_t>(std::max(k, 0)));

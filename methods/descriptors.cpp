@@ -4,6 +4,7 @@
 #include <string>
 
 #include "consistency/consistency.h"
+#include "methods/decision.h"
 #include "methods/methods.h"
 #include "output/output.h"
 #include "solver/solver.h"

@@ -42,6 +42,7 @@
 #include <memory>
 #include <vector>
 
+#include "methods/decision.h"
 #include "methods/methods.h"
 
 namespace pairwise {
@@ -734,10 +735,7 @@ MatrixSensitivity evmSensitivity(const Rmatrix& matrix, const EvmResult& result,
     }
   }
   progress.finished();
-  std::stable_sort(s.judgements.begin(), s.judgements.end(),
-                   [](const JudgementThreshold& x, const JudgementThreshold& y) {
-                     return x.smallest() < y.smallest();
-                   });
+  sortBySensitivity(s);
   return s;
 }
 

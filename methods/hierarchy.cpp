@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "methods/decision.h"
 #include "methods/methods.h"
 #include "solver/solver.h"
 

@@ -21,6 +21,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "methods/decision.h"
 #include "methods/methods.h"
 
 namespace pairwise {

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "methods/decision.h"
 #include "methods/methods.h"
 
 namespace pairwise {
@@ -95,12 +96,20 @@ void sparseThresholds(JudgementThreshold& j, const std::vector<double>& u,
   }
 }
 
+}  // namespace
+
 void sortBySensitivity(MatrixSensitivity& s) {
-  std::stable_sort(s.judgements.begin(), s.judgements.end(),
-                   [](const JudgementThreshold& a, const JudgementThreshold& b) {
-                     return a.smallest() < b.smallest();
-                   });
+  // Factors are ranked on a grid of 1e-12 in ln t, so that factors equal in
+  // exact arithmetic rank as ties, in matrix order.
+  const auto key = [](const JudgementThreshold& j) {
+    return std::round(std::log(j.smallest()) * 1e12);
+  };
+  std::stable_sort(
+      s.judgements.begin(), s.judgements.end(),
+      [&](const JudgementThreshold& a, const JudgementThreshold& b) { return key(a) < key(b); });
 }
+
+namespace {
 
 std::string factorText(double factor) {
   if (std::isnan(factor)) return "never";

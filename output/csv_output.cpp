@@ -7,8 +7,6 @@
 
 namespace pairwise {
 
-namespace {
-
 // A field quoted, its quotes doubled, when it holds a comma, a quote or a
 // line break (or starts or ends with a blank, which readers may trim).
 std::string csvField(const std::string& text) {
@@ -28,8 +26,6 @@ std::string csvField(const std::string& text) {
 std::string csvNumber(double x) {
   return std::isfinite(x) ? nlohmann::json(x).dump() : std::string();
 }
-
-}  // namespace
 
 void writeWeightsCsv(std::ostream& out, const std::vector<std::string>& alternatives,
                      const std::vector<double>& weights) {
@@ -53,38 +49,6 @@ void writeHierarchyCsv(std::ostream& out, const HierarchyResult& result) {
   out << "alternative,weight\r\n";
   for (std::size_t i = 0; i < result.alternatives.size(); ++i)
     out << csvField(result.alternatives[i]) << ',' << csvNumber(result.priorities[i]) << "\r\n";
-}
-
-void writeCrossoversCsv(std::ostream& out, const HierarchyResult& result,
-                        const HierarchySensitivity& sensitivity) {
-  out << "criterion,parent,w,passes,passed\r\n";
-  for (const CriterionSensitivity& c : sensitivity.criteria) {
-    const HierarchyMatrix& parent = result.matrices[static_cast<std::size_t>(c.parent)];
-    for (const Crossover& x : c.crossovers)
-      out << csvField(parent.alternatives[static_cast<std::size_t>(c.position)]) << ','
-          << csvField(parent.name) << ',' << csvNumber(x.w) << ','
-          << csvField(result.alternatives[static_cast<std::size_t>(x.passes)]) << ','
-          << csvField(result.alternatives[static_cast<std::size_t>(x.passed)]) << "\r\n";
-  }
-}
-
-void writeThresholdsCsv(std::ostream& out, const MatrixSensitivity& sensitivity) {
-  out << "row,column,given,factor,value,first,takes_over\r\n";
-  const auto name = [&](int i) {
-    return csvField(sensitivity.alternatives[static_cast<std::size_t>(i)]);
-  };
-  for (const JudgementThreshold& j : sensitivity.judgements) {
-    const struct {
-      double factor, value;
-      int rival;
-    } ways[] = {{j.up, j.given * j.up, j.upFirst}, {1 / j.down, j.given / j.down, j.downFirst}};
-    for (const auto& way : ways) {
-      if (way.rival < 0) continue;
-      out << name(j.row) << ',' << name(j.column) << ',' << csvNumber(j.given) << ','
-          << csvNumber(way.factor) << ',' << csvNumber(way.value) << ',' << name(j.first) << ','
-          << name(way.rival) << "\r\n";
-    }
-  }
 }
 
 }  // namespace pairwise

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "consistency/consistency.h"
+#include "methods/decision.h"
 #include "methods/methods.h"
 #include "output/output.h"
 #include "solver/solver.h"
@@ -293,167 +294,10 @@ bool openHierarchyNode(std::ostream& out, const HierarchyResult& result, int i) 
   return true;
 }
 
-// ---- Decision support
-
-void putAdviceMembers(ObjectOut& object, const MatrixAdvice& advice) {
-  putString(object.key("measure"), advice.measure);
-  std::ostream& out = object.key("judgements");
-  out << '[';
-  bool first = true;
-  for (const JudgementAdvice& j : advice.judgements) {
-    if (!first) out << ',';
-    first = false;
-    ObjectOut item(out);
-    putString(item.key("row"), advice.alternatives[static_cast<std::size_t>(j.row)]);
-    putString(item.key("column"), advice.alternatives[static_cast<std::size_t>(j.column)]);
-    putNumber(item.key("given"), j.given);
-    putNumber(item.key("consistent"), j.consistent);
-    putNumber(item.key("saaty"), j.saaty);
-    putNumber(item.key("deviation"), j.deviation);
-    putNumber(item.key("before"), j.before);
-    putNumber(item.key("after"), j.after);
-    item.close();
-  }
-  out << ']';
-}
-
-void putAdvice(std::ostream& out, const MatrixAdvice& advice) {
-  ObjectOut object(out);
-  putAdviceMembers(object, advice);
-  object.close();
-}
-
-void putSensitivity(std::ostream& out, const MatrixSensitivity& s) {
-  const auto name = [&](int i) { return s.alternatives[static_cast<std::size_t>(i)]; };
-  ObjectOut object(out);
-  std::ostream& list = object.key("judgements");
-  list << '[';
-  bool first = true;
-  for (const JudgementThreshold& j : s.judgements) {
-    if (!first) list << ',';
-    first = false;
-    ObjectOut item(list);
-    putString(item.key("row"), name(j.row));
-    putString(item.key("column"), name(j.column));
-    putNumber(item.key("given"), j.given);
-    putString(item.key("first"), name(j.first));
-    const struct {
-      const char* key;
-      double factor, value;
-      int rival;
-    } ways[] = {{"multiply", j.up, j.given * j.up, j.upFirst},
-                {"divide", j.down, j.given / j.down, j.downFirst}};
-    for (const auto& way : ways) {
-      std::ostream& at = item.key(way.key);
-      if (way.rival < 0) {
-        at << "null";
-        continue;
-      }
-      ObjectOut threshold(at);
-      putNumber(threshold.key("factor"), way.factor);
-      putNumber(threshold.key("value"), way.value);
-      putString(threshold.key("first"), name(way.rival));
-      threshold.close();
-    }
-    item.close();
-  }
-  list << ']';
-  object.close();
-}
-
 // The decision support of a single matrix's run, before its tests.
 void putDecisionSupport(ObjectOut& doc, const RunContext& run) {
-  if (run.advice != nullptr) putAdvice(doc.key("advice"), *run.advice);
-  if (run.sensitivity != nullptr) putSensitivity(doc.key("sensitivity"), *run.sensitivity);
-}
-
-// A group's members' advice, each under its member file.
-void putMemberAdvice(ObjectOut& doc, const RunContext& run) {
-  if (run.memberAdvice == nullptr) return;
-  std::ostream& out = doc.key("advice");
-  out << '[';
-  bool first = true;
-  for (const auto& [member, advice] : *run.memberAdvice) {
-    if (!first) out << ',';
-    first = false;
-    ObjectOut item(out);
-    putString(item.key("member"), member);
-    putAdviceMembers(item, advice);
-    item.close();
-  }
-  out << ']';
-}
-
-void putCritical(std::ostream& out, const HierarchyResult& r, const HierarchySensitivity& s,
-                 const CriticalChange& k) {
-  if (k.criterion < 0) {
-    out << "null";
-    return;
-  }
-  const CriterionSensitivity& c = s.criteria[static_cast<std::size_t>(k.criterion)];
-  const HierarchyMatrix& parent = r.matrices[static_cast<std::size_t>(c.parent)];
-  ObjectOut object(out);
-  putString(object.key("criterion"), parent.alternatives[static_cast<std::size_t>(c.position)]);
-  putString(object.key("parent"), parent.name);
-  putNumber(object.key("weight"), c.weight);
-  putNumber(object.key("to"), k.to);
-  putNumber(object.key("change"), k.change);
-  putNumber(object.key("relative_change"), k.relative);
-  putString(object.key("passes"), r.alternatives[static_cast<std::size_t>(k.passes)]);
-  putString(object.key("passed"), r.alternatives[static_cast<std::size_t>(k.passed)]);
-  object.close();
-}
-
-void putHierarchySensitivity(std::ostream& out, const HierarchyResult& r,
-                             const HierarchySensitivity& s) {
-  const auto leaf = [&](std::ostream& at, int i) {
-    if (i < 0)
-      at << "null";
-    else
-      putString(at, r.alternatives[static_cast<std::size_t>(i)]);
-  };
-  ObjectOut object(out);
-  leaf(object.key("first"), s.first);
-  std::ostream& list = object.key("criteria");
-  list << '[';
-  bool first = true;
-  for (const CriterionSensitivity& c : s.criteria) {
-    if (!first) list << ',';
-    first = false;
-    const HierarchyMatrix& parent = r.matrices[static_cast<std::size_t>(c.parent)];
-    ObjectOut item(list);
-    putString(item.key("criterion"), parent.alternatives[static_cast<std::size_t>(c.position)]);
-    putString(item.key("parent"), parent.name);
-    putNumber(item.key("weight"), c.weight);
-    ObjectOut slopes(item.key("slopes"));
-    for (const auto& [a, rate] : c.slope)
-      putNumber(slopes.key(r.alternatives[static_cast<std::size_t>(a)]), rate);
-    slopes.close();
-    putNumber(item.key("from"), c.from);
-    putNumber(item.key("to"), c.to);
-    leaf(item.key("below"), c.below);
-    leaf(item.key("above"), c.above);
-    std::ostream& crossings = item.key("crossovers");
-    crossings << '[';
-    for (std::size_t x = 0; x < c.crossovers.size(); ++x) {
-      if (x > 0) crossings << ',';
-      ObjectOut crossing(crossings);
-      putNumber(crossing.key("w"), c.crossovers[x].w);
-      leaf(crossing.key("passes"), c.crossovers[x].passes);
-      leaf(crossing.key("passed"), c.crossovers[x].passed);
-      crossing.close();
-    }
-    crossings << ']';
-    item.close();
-  }
-  list << ']';
-  ObjectOut critical(object.key("most_critical"));
-  putCritical(critical.key("first_absolute"), r, s, s.firstAbsolute);
-  putCritical(critical.key("first_relative"), r, s, s.firstRelative);
-  putCritical(critical.key("any_absolute"), r, s, s.anyAbsolute);
-  putCritical(critical.key("any_relative"), r, s, s.anyRelative);
-  critical.close();
-  object.close();
+  if (run.advice != nullptr) writeAdviceJson(doc.key("advice"), *run.advice);
+  if (run.sensitivity != nullptr) writeSensitivityJson(doc.key("sensitivity"), *run.sensitivity);
 }
 
 }  // namespace
@@ -507,7 +351,7 @@ void writeGroupGmmJson(std::ostream& out, const GroupGmmResult& r, const RunCont
   ObjectOut doc = openDocument(out, run.method, "", run.path, r.alternatives);
   putAllWeights(doc.key("weights"), r.alternatives, r.weights);
   putNames(doc.key("members"), r.members);
-  putMemberAdvice(doc, run);
+  if (run.memberAdvice != nullptr) writeMemberAdviceJson(doc.key("advice"), *run.memberAdvice);
   closeDocument(out, doc, false, [](JsonFindings&) {});
 }
 
@@ -515,7 +359,7 @@ void writeGroupPmJson(std::ostream& out, const GroupPmResult& r, const RunContex
   ObjectOut doc = openDocument(out, run.method, "", run.path, r.group.alternatives);
   putPotentialMethod(doc, r.group);
   putNames(doc.key("members"), r.members);
-  putMemberAdvice(doc, run);
+  if (run.memberAdvice != nullptr) writeMemberAdviceJson(doc.key("advice"), *run.memberAdvice);
   closeDocument(out, doc, false, [](JsonFindings&) {});
 }
 
@@ -549,22 +393,10 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const 
     putNames(warnings.key("not_in_the_model"), result.notInModel);
     warnings.close();
   }
-  // Each matrix's advice in report order, where it was asked for.
-  if (!result.matrices.empty() && result.matrices.front().advice) {
-    std::ostream& list = doc.key("advice");
-    list << '[';
-    for (std::size_t m = 0; m < result.matrices.size(); ++m) {
-      const HierarchyMatrix& matrix = result.matrices[m];
-      if (m > 0) list << ',';
-      ObjectOut item(list);
-      putString(item.key("criterion"), matrix.name);
-      putString(item.key("file"), matrix.file);
-      if (matrix.advice) putAdviceMembers(item, *matrix.advice);
-      item.close();
-    }
-    list << ']';
-  }
-  if (sensitivity != nullptr) putHierarchySensitivity(doc.key("sensitivity"), result, *sensitivity);
+  if (!result.matrices.empty() && result.matrices.front().advice)
+    writeHierarchyAdviceJson(doc.key("advice"), result);
+  if (sensitivity != nullptr)
+    writeHierarchySensitivityJson(doc.key("sensitivity"), result, *sensitivity);
   closeDocument(out, doc, false, [](JsonFindings&) {});
 }
 

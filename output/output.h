@@ -9,6 +9,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "methods/methods.h"
@@ -46,6 +47,27 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const 
 // "alternative,weight": the leaves' global priorities in order of first
 // appearance.
 void writeHierarchyCsv(std::ostream& out, const HierarchyResult& result);
+
+// A CSV field, quoted where RFC 4180 needs it, and a number in its shortest
+// form (empty when not finite). Defined in output/csv_output.cpp.
+std::string csvField(const std::string& text);
+std::string csvNumber(double x);
+
+// ---------------------------------------------------------------------------
+// The decision support's views (output/decision_json.cpp,
+// output/decision_csv.cpp); the types are those of methods/decision.h.
+
+// JSON values: a matrix's advice {"measure", "judgements": [...]} and
+// thresholds {"judgements": [...]}; a group's members' advice and a
+// hierarchy's matrices' advice, lists of the same with "member" or
+// "criterion" and "file"; a hierarchy's sensitivity.
+void writeAdviceJson(std::ostream& out, const MatrixAdvice& advice);
+void writeSensitivityJson(std::ostream& out, const MatrixSensitivity& sensitivity);
+void writeMemberAdviceJson(std::ostream& out,
+                           const std::vector<std::pair<std::string, MatrixAdvice>>& members);
+void writeHierarchyAdviceJson(std::ostream& out, const HierarchyResult& result);
+void writeHierarchySensitivityJson(std::ostream& out, const HierarchyResult& result,
+                                   const HierarchySensitivity& sensitivity);
 
 // With --sensitivity the CSV lists the crossovers instead of the weights. A
 // hierarchy's: "criterion,parent,w,passes,passed", one row per crossover in
