@@ -300,7 +300,12 @@ MatrixAdvice advisePm(const Rmatrix& matrix, const PmResult& result, int k) {
         v.potential[static_cast<std::size_t>(h)] - v.potential[static_cast<std::size_t>(t)];
     const double residual = v.flow[e] - fitted;
     if (!std::isfinite(residual)) continue;
-    all.push_back({std::exp(std::fabs(residual)), e, h, t, e});
+    // Matrix order: by the pair's place above the diagonal, as under EVM
+    // and GMM.
+    const auto n = static_cast<std::size_t>(v.potential.size());
+    const auto low = static_cast<std::size_t>(std::min(h, t));
+    const auto high = static_cast<std::size_t>(std::max(h, t));
+    all.push_back({std::exp(std::fabs(residual)), (low * n + high) * 2 + (h > t ? 1 : 0), h, t, e});
   }
   const std::vector<Candidate> chosen = largest(std::move(all), k);
 

@@ -148,9 +148,12 @@ bool earlier(double change, double rate, int leaf, double bestChange, double bes
   return leaf < bestLeaf;
 }
 
+// Takes the candidate when its key is smaller than the best so far, keys
+// compared on a grid of 1e-12: changes equal in exact arithmetic but a few
+// ulps apart as computed are ties, and the first met stays.
 void considerCritical(CriticalChange& best, double bestKey, double key, int criterion, double to,
                       double weight, int passes, int passed, double& bestKeyOut) {
-  if (!(key < bestKey)) return;
+  if (!(std::round(key * 1e12) < std::round(bestKey * 1e12))) return;
   best.criterion = criterion;
   best.to = to;
   best.change = std::fabs(to - weight);

@@ -236,6 +236,14 @@ MatrixSensitivity pmSensitivity(const Rmatrix& matrix, const PmResult& result,
     }
   }
   progress.finished();
+  // Matrix order first: by the pair's place above the diagonal.
+  std::stable_sort(s.judgements.begin(), s.judgements.end(),
+                   [](const JudgementThreshold& a, const JudgementThreshold& b) {
+                     const auto place = [](const JudgementThreshold& j) {
+                       return std::make_pair(std::min(j.row, j.column), std::max(j.row, j.column));
+                     };
+                     return place(a) < place(b);
+                   });
   sortBySensitivity(s);
   return s;
 }
