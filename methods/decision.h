@@ -167,7 +167,7 @@ struct CriticalChange {
   double to = 0.0;        // the weight at which the order changes
   double change = 0.0;    // |to - weight|
   double relative = 0.0;  // change / weight
-  int passes = -1;        // the leaf that moves ahead there
+  int passes = -1;        // the leaf ahead once w has moved from its weight to `to`
   int passed = -1;        // and the one it passes
 };
 

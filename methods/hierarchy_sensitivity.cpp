@@ -321,11 +321,14 @@ HierarchySensitivity analyseHierarchySensitivity(const HierarchyResult& r) {
                        s.first, firstRel);
     }
     for (const Crossover& x : c.crossovers) {
+      // Moving w down to a crossover, the leaf that a rising w lets pass
+      // falls behind instead.
+      const bool rising = x.w >= c.weight;
+      const int passes = rising ? x.passes : x.passed, passed = rising ? x.passed : x.passes;
       const double d = std::fabs(x.w - c.weight);
-      considerCritical(s.anyAbsolute, anyAbs, d, criterion, x.w, c.weight, x.passes, x.passed,
-                       anyAbs);
-      considerCritical(s.anyRelative, anyRel, d / c.weight, criterion, x.w, c.weight, x.passes,
-                       x.passed, anyRel);
+      considerCritical(s.anyAbsolute, anyAbs, d, criterion, x.w, c.weight, passes, passed, anyAbs);
+      considerCritical(s.anyRelative, anyRel, d / c.weight, criterion, x.w, c.weight, passes,
+                       passed, anyRel);
     }
   }
   return s;
@@ -355,9 +358,9 @@ void printHierarchySensitivity(std::ostream& out, const HierarchyResult& r,
   for (const std::string& leaf : r.alternatives) lw = std::max(lw, textColumns(leaf));
 
   out << "  w: a criterion's local weight under its parent, moved over [0, 1] while\n"
-      << "  its siblings keep their proportions. " << r.alternatives[s.first]
-      << " stays first while w\n"
-      << "  lies in [from, to]; beyond an end the alternative named there is first.\n\n";
+      << "  its siblings keep their proportions.\n"
+      << "  " << r.alternatives[s.first] << " stays first while w lies in [from, to]; beyond an "
+      << "end the\n  alternative named there is first.\n\n";
   out << "  " << padded("criterion", cw, true) << "  " << padded("parent", pw, true)
       << padded("w", 12) << padded("from", 12) << padded("to", 12) << "   "
       << padded("below", lw, true) << "   above\n";

@@ -99,8 +99,7 @@ TEST(JudgementThresholds, ThreeByThreeMatchTheClosedFormUnderEveryMethod) {
 
 // Solves m with M(row, column) multiplied by factor (M(column, row) divided)
 // and returns the weights.
-std::vector<double> weightsWith(const char* method, Rmatrix m, int row, int column,
-                                double factor) {
+std::vector<double> weightsWith(const char* method, Rmatrix m, int row, int column, double factor) {
   m.data[row][column] *= factor;
   m.data[column][row] /= factor;
   return weightsUnder(method, m);
@@ -268,9 +267,9 @@ TEST(Advice, NearestSaatyValue) {
   const struct {
     double x, expected;
   } cases[] = {
-      {1, 1},       {1.49, 1},     {1.51, 2},        {8.6, 9},  // rounded on 1 .. 9
-      {40, 9},      {1e-6, 1. / 9}, {0.3, 1. / 3},   // capped at 9, reciprocals below 1
-      {0.7, 1},     {0.6, 1. / 2},                   // 1/0.7 = 1.43 rounds to 1
+      {1, 1},   {1.49, 1},      {1.51, 2},     {8.6, 9},  // rounded on 1 .. 9
+      {40, 9},  {1e-6, 1. / 9}, {0.3, 1. / 3},            // capped at 9, reciprocals below 1
+      {0.7, 1}, {0.6, 1. / 2},                            // 1/0.7 = 1.43 rounds to 1
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(nearestSaatyValue(c.x), c.expected) << c.x;
 }
@@ -381,8 +380,7 @@ TEST_F(HierarchySensitivityTest, PrioritiesAreLinearInTheWeightAndTieAtEveryCros
         EXPECT_GT(g[c.above], g[s.first]);
       }
       if (c.below >= 0) {
-        const std::vector<double> g =
-            prioritiesWithWeight(r, c.parent, c.position, c.from - 1e-6);
+        const std::vector<double> g = prioritiesWithWeight(r, c.parent, c.position, c.from - 1e-6);
         EXPECT_GT(g[c.below], g[s.first]);
       }
     }
