@@ -69,7 +69,7 @@ std::vector<Candidate> pairCandidates(const Rmatrix& matrix, const std::vector<d
     for (int j = i + 1; j < n; ++j, ++order) {
       const double above = matrix.data[i][j], below = matrix.data[j][i];
       if (!isJudgement(above) || !isJudgement(below)) continue;
-      const bool upper = above >= 1 || below < 1;
+      const bool upper = writtenAbove(above, below);
       const int r = upper ? i : j, c = upper ? j : i;
       const double e = matrix.data[r][c] * w[c] / w[r];
       if (!(e > 0) || !std::isfinite(e)) continue;

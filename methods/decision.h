@@ -21,11 +21,14 @@ namespace pairwise {
 //
 // A judgement is one comparison, written as the entry M(row, column) that is
 // at least 1 (the row is the preferred alternative; of a tie, the entry above
-// the diagonal): under EVM and GMM one per pair of alternatives, under PM one
-// per edge of the matrix's flow, so only the given comparisons. Changing a
-// judgement changes M(column, row) reciprocally: multiplied by t, M(column,
-// row) is divided by t. Entries that are not positive numbers (after -l) are
-// no judgements.
+// the diagonal; of a pair that is not reciprocal, the larger entry): under EVM and GMM one per pair
+// of alternatives, under PM one per edge of the matrix's flow, so only the given comparisons.
+// Changing a judgement changes M(column, row) reciprocally: multiplied by t, M(column, row) is
+// divided by t. Entries that are not positive numbers (after -l) are no judgements.
+
+// Whether the pair of M(i, j) = above and M(j, i) = below, i < j, is written
+// as M(i, j): the larger entry, of two equal ones the one above the diagonal.
+inline bool writtenAbove(double above, double below) { return above >= below; }
 
 // Advice on one judgement: how far it lies from the weights and what the
 // consistency measure would be if it agreed with them.

@@ -710,7 +710,7 @@ MatrixSensitivity evmSensitivity(const Rmatrix& matrix, const EvmResult& result,
     for (int j = i + 1; j < n; ++j, ++done) {
       if ((done & 63) == 0) progress.report("judgements weighed", done, pairs);
       if (!isJudgement(matrix.data[i][j]) || !isJudgement(matrix.data[j][i])) continue;
-      const bool upper = matrix.data[i][j] >= 1 || matrix.data[j][i] < 1;
+      const bool upper = writtenAbove(matrix.data[i][j], matrix.data[j][i]);
       JudgementThreshold t;
       t.row = upper ? i : j;
       t.column = upper ? j : i;

@@ -145,7 +145,7 @@ MatrixSensitivity gmmSensitivity(const Rmatrix& matrix, const GmmResult& result,
                     static_cast<std::uint64_t>(n));
     for (int j = i + 1; j < n; ++j) {
       if (!isJudgement(matrix.data[i][j]) || !isJudgement(matrix.data[j][i])) continue;
-      const bool upper = matrix.data[i][j] >= 1 || matrix.data[j][i] < 1;
+      const bool upper = writtenAbove(matrix.data[i][j], matrix.data[j][i]);
       JudgementThreshold t;
       t.row = upper ? i : j;
       t.column = upper ? j : i;
