@@ -41,29 +41,48 @@ struct Candidate {
 // order.
 double rankKey(double deviation) { return std::round(std::log(deviation) * 1e12); }
 
-// The k candidates of largest deviation, largest first, ties in order.
-std::vector<Candidate> largest(std::vector<Candidate> all, int k) {
-  for (Candidate& c : all) c.key = rankKey(c.deviation);
-  const auto before = [](const Candidate& a, const Candidate& b) {
+// The k candidates of largest deviation seen so far, in a heap whose top is
+// the one that would go first: a judgement costs log k, whatever the order
+// of the matrix.
+class Largest {
+ public:
+  explicit Largest(int k) : k_(static_cast<std::size_t>(std::max(k, 0))) {}
+  void offer(Candidate c) {
+    if (k_ == 0) return;
+    c.key = rankKey(c.deviation);
+    if (heap_.size() < k_) {
+      heap_.push_back(c);
+      std::push_heap(heap_.begin(), heap_.end(), before);
+    } else if (before(c, heap_.front())) {
+      std::pop_heap(heap_.begin(), heap_.end(), before);
+      heap_.back() = c;
+      std::push_heap(heap_.begin(), heap_.end(), before);
+    }
+  }
+  // Largest first, ties in order.
+  std::vector<Candidate> take() {
+    std::sort(heap_.begin(), heap_.end(), before);
+    return std::move(heap_);
+  }
+
+ private:
+  static bool before(const Candidate& a, const Candidate& b) {
     if (a.key != b.key) return a.key > b.key;
     return a.order < b.order;
-  };
-  const std::size_t keep = std::min(all.size(), static_cast<std::size_t>(std::max(k, 0)));
-  std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(keep), all.end(),
-                    before);
-  all.resize(keep);
-  return all;
-}
+  }
+  std::size_t k_;
+  std::vector<Candidate> heap_;
+};
 
 bool isJudgement(double x) { return std::isfinite(x) && x > 0; }
 
 // The judgements of a matrix under EVM and GMM: one per pair whose two
 // entries are positive numbers, written as its entry of at least 1 (of a
 // tie, the one above the diagonal); deviation from the weights w.
-std::vector<Candidate> pairCandidates(const Rmatrix& matrix, const std::vector<double>& w) {
-  std::vector<Candidate> all;
+std::vector<Candidate> pairCandidates(const Rmatrix& matrix, const std::vector<double>& w, int k) {
+  Largest all(k);
   const int n = matrix.nrows;
-  if (static_cast<int>(w.size()) != n) return all;
+  if (static_cast<int>(w.size()) != n) return all.take();
   std::size_t order = 0;
   for (int i = 0; i < n; ++i) {
     for (int j = i + 1; j < n; ++j, ++order) {
@@ -73,10 +92,10 @@ std::vector<Candidate> pairCandidates(const Rmatrix& matrix, const std::vector<d
       const int r = upper ? i : j, c = upper ? j : i;
       const double e = matrix.data[r][c] * w[c] / w[r];
       if (!(e > 0) || !std::isfinite(e)) continue;
-      all.push_back({std::max(e, 1 / e), order, r, c, 0});
+      all.offer({std::max(e, 1 / e), order, r, c, 0});
     }
   }
-  return all;
+  return all.take();
 }
 
 // The consistency ratio of a Perron root as the eigenvector method reports
@@ -236,7 +255,7 @@ MatrixAdvice adviseEvm(const Rmatrix& matrix, const EvmResult& result, int k) {
   advice.alternatives = result.alternatives;
   const bool ratio = !std::isnan(result.consistencyRatio);
   advice.measure = ratio ? "CR" : "lambda_max";
-  const std::vector<Candidate> chosen = largest(pairCandidates(matrix, result.weights), k);
+  const std::vector<Candidate> chosen = pairCandidates(matrix, result.weights, k);
   if (chosen.empty()) return advice;
   const int n = matrix.nrows;
   Eigen::MatrixXd a(n, n);
@@ -269,7 +288,7 @@ MatrixAdvice adviseGmm(const Rmatrix& matrix, const GmmResult& result, int k) {
   advice.table = result.table;
   advice.alternatives = result.alternatives;
   advice.measure = "s^2";
-  const std::vector<Candidate> chosen = largest(pairCandidates(matrix, result.weights), k);
+  const std::vector<Candidate> chosen = pairCandidates(matrix, result.weights, k);
   std::vector<double> u(result.weights.size());
   for (std::size_t i = 0; i < u.size(); ++i) u[i] = std::log(result.weights[i]);
   for (const Candidate& c : chosen) {
@@ -293,7 +312,7 @@ MatrixAdvice advisePm(const Rmatrix& matrix, const PmResult& result, int k) {
   advice.alternatives = result.alternatives;
   advice.measure = "inc";
   const SolvedEdges v = solvedEdgesOf(result);
-  std::vector<Candidate> all;
+  Largest all(k);
   for (std::size_t e = 0; e < v.flow.size(); ++e) {
     const int h = v.head[e], t = v.tail[e];
     const double fitted =
@@ -305,9 +324,9 @@ MatrixAdvice advisePm(const Rmatrix& matrix, const PmResult& result, int k) {
     const auto n = static_cast<std::size_t>(v.potential.size());
     const auto low = static_cast<std::size_t>(std::min(h, t));
     const auto high = static_cast<std::size_t>(std::max(h, t));
-    all.push_back({std::exp(std::fabs(residual)), (low * n + high) * 2 + (h > t ? 1 : 0), h, t, e});
+    all.offer({std::exp(std::fabs(residual)), (low * n + high) * 2 + (h > t ? 1 : 0), h, t, e});
   }
-  const std::vector<Candidate> chosen = largest(std::move(all), k);
+  const std::vector<Candidate> chosen = all.take();
 
   // Per component touched: |F|^2 and |AX|^2 over its edges.
   std::map<int, std::pair<double, double>> squares;
@@ -320,6 +339,12 @@ MatrixAdvice advisePm(const Rmatrix& matrix, const PmResult& result, int k) {
     found->second.first += v.flow[e] * v.flow[e];
     found->second.second += fitted * fitted;
   }
+  // Each component touched, its vertices numbered from 0 and its edges.
+  struct ComponentGraph {
+    std::size_t nodes = 0;
+    std::vector<int> local, heads, tails;
+  };
+  std::map<int, ComponentGraph> graphs;
   for (const Candidate& c : chosen) {
     const int comp = v.component[static_cast<std::size_t>(c.row)];
     JudgementAdvice j;
@@ -336,16 +361,21 @@ MatrixAdvice advisePm(const Rmatrix& matrix, const PmResult& result, int k) {
     // The edge's flow f replaced by its fitted difference: F moves by
     // d = fitted - f along the edge, AX by d times the edge's column of
     // A L+ A', whose entry on the edge is its effective resistance.
-    std::vector<int> local(v.component.size(), -1);
-    std::size_t nodes = 0;
-    for (std::size_t x = 0; x < v.component.size(); ++x)
-      if (v.component[x] == comp) local[x] = static_cast<int>(nodes++);
-    std::vector<int> heads, tails;
-    for (std::size_t e = 0; e < v.flow.size(); ++e) {
-      if (local[static_cast<std::size_t>(v.head[e])] < 0) continue;
-      heads.push_back(local[static_cast<std::size_t>(v.head[e])]);
-      tails.push_back(local[static_cast<std::size_t>(v.tail[e])]);
+    ComponentGraph& g = graphs[comp];
+    if (g.local.empty()) {
+      g.local.assign(v.component.size(), -1);
+      for (std::size_t x = 0; x < v.component.size(); ++x)
+        if (v.component[x] == comp) g.local[x] = static_cast<int>(g.nodes++);
+      for (std::size_t e = 0; e < v.flow.size(); ++e) {
+        if (g.local[static_cast<std::size_t>(v.head[e])] < 0) continue;
+        g.heads.push_back(g.local[static_cast<std::size_t>(v.head[e])]);
+        g.tails.push_back(g.local[static_cast<std::size_t>(v.tail[e])]);
+      }
     }
+    const std::size_t nodes = g.nodes;
+    const std::vector<int>& local = g.local;
+    const std::vector<int>& heads = g.heads;
+    const std::vector<int>& tails = g.tails;
     std::vector<double> b(nodes, 0.0);
     const auto lh = static_cast<std::size_t>(local[static_cast<std::size_t>(c.row)]);
     const auto lt = static_cast<std::size_t>(local[static_cast<std::size_t>(c.column)]);

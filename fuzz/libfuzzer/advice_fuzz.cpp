@@ -2,11 +2,10 @@
 // byte picks the method (its value modulo 3: EVM, GMM, PM), the bytes
 // between are the matrix file. The judgements must come largest deviation
 // first, each deviation at least 1 and written by the larger entry of its
-// pair (under PM, as its edge), the consistent value the ratio of the method's weights and the Saaty
-// value the nearest on the scale. On a
-// complete reciprocal 3 x 3 matrix the consistent value of any judgement
-// must take a third of the matrix's one cycle away, and under EVM and GMM,
-// whose measures grow with that cycle alone, never raise the inconsistency.
+// pair (under PM, as its edge), the consistent value the ratio of the method's weights and the
+// Saaty value the nearest on the scale. On a complete reciprocal 3 x 3 matrix the consistent value
+// of any judgement must take a third of the matrix's one cycle away, and under EVM and GMM, whose
+// measures grow with that cycle alone, never raise the inconsistency.
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -53,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::finding("a judgement not written as its pair is");
       if (!(std::fabs(j.consistent / (w[j.row] / w[j.column]) - 1) <= 1e-9))
         fuzzing::finding("the consistent value is not the ratio of the weights");
-      if (j.saaty != nearestSaatyValue(j.consistent)) fuzzing::finding("not the nearest Saaty value");
+      if (j.saaty != nearestSaatyValue(j.consistent))
+        fuzzing::finding("not the nearest Saaty value");
     }
     if (matrix.nrows != 3 || !fuzzing::completeReciprocal(matrix.data, 3)) return;
     const double cycle = cycleOf(matrix.data);
