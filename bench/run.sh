@@ -209,6 +209,40 @@ for args in "EVM" "EVM --completion harker" "GMM"; do
   read -r t mem < <(measure "$bin" -f "$f" -m $args)
   echo "| incomplete 100 (50%) | $args | $t | $mem |"
 done
+
+# Decision support against the plain run of the same input, each the best of
+# BENCH_RUNS runs (targets: --sensitivity on the flat hierarchy within 3x the
+# plain run, --advise 3 on the complete 1000x1000 matrix within 2x,
+# --sensitivity on a 100x100 matrix within 1 s).
+echo
+echo "Decision support beside the plain run of the same input (targets: hierarchy"
+echo "1000 x 10 --sensitivity within 3x, complete 1000 --advise 3 within 2x, 100x100"
+echo "--sensitivity within 1 s)"
+echo
+echo "| input | method | option | plain s | with option s | MiB | ratio | target met |"
+echo "|---|---|---|---|---|---|---|---|"
+decision() {  # input-label method path "plain arguments" "option" ratio-limit seconds-limit
+  local plain with mem r met
+  # shellcheck disable=SC2086  # the argument strings are word lists
+  read -r plain _ < <(measure "$bin" -f "$3" -m "$2" $4)
+  # shellcheck disable=SC2086
+  read -r with mem < <(measure "$bin" -f "$3" -m "$2" $4 $5)
+  r=$(ratio "$with" "$plain")
+  met=$(awk -v r="$r" -v l="$6" -v s="$with" -v t="$7" \
+    'BEGIN {print ((l == "-" || r <= l) && (t == "-" || s <= t)) ? "yes" : "no"}')
+  echo "| $1 | $2 | $5 | $plain | $with | $mem | $r | $met |"
+}
+for m in EVM GMM PM; do
+  decision "hierarchy 1000 x 10 (flat)" $m bench/data/hierarchy_flat/goal.csv --hierarchy \
+    --sensitivity 3 -
+done
+for m in EVM GMM PM; do
+  decision "complete 1000" $m bench/data/complete1000.csv "" "--advise 3" 2 -
+done
+for f in complete100 mild100; do
+  for m in EVM GMM PM; do decision "$f" $m bench/data/$f.csv "" --sensitivity - 1; done
+done
+
 echo
 echo "cases not ahead of the NumPy or SciPy script: $behind"
 

@@ -49,6 +49,8 @@ struct Request {
   bool panel() const {
     return survey || aggregateGiven || !memberWeights.empty() || members || dropInconsistent;
   }
+  bool sensitivity = false;  // --sensitivity
+  int advise = 0;            // --advise K: K judgements; 0 without the option
 };
 
 // Declares the options, reads them into a Request and answers what needs no

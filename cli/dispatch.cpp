@@ -2,13 +2,17 @@
 // standard output as it goes, or its document once the result is complete.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "cli/cli.h"
+#include "methods/decision.h"
 
 namespace pairwise {
 
@@ -37,13 +41,71 @@ PanelChoice hierarchyPanels(const Request& request) {
 }
 
 // What a run built: a method's result with the matrix it read, if any, or a
-// hierarchy's result.
+// hierarchy's result; and the decision support asked for.
 struct Outcome {
   std::optional<MethodResult> result;
   std::unique_ptr<Rmatrix> matrix;
   std::optional<HierarchyResult> hierarchy;
   std::optional<BootstrapResult> bootstrap;
   std::optional<PanelResult> panel;
+  std::optional<MatrixAdvice> advice;
+  std::optional<MatrixSensitivity> sensitivity;
+  std::optional<HierarchySensitivity> hierarchySensitivity;
+  std::vector<std::pair<std::string, MatrixAdvice>> memberAdvice;
+};
+
+// Advises every member of a group as it is read, under the method the group
+// method weighs its members by, passing everything on to the report's
+// observer. With a report, each member's advice is written after what the
+// report writes of the member (gGMM: its banner; gPM: its loader warnings).
+class AdvisingObserver : public GroupObserver {
+ public:
+  AdvisingObserver(GroupObserver* inner, const MethodDescriptor& method, int k,
+                   std::ostream* report, std::vector<std::pair<std::string, MatrixAdvice>>& advice)
+      : inner_(inner), method_(method), k_(k), report_(report), advice_(advice) {}
+
+  void membersFound(const std::vector<std::string>& files) override {
+    if (inner_ != nullptr) inner_->membersFound(files);
+  }
+  void memberRead(const Rmatrix& member) override {
+    flush();
+    if (inner_ != nullptr) inner_->memberRead(member);
+  }
+  void memberCompleted(const Rmatrix& member) override {
+    if (inner_ != nullptr) inner_->memberCompleted(member);
+  }
+  void memberSolved(const GmmResult& result) override {
+    if (inner_ != nullptr) inner_->memberSolved(result);
+    flush();
+  }
+  void memberReady(const Rmatrix& member) override {
+    if (inner_ != nullptr) inner_->memberReady(member);
+    MatrixAdvice advice;
+    try {
+      advice = method_.advise(member, method_.onMatrix(member, Progress()), k_);
+    } catch (const Refusal&) {
+      // A member its method cannot weigh alone has no advice of its own.
+      advice.alternatives = rowNames(member);
+    }
+    advice_.emplace_back(member.tabData::filename, std::move(advice));
+    pending_ = true;
+  }
+  // Writes the advice of the last member read, if not yet written.
+  void flush() {
+    if (!pending_) return;
+    pending_ = false;
+    if (report_ == nullptr) return;
+    *report_ << "  member: " << std::filesystem::path(advice_.back().first) << "\n";
+    printAdvice(*report_, advice_.back().second);
+  }
+
+ private:
+  GroupObserver* inner_;
+  const MethodDescriptor& method_;
+  int k_;
+  std::ostream* report_;
+  std::vector<std::pair<std::string, MatrixAdvice>>& advice_;
+  bool pending_ = false;
 };
 
 // A panel run: the survey or the directory of member matrices, weighed
@@ -100,6 +162,12 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
                "only\n");
       outcome.hierarchy = solveHierarchy(request.file, request.sep, request.logit, method, observer,
                                          hierarchyPanels(request));
+      if (request.advise > 0)
+        for (HierarchyMatrix& m : outcome.hierarchy->matrices)
+          m.advice = std::make_shared<const MatrixAdvice>(
+              method.advise(*m.source, m.result, request.advise));
+      if (request.sensitivity)
+        outcome.hierarchySensitivity = analyseHierarchySensitivity(*outcome.hierarchy);
       return outcome;
     }
     case InputKind::Pairs:
@@ -107,6 +175,11 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
         refuse(kStatusUsage, " --pairs: a list of comparisons is read by -m PM only\n");
       if (request.panel())
         refuse(kStatusUsage, " --pairs: a list of comparisons is one source, not a panel\n");
+      if (request.sensitivity)
+        refuse(kStatusUsage,
+               " --sensitivity: the thresholds of a matrix or of a hierarchy, not of a list\n");
+      if (request.advise > 0)
+        refuse(kStatusUsage, " --advise: the judgements of a matrix, not of a list\n");
       // A list's ratios become logarithms as they are read; -l, which takes
       // the logarithms of a matrix, has nothing to do on a list.
       if (request.logit)
@@ -123,7 +196,18 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     return outcome;
   }
   if (request.method != nullptr && request.method->input == MethodInput::Directory) {
-    outcome.result = request.method->onDirectory(request.file, request.sep, observer, progress);
+    if (request.sensitivity)
+      refuse(kStatusUsage,
+             "--sensitivity works with -m EVM, GMM or PM, not with the group method " +
+                 request.methodName + "\n");
+    if (request.advise == 0) {
+      outcome.result = request.method->onDirectory(request.file, request.sep, observer, progress);
+      return outcome;
+    }
+    AdvisingObserver advising(observer, *findMethod(request.method->memberMethod), request.advise,
+                              report, outcome.memberAdvice);
+    outcome.result = request.method->onDirectory(request.file, request.sep, &advising, progress);
+    advising.flush();
     return outcome;
   }
   outcome.matrix = std::make_unique<Rmatrix>(request.file, request.sep);
@@ -137,9 +221,25 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   }
   matrix.harkerCompletion = request.harker;
   // A method name without a descriptor is refused after the table.
-  outcome.result = requireMethod(request).onMatrix(matrix, progress);
+  const MethodDescriptor& method = requireMethod(request);
+  outcome.result = method.onMatrix(matrix, progress);
   resampleIfAsked(request, outcome, progress);
+  if (request.advise > 0) outcome.advice = method.advise(matrix, *outcome.result, request.advise);
+  if (request.sensitivity)
+    outcome.sensitivity = method.sensitivity(matrix, *outcome.result, progress);
   return outcome;
+}
+
+// The run's context for the views, with the decision support it holds.
+RunContext contextOf(const Request& request, const Outcome& outcome) {
+  RunContext run = contextOf(request, outcome.matrix.get());
+  run.advice = outcome.advice ? &*outcome.advice : nullptr;
+  run.sensitivity = outcome.sensitivity ? &*outcome.sensitivity : nullptr;
+  if (request.advise > 0 && outcome.result &&
+      (std::holds_alternative<GroupGmmResult>(*outcome.result) ||
+       std::holds_alternative<GroupPmResult>(*outcome.result)))
+    run.memberAdvice = &outcome.memberAdvice;
+  return run;
 }
 
 void writeText(std::ostream& out, const Request& request, const Outcome& outcome) {
@@ -149,17 +249,21 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
   }
   if (outcome.hierarchy) {
     printHierarchy(out, *outcome.hierarchy, request.test);
+    if (outcome.hierarchySensitivity)
+      printHierarchySensitivity(out, *outcome.hierarchy, *outcome.hierarchySensitivity);
     return;
   }
   const MethodDescriptor& method =
       request.input == InputKind::Pairs ? potentialMethodDescriptor() : *request.method;
-  method.text(out, *outcome.result, contextOf(request, outcome.matrix.get()));
+  method.text(out, *outcome.result, contextOf(request, outcome));
+  if (outcome.advice) printAdvice(out, *outcome.advice);
+  if (outcome.sensitivity) printJudgementSensitivity(out, *outcome.sensitivity);
   if (outcome.bootstrap)
     printBootstrap(out, std::get<PmResult>(*outcome.result), *outcome.bootstrap);
 }
 
 void writeMachineReadable(std::ostream& out, const Request& request, const Outcome& outcome) {
-  RunContext run = contextOf(request, outcome.matrix.get());
+  RunContext run = contextOf(request, outcome);
   if (outcome.bootstrap) run.bootstrap = &*outcome.bootstrap;
   if (outcome.panel) {
     if (request.format == OutputFormat::Json)
@@ -168,9 +272,13 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
       writePanelCsv(out, *outcome.panel);
     return;
   }
+  const HierarchySensitivity* sensitivity =
+      outcome.hierarchySensitivity ? &*outcome.hierarchySensitivity : nullptr;
   if (outcome.hierarchy) {
     if (request.format == OutputFormat::Json)
-      writeHierarchyJson(out, *outcome.hierarchy, run);
+      writeHierarchyJson(out, *outcome.hierarchy, run, sensitivity);
+    else if (sensitivity != nullptr)
+      writeCrossoversCsv(out, *outcome.hierarchy, *sensitivity);
     else
       writeHierarchyCsv(out, *outcome.hierarchy);
     return;
@@ -181,6 +289,8 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
     method.json(out, *outcome.result, run);
   else if (outcome.bootstrap)
     writePmCsv(out, std::get<PmResult>(*outcome.result), &*outcome.bootstrap);
+  else if (outcome.sensitivity)
+    writeThresholdsCsv(out, *outcome.sensitivity);
   else
     method.csv(out, *outcome.result);
 }

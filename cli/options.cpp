@@ -4,6 +4,8 @@
 #include <cxxopts.hpp>
 #include <iostream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "cli/cli.h"
 
@@ -57,6 +59,35 @@ bool readCopLimit(const std::string& text, std::uint64_t& limit) {
 
 // The most resamples --bootstrap takes.
 constexpr std::uint64_t kMostResamples = 100000;
+// How many judgements --advise lists when no number follows it.
+constexpr const char* kDefaultAdvice = "3";
+
+// The value of --advise: a count of 1 or more in decimal digits.
+bool readAdviceCount(const std::string& text, int& count) {
+  const char* last = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), last, count);
+  return !text.empty() && r.ec == std::errc() && r.ptr == last && count >= 1;
+}
+
+// The arguments as the option table reads them: "--advise K", the count in
+// the next argument when that one is all digits, becomes "--advise=K" (an
+// option whose value may be left out takes no value from the next argument
+// otherwise).
+std::vector<std::string> joinOptionalValues(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  std::vector<std::string> joined;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const bool digits = i + 1 < args.size() && !args[i + 1].empty() &&
+                        args[i + 1].find_first_not_of("0123456789") == std::string::npos;
+    if (i > 0 && args[i] == "--advise" && digits) {
+      joined.push_back("--advise=" + args[i + 1]);
+      ++i;
+    } else {
+      joined.push_back(args[i]);
+    }
+  }
+  return joined;
+}
 
 // "text", "json", "csv" to the format; false for any other word.
 bool parseOutputFormat(const std::string& word, OutputFormat& format) {
@@ -181,14 +212,23 @@ Request parseOptions(int argc, char** argv) {
                                        cxxopts::value<std::string>(), "N")(
         "seed", "The resamples' seed (default 1)", cxxopts::value<std::string>(), "S");
     addPanelOptions(options);
+    options.add_options("Decision support")("sensitivity",
+                                            "Judgement thresholds (--hierarchy: criteria)",
+                                            cxxopts::value<bool>()->default_value("false"))(
+        "advise", "The K judgements furthest from the weights",
+        cxxopts::value<std::string>()->implicit_value(kDefaultAdvice), "K");
 
-    cxxopts::ParseResult result = options.parse(count, argv);
+    const std::vector<std::string> joined = joinOptionalValues(argc, argv);
+    std::vector<const char*> args;
+    for (const std::string& arg : joined) args.push_back(arg.c_str());
+    count = static_cast<int>(args.size());
+    cxxopts::ParseResult result = options.parse(count, args.data());
     // Help and version are answers, not refusals: they end the run with
     // status 0.
     if (result.count("help"))
-      refuse(kStatusCompleted,
-             options.help({"", "Matrix", "Output", "Panel", "Incomplete matrix", "Uncertainty"}) +
-                 "\n");
+      refuse(kStatusCompleted, options.help({"", "Matrix", "Output", "Panel", "Incomplete matrix",
+                                             "Uncertainty", "Decision support"}) +
+                                   "\n");
     if (result.count("version"))
       refuse(kStatusCompleted,
              "\n"
@@ -237,6 +277,10 @@ Request parseOptions(int argc, char** argv) {
       if (request.bootstrap == 0) refuse(kStatusUsage, " --seed: the seed of --bootstrap\n");
     }
     readPanelOptions(result, request);
+    request.sensitivity = result["sensitivity"].as<bool>();
+    if (result.count("advise") &&
+        !readAdviceCount(result["advise"].as<std::string>(), request.advise))
+      refuse(kStatusUsage, " --advise: a number of judgements, 1 or more\n");
     return request;
   } catch (const cxxopts::exceptions::exception& e) {
     refuse(kStatusUsage, "error parsing options: " + std::string(e.what()) + "\n");

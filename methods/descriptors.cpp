@@ -4,6 +4,7 @@
 #include <string>
 
 #include "consistency/consistency.h"
+#include "methods/decision.h"
 #include "methods/methods.h"
 #include "output/output.h"
 #include "solver/solver.h"
@@ -121,7 +122,14 @@ const MethodDescriptor kMethods[] = {
        const EvmResult& evm = std::get<EvmResult>(r);
        return weightsOrZeros(evm.weights, evm.alternatives.size());
      },
-     evmVerdict},
+     evmVerdict,
+     [](const Rmatrix& m, const MethodResult& r, int k) {
+       return adviseEvm(m, std::get<EvmResult>(r), k);
+     },
+     [](const Rmatrix& m, const MethodResult& r, const Progress& p) {
+       return evmSensitivity(m, std::get<EvmResult>(r), p);
+     },
+     nullptr},
     {"GMM", MethodInput::Matrix,
      [](const Rmatrix& m, const Progress&) -> MethodResult { return solveGmm(m); }, nullptr,
      [](std::ostream& out, const MethodResult& r, const RunContext& run) {
@@ -140,7 +148,14 @@ const MethodDescriptor kMethods[] = {
          writeWeightsCsv(out, gmm.alternatives, gmm.weights);
      },
      [](const Rmatrix& m, const std::string&) { admitEveryPair("GMM", m); },
-     [](const MethodResult& r) { return std::get<GmmResult>(r).weights; }, gmmVerdict},
+     [](const MethodResult& r) { return std::get<GmmResult>(r).weights; }, gmmVerdict,
+     [](const Rmatrix& m, const MethodResult& r, int k) {
+       return adviseGmm(m, std::get<GmmResult>(r), k);
+     },
+     [](const Rmatrix& m, const MethodResult& r, const Progress& p) {
+       return gmmSensitivity(m, std::get<GmmResult>(r), p);
+     },
+     nullptr},
     {"PM", MethodInput::Matrix,
      [](const Rmatrix& m, const Progress& p) -> MethodResult { return solvePm(m, p); }, nullptr,
      [](std::ostream& out, const MethodResult& r, const RunContext& run) {
@@ -150,7 +165,14 @@ const MethodDescriptor kMethods[] = {
        writePmJson(out, std::get<PmResult>(r), run);
      },
      [](std::ostream& out, const MethodResult& r) { writePmCsv(out, std::get<PmResult>(r)); },
-     admitPm, [](const MethodResult& r) { return std::get<PmResult>(r).weights; }, pmVerdict},
+     admitPm, [](const MethodResult& r) { return std::get<PmResult>(r).weights; }, pmVerdict,
+     [](const Rmatrix& m, const MethodResult& r, int k) {
+       return advisePm(m, std::get<PmResult>(r), k);
+     },
+     [](const Rmatrix& m, const MethodResult& r, const Progress& p) {
+       return pmSensitivity(m, std::get<PmResult>(r), p);
+     },
+     nullptr},
     {"gGMM", MethodInput::Directory, nullptr,
      [](const std::string& dir, char sep, GroupObserver* o, const Progress& p) -> MethodResult {
        return solveGroupGmm(dir, sep, o, p);
@@ -165,7 +187,7 @@ const MethodDescriptor kMethods[] = {
        const GroupGmmResult& g = std::get<GroupGmmResult>(r);
        writeWeightsCsv(out, g.alternatives, g.weights);
      },
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, "GMM"},
     {"gPM", MethodInput::Directory, nullptr,
      [](const std::string& dir, char sep, GroupObserver* o, const Progress& p) -> MethodResult {
        return solveGroupPm(dir, sep, o, p);
@@ -179,7 +201,7 @@ const MethodDescriptor kMethods[] = {
      [](std::ostream& out, const MethodResult& r) {
        writePmCsv(out, std::get<GroupPmResult>(r).group);
      },
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr, nullptr, "PM"},
 };
 
 }  // namespace

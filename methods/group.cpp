@@ -152,6 +152,7 @@ GroupGmmResult solveGroupGmm(const std::string& dir, char sep, GroupObserver* ob
     loadMember(member, file, watch);
     watch.memberCompleted(member);
     requireSameAlternatives(files.front(), firstNames, file, member.subjects);
+    watch.memberReady(member);
     GmmResult solved;
     forMember(file, [&] { solved = solveGmm(member); });
     watch.memberSolved(solved);
@@ -197,6 +198,7 @@ GroupPmResult solveGroupPm(const std::string& dir, char sep, GroupObserver* obse
     progress.report("member files read", read, files.size());
     Rmatrix member(file.string(), sep);
     loadMember(member, file, watch);
+    watch.memberReady(member);
     std::shared_ptr<Flow> memberFlow;
     forMember(file, [&] {
       memberFlow = member.setFlow();

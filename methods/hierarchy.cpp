@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "methods/decision.h"
 #include "methods/methods.h"
 #include "methods/panel.h"
 #include "solver/solver.h"
@@ -451,6 +452,7 @@ void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test)
     run.matrix = m.source.get();
     run.test = test;
     result.method->text(out, m.result, run);
+    if (m.advice) printAdvice(out, *m.advice);
   }
   printHierarchyTree(out, result);
 }

@@ -92,6 +92,9 @@ class GroupObserver {
   virtual void memberCompleted(const Rmatrix& /*member*/) {}
   // gGMM: a member's weights are found.
   virtual void memberSolved(const GmmResult& /*result*/) {}
+  // A member is completed and checked, before its method runs (gGMM) or its
+  // flow is joined (gPM); it lives until the next member is read.
+  virtual void memberReady(const Rmatrix& /*member*/) {}
 };
 
 // The text report's observer: the "Files ..." line, each member's loader
@@ -196,6 +199,11 @@ void perronOfMatrix(const Eigen::MatrixXd& a, Eigen::VectorXd& perron, double& l
 using MethodResult = std::variant<EvmResult, GmmResult, PmResult, GroupGmmResult, GroupPmResult>;
 struct MethodDescriptor;
 
+// Decision support (methods/decision.h).
+struct MatrixAdvice;
+struct MatrixSensitivity;
+struct HierarchySensitivity;
+
 // ---------------------------------------------------------------------------
 // Decision hierarchies (methods/hierarchy.cpp).
 //
@@ -234,6 +242,7 @@ struct HierarchyMatrix {
   // A panel aggregated by priorities: its local weights, which the method's
   // result on the aggregate judgements does not give.
   std::vector<double> panelWeights;
+  std::shared_ptr<const MatrixAdvice> advice;  // with --advise, printed after its report
 };
 
 // One line of the hierarchy tree: the goal, or an alternative of its parent's
@@ -281,11 +290,17 @@ enum class MethodInput { Matrix, Directory };
 
 // What the views need of a run besides its result.
 struct RunContext {
-  std::string method;                          // the descriptor's name
-  std::string path;                            // the file or directory as given
-  const Rmatrix* matrix = nullptr;             // the single matrix the method ran on, if any
-  bool test = false;                           // -t
-  std::uint64_t copLimit = kListEvery;         // the most COP arc-pairs listed
+  std::string method;                   // the descriptor's name
+  std::string path;                     // the file or directory as given
+  const Rmatrix* matrix = nullptr;      // the single matrix the method ran on, if any
+  bool test = false;                    // -t
+  std::uint64_t copLimit = kListEvery;  // the most COP arc-pairs listed
+  // Decision support of the run, where it was asked for: the views write it
+  // after the report (JSON: before "tests").
+  const MatrixAdvice* advice = nullptr;
+  const MatrixSensitivity* sensitivity = nullptr;
+  // A group's members' advice, in the order read.
+  const std::vector<std::pair<std::string, MatrixAdvice>>* memberAdvice = nullptr;
   const BootstrapResult* bootstrap = nullptr;  // the resampled intervals, if any
 };
 
@@ -308,6 +323,13 @@ struct MethodDescriptor {
   void (*admitInHierarchy)(const Rmatrix& matrix, const std::string& path);
   std::vector<double> (*localWeights)(const MethodResult& result);
   HierarchyConsistency (*verdict)(const MethodResult& result);
+  // Decision support (null for the group methods): the k judgements most at
+  // odds with the weights, and every judgement's thresholds.
+  MatrixAdvice (*advise)(const Rmatrix& matrix, const MethodResult& result, int k);
+  MatrixSensitivity (*sensitivity)(const Rmatrix& matrix, const MethodResult& result,
+                                   const Progress& progress);
+  // A group method: the method its members are advised under ("GMM", "PM").
+  const char* memberMethod;
 };
 
 // The descriptor of a method name; nullptr when there is none. Defined in

@@ -8,8 +8,6 @@
 
 namespace pairwise {
 
-namespace {
-
 // A field quoted, its quotes doubled, when it holds a comma, a quote or a
 // line break (or starts or ends with a blank, which readers may trim).
 std::string csvField(const std::string& text) {
@@ -29,8 +27,6 @@ std::string csvField(const std::string& text) {
 std::string csvNumber(double x) {
   return std::isfinite(x) ? nlohmann::json(x).dump() : std::string();
 }
-
-}  // namespace
 
 void writeWeightsCsv(std::ostream& out, const std::vector<std::string>& alternatives,
                      const std::vector<double>& weights) {

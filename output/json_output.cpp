@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "consistency/consistency.h"
+#include "methods/decision.h"
 #include "methods/methods.h"
 #include "output/output.h"
 #include "solver/solver.h"
@@ -326,6 +327,12 @@ bool openHierarchyNode(std::ostream& out, const HierarchyResult& result, int i) 
   return true;
 }
 
+// The decision support of a single matrix's run, before its tests.
+void putDecisionSupport(ObjectOut& doc, const RunContext& run) {
+  if (run.advice != nullptr) writeAdviceJson(doc.key("advice"), *run.advice);
+  if (run.sensitivity != nullptr) writeSensitivityJson(doc.key("sensitivity"), *run.sensitivity);
+}
+
 }  // namespace
 
 void writeEvmJson(std::ostream& out, const EvmResult& r, const RunContext& run) {
@@ -353,6 +360,7 @@ void writeEvmJson(std::ostream& out, const EvmResult& r, const RunContext& run) 
   }
   consistency.close();
   if (r.missingPairs > 0) putCompletion(doc, r.completion, r.completed);
+  putDecisionSupport(doc, run);
   closeMatrixDocument(out, doc, run, r.weights);
 }
 
@@ -370,6 +378,7 @@ void writeGmmJson(std::ostream& out, const GmmResult& r, const RunContext& run) 
   if (r.missingPairs > 0) consistency.key("missing_pairs") << r.missingPairs;
   consistency.close();
   if (r.missingPairs > 0) putCompletion(doc, "logarithmic_least_squares", r.completed);
+  putDecisionSupport(doc, run);
   closeMatrixDocument(out, doc, run, r.weights);
 }
 
@@ -404,6 +413,7 @@ void writePmJson(std::ostream& out, const PmResult& r, const RunContext& run) {
   ObjectOut doc = openDocument(out, run.method, r.table, run.path, r.alternatives);
   putPotentialMethod(doc, r);
   if (run.bootstrap != nullptr) putBootstrap(doc.key("bootstrap"), *run.bootstrap);
+  putDecisionSupport(doc, run);
   closeDocument(out, doc, run.test, [&](JsonFindings& sink) {
     if (run.matrix != nullptr) matrixFindingsHead(out, *run.matrix, sink);
     findRankReversals(*r.flow, sink);
@@ -415,6 +425,7 @@ void writeGroupGmmJson(std::ostream& out, const GroupGmmResult& r, const RunCont
   ObjectOut doc = openDocument(out, run.method, "", run.path, r.alternatives);
   putAllWeights(doc.key("weights"), r.alternatives, r.weights);
   putNames(doc.key("members"), r.members);
+  if (run.memberAdvice != nullptr) writeMemberAdviceJson(doc.key("advice"), *run.memberAdvice);
   closeDocument(out, doc, false, [](JsonFindings&) {});
 }
 
@@ -422,10 +433,12 @@ void writeGroupPmJson(std::ostream& out, const GroupPmResult& r, const RunContex
   ObjectOut doc = openDocument(out, run.method, "", run.path, r.group.alternatives);
   putPotentialMethod(doc, r.group);
   putNames(doc.key("members"), r.members);
+  if (run.memberAdvice != nullptr) writeMemberAdviceJson(doc.key("advice"), *run.memberAdvice);
   closeDocument(out, doc, false, [](JsonFindings&) {});
 }
 
-void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const RunContext& run) {
+void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const RunContext& run,
+                        const HierarchySensitivity* sensitivity) {
   ObjectOut doc = openDocument(out, result.method->name, result.matrices[0].name, run.path,
                                result.alternatives);
   doc.key("hierarchy");
@@ -466,6 +479,10 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const 
     }
     warnings.close();
   }
+  if (!result.matrices.empty() && result.matrices.front().advice)
+    writeHierarchyAdviceJson(doc.key("advice"), result);
+  if (sensitivity != nullptr)
+    writeHierarchySensitivityJson(doc.key("sensitivity"), result, *sensitivity);
   closeDocument(out, doc, false, [](JsonFindings&) {});
 }
 

@@ -9,6 +9,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "methods/methods.h"
@@ -48,7 +49,10 @@ void writePmCsv(std::ostream& out, const PmResult& result,
 // verdict and children, listed once as in the text report), "weights" (the
 // leaves' global priorities) and "ranking" (the leaves, highest first). The
 // tree is written without recursion, so a model of any depth writes.
-void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const RunContext& run);
+// With --advise the matrices' advice follows under "advice", with
+// --sensitivity the criteria's thresholds under "sensitivity".
+void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const RunContext& run,
+                        const HierarchySensitivity* sensitivity = nullptr);
 // "alternative,weight": the leaves' global priorities in order of first
 // appearance.
 void writeHierarchyCsv(std::ostream& out, const HierarchyResult& result);
@@ -59,5 +63,37 @@ void writeHierarchyCsv(std::ostream& out, const HierarchyResult& result);
 // names both lines, or else both names.
 void refuseMergedJsonNames(const std::vector<std::string>& names,
                            const std::vector<int>& lines = {});
+// A CSV field, quoted where RFC 4180 needs it, and a number in its shortest
+// form (empty when not finite). Defined in output/csv_output.cpp.
+std::string csvField(const std::string& text);
+std::string csvNumber(double x);
+
+// ---------------------------------------------------------------------------
+// The decision support's views (output/decision_json.cpp,
+// output/decision_csv.cpp); the types are those of methods/decision.h.
+
+// JSON values: a matrix's advice {"measure", "judgements": [...]} and
+// thresholds {"judgements": [...]}; a group's members' advice and a
+// hierarchy's matrices' advice, lists of the same with "member" or
+// "criterion" and "file"; a hierarchy's sensitivity.
+void writeAdviceJson(std::ostream& out, const MatrixAdvice& advice);
+void writeSensitivityJson(std::ostream& out, const MatrixSensitivity& sensitivity);
+void writeMemberAdviceJson(std::ostream& out,
+                           const std::vector<std::pair<std::string, MatrixAdvice>>& members);
+void writeHierarchyAdviceJson(std::ostream& out, const HierarchyResult& result);
+void writeHierarchySensitivityJson(std::ostream& out, const HierarchyResult& result,
+                                   const HierarchySensitivity& sensitivity);
+
+// With --sensitivity the CSV lists the crossovers instead of the weights. A
+// hierarchy's: "criterion,parent,w,passes,passed", one row per crossover in
+// [0, 1] (as the criterion's local weight rises past w, `passes` moves ahead
+// of `passed`), criteria in the order of the text report.
+void writeCrossoversCsv(std::ostream& out, const HierarchyResult& result,
+                        const HierarchySensitivity& sensitivity);
+// A matrix's: "row,column,given,factor,value,first,takes_over", one row per
+// threshold within kMaxJudgementFactor, most sensitive judgement first: at
+// M(row, column) = value, given times factor (below 1: divided), takes_over
+// ties with first and beyond it is first.
+void writeThresholdsCsv(std::ostream& out, const MatrixSensitivity& sensitivity);
 
 }  // namespace pairwise

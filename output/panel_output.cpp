@@ -86,20 +86,6 @@ void putVerdict(std::ostream& out, const HierarchyConsistency& c) {
   verdict.close();
 }
 
-std::string csvField(const std::string& text) {
-  const bool needsQuotes = text.find_first_of(",\"\r\n") != std::string::npos ||
-                           (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-  if (!needsQuotes) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
-std::string csvNumber(double x) { return std::isfinite(x) ? Json(x).dump() : std::string(); }
-
 }  // namespace
 
 void writePanelJson(std::ostream& out, const PanelResult& r, const RunContext& run) {

@@ -1,0 +1,223 @@
+// The JSON views of the decision support: a matrix's advice and thresholds,
+// a group's members' advice, a hierarchy's advice and sensitivity. Each is
+// one value, written key after key into the document the caller has open;
+// alternatives are named, never numbered.
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "methods/decision.h"
+#include "output/output.h"
+
+namespace pairwise {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Names and paths as the files hold them; bytes that are not UTF-8 become
+// U+FFFD, as in the rest of the document.
+void putString(std::ostream& out, const std::string& text) {
+  out << Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void putNumber(std::ostream& out, double x) {
+  if (std::isfinite(x))
+    out << Json(x).dump();
+  else
+    out << "null";
+}
+
+// An object written member by member, as the documents write theirs.
+class ObjectOut {
+ public:
+  explicit ObjectOut(std::ostream& out) : out_(out) { out_ << '{'; }
+  std::ostream& key(const std::string& name) {
+    if (!first_) out_ << ',';
+    first_ = false;
+    putString(out_, name);
+    return out_ << ':';
+  }
+  void close() { out_ << '}'; }
+
+ private:
+  std::ostream& out_;
+  bool first_ = true;
+};
+
+void putAdviceMembers(ObjectOut& object, const MatrixAdvice& advice) {
+  putString(object.key("measure"), advice.measure);
+  std::ostream& out = object.key("judgements");
+  out << '[';
+  bool first = true;
+  for (const JudgementAdvice& j : advice.judgements) {
+    if (!first) out << ',';
+    first = false;
+    ObjectOut item(out);
+    putString(item.key("row"), advice.alternatives[static_cast<std::size_t>(j.row)]);
+    putString(item.key("column"), advice.alternatives[static_cast<std::size_t>(j.column)]);
+    putNumber(item.key("given"), j.given);
+    putNumber(item.key("consistent"), j.consistent);
+    putNumber(item.key("saaty"), j.saaty);
+    putNumber(item.key("deviation"), j.deviation);
+    putNumber(item.key("before"), j.before);
+    putNumber(item.key("after"), j.after);
+    item.close();
+  }
+  out << ']';
+}
+
+}  // namespace
+
+void writeAdviceJson(std::ostream& out, const MatrixAdvice& advice) {
+  ObjectOut object(out);
+  putAdviceMembers(object, advice);
+  object.close();
+}
+
+void writeSensitivityJson(std::ostream& out, const MatrixSensitivity& s) {
+  const auto name = [&](int i) { return s.alternatives[static_cast<std::size_t>(i)]; };
+  ObjectOut object(out);
+  std::ostream& list = object.key("judgements");
+  list << '[';
+  bool first = true;
+  for (const JudgementThreshold& j : s.judgements) {
+    if (!first) list << ',';
+    first = false;
+    ObjectOut item(list);
+    putString(item.key("row"), name(j.row));
+    putString(item.key("column"), name(j.column));
+    putNumber(item.key("given"), j.given);
+    putString(item.key("first"), name(j.first));
+    const struct {
+      const char* key;
+      double factor, value;
+      int rival;
+    } ways[] = {{"multiply", j.up, j.given * j.up, j.upFirst},
+                {"divide", j.down, j.given / j.down, j.downFirst}};
+    for (const auto& way : ways) {
+      std::ostream& at = item.key(way.key);
+      if (way.rival < 0) {
+        at << "null";
+        continue;
+      }
+      ObjectOut threshold(at);
+      putNumber(threshold.key("factor"), way.factor);
+      putNumber(threshold.key("value"), way.value);
+      putString(threshold.key("first"), name(way.rival));
+      threshold.close();
+    }
+    item.close();
+  }
+  list << ']';
+  object.close();
+}
+
+namespace {
+
+void putCritical(std::ostream& out, const HierarchyResult& r, const HierarchySensitivity& s,
+                 const CriticalChange& k) {
+  if (k.criterion < 0) {
+    out << "null";
+    return;
+  }
+  const CriterionSensitivity& c = s.criteria[static_cast<std::size_t>(k.criterion)];
+  const HierarchyMatrix& parent = r.matrices[static_cast<std::size_t>(c.parent)];
+  ObjectOut object(out);
+  putString(object.key("criterion"), parent.alternatives[static_cast<std::size_t>(c.position)]);
+  putString(object.key("parent"), parent.name);
+  putNumber(object.key("weight"), c.weight);
+  putNumber(object.key("to"), k.to);
+  putNumber(object.key("change"), k.change);
+  putNumber(object.key("relative_change"), k.relative);
+  putString(object.key("passes"), r.alternatives[static_cast<std::size_t>(k.passes)]);
+  putString(object.key("passed"), r.alternatives[static_cast<std::size_t>(k.passed)]);
+  object.close();
+}
+
+}  // namespace
+
+void writeHierarchySensitivityJson(std::ostream& out, const HierarchyResult& r,
+                                   const HierarchySensitivity& s) {
+  const auto leaf = [&](std::ostream& at, int i) {
+    if (i < 0)
+      at << "null";
+    else
+      putString(at, r.alternatives[static_cast<std::size_t>(i)]);
+  };
+  ObjectOut object(out);
+  leaf(object.key("first"), s.first);
+  std::ostream& list = object.key("criteria");
+  list << '[';
+  bool first = true;
+  for (const CriterionSensitivity& c : s.criteria) {
+    if (!first) list << ',';
+    first = false;
+    const HierarchyMatrix& parent = r.matrices[static_cast<std::size_t>(c.parent)];
+    ObjectOut item(list);
+    putString(item.key("criterion"), parent.alternatives[static_cast<std::size_t>(c.position)]);
+    putString(item.key("parent"), parent.name);
+    putNumber(item.key("weight"), c.weight);
+    ObjectOut slopes(item.key("slopes"));
+    for (const auto& [a, rate] : c.slope)
+      putNumber(slopes.key(r.alternatives[static_cast<std::size_t>(a)]), rate);
+    slopes.close();
+    putNumber(item.key("from"), c.from);
+    putNumber(item.key("to"), c.to);
+    leaf(item.key("below"), c.below);
+    leaf(item.key("above"), c.above);
+    std::ostream& crossings = item.key("crossovers");
+    crossings << '[';
+    for (std::size_t x = 0; x < c.crossovers.size(); ++x) {
+      if (x > 0) crossings << ',';
+      ObjectOut crossing(crossings);
+      putNumber(crossing.key("w"), c.crossovers[x].w);
+      leaf(crossing.key("passes"), c.crossovers[x].passes);
+      leaf(crossing.key("passed"), c.crossovers[x].passed);
+      crossing.close();
+    }
+    crossings << ']';
+    item.close();
+  }
+  list << ']';
+  ObjectOut critical(object.key("most_critical"));
+  putCritical(critical.key("first_absolute"), r, s, s.firstAbsolute);
+  putCritical(critical.key("first_relative"), r, s, s.firstRelative);
+  putCritical(critical.key("any_absolute"), r, s, s.anyAbsolute);
+  putCritical(critical.key("any_relative"), r, s, s.anyRelative);
+  critical.close();
+  object.close();
+}
+
+void writeMemberAdviceJson(std::ostream& out,
+                           const std::vector<std::pair<std::string, MatrixAdvice>>& members) {
+  out << '[';
+  bool first = true;
+  for (const auto& [member, advice] : members) {
+    if (!first) out << ',';
+    first = false;
+    ObjectOut item(out);
+    putString(item.key("member"), member);
+    putAdviceMembers(item, advice);
+    item.close();
+  }
+  out << ']';
+}
+
+void writeHierarchyAdviceJson(std::ostream& out, const HierarchyResult& result) {
+  out << '[';
+  for (std::size_t m = 0; m < result.matrices.size(); ++m) {
+    const HierarchyMatrix& matrix = result.matrices[m];
+    if (m > 0) out << ',';
+    ObjectOut item(out);
+    putString(item.key("criterion"), matrix.name);
+    putString(item.key("file"), matrix.file);
+    if (matrix.advice) putAdviceMembers(item, *matrix.advice);
+    item.close();
+  }
+  out << ']';
+}
+
+}  // namespace pairwise
