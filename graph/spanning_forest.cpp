@@ -8,6 +8,8 @@
 // compacts the remaining edges in place), growForest finds the same trees,
 // chords and order for every tree at once with an event queue.
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <queue>
@@ -49,19 +51,25 @@ int FlowStructure::growForest() {
     }
   }
   std::vector<char> taken(edges, 0);
-  // (pass, edge): the earlier pass first, within a pass the higher index.
-  using Event = std::pair<int, int>;
-  auto after = [](const Event& a, const Event& b) {
-    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  // An edge's first event is its earliest: a later join meets it in the same
+  // pass or after, so every edge is queued once.
+  std::vector<char> queued(edges, 0);
+  // (pass, edge) as one key, the earlier pass first and within a pass the
+  // higher index: pass in the high half, the complement of the edge below.
+  auto key = [](std::uint64_t pass, int e) {
+    return pass << 32 | (0xFFFFFFFFu - static_cast<std::uint32_t>(e));
   };
-  std::priority_queue<Event, std::vector<Event>, decltype(after)> queue(after);
+  std::priority_queue<std::uint64_t, std::vector<std::uint64_t>, std::greater<std::uint64_t>> queue;
   // A node that joins at (pass, position) meets its edges below that
   // position later in the same pass, the others in the next one.
-  auto join = [&](int node, int pass, int position) {
+  auto join = [&](int node, std::uint64_t pass, int position) {
     const auto v = static_cast<std::size_t>(node);
     for (std::size_t i = start[v]; i < start[v + 1]; ++i) {
       const int f = incident[i];
-      if (!taken[static_cast<std::size_t>(f)]) queue.emplace(f < position ? pass : pass + 1, f);
+      char& q = queued[static_cast<std::size_t>(f)];
+      if (q) continue;
+      q = 1;
+      queue.push(key(f < position ? pass : pass + 1, f));
     }
   };
   int k = 0;
@@ -76,10 +84,11 @@ int FlowStructure::growForest() {
     treeOf_[static_cast<std::size_t>(root)] = k;
     join(root, 1, std::numeric_limits<int>::max());
     while (!queue.empty()) {
-      const auto [pass, e] = queue.top();
+      const std::uint64_t top = queue.top();
       queue.pop();
+      const std::uint64_t pass = top >> 32;
+      const int e = static_cast<int>(0xFFFFFFFFu - static_cast<std::uint32_t>(top));
       const auto edge = static_cast<std::size_t>(e);
-      if (taken[edge]) continue;
       taken[edge] = 1;
       const bool headIn = treeOf_[static_cast<std::size_t>(heads_[edge])] == k;
       const bool tailIn = treeOf_[static_cast<std::size_t>(tails_[edge])] == k;
