@@ -25,9 +25,6 @@ void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapRe
   out << "  Bootstrap: " << bootstrap.resamples << " resamples of the comparisons, seed "
       << bootstrap.seed << "; 2.5% and 97.5% percentiles\n";
   out << "  ---------\n";
-  std::size_t width = 0;
-  for (const BootstrapInterval& a : bootstrap.alternatives) width = std::max(width, a.name.size());
-  const int w = static_cast<int>(width);
   std::size_t at = 0;
   for (const PmComponent& c : result.components) {
     // The rank of each alternative in the full solution: 1 for the highest
@@ -43,21 +40,27 @@ void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapRe
                            ? rank[order[r - 1]]
                            : static_cast<int>(r + 1);
     out << "Comp_" << c.number << ":\n";
-    out << "  " << std::setw(w) << "" << std::setw(11) << "weight" << std::setw(11) << "2.5%"
-        << std::setw(11) << "97.5%" << std::setw(6) << "rank" << std::setw(6) << "2.5%"
-        << std::setw(6) << "97.5%" << std::setw(11) << "potential" << std::setw(11) << "2.5%"
-        << std::setw(11) << "97.5%" << std::setw(11) << "std.err."
-        << "\n";
+    // Rows of cells, every column as wide as its widest cell and two blanks
+    // apart: names left, numbers right.
+    std::vector<std::vector<std::string>> rows{{"", "weight", "2.5%", "97.5%", "rank", "2.5%",
+                                                "97.5%", "potential", "2.5%", "97.5%", "std.err."}};
     for (std::size_t i = 0; i < c.alternatives.size() && at < bootstrap.alternatives.size();
          ++i, ++at) {
       const BootstrapInterval& a = bootstrap.alternatives[at];
       const double weight = i < c.weights.size() ? c.weights[i] : std::nan("");
-      out << "  " << std::setw(w) << a.name << std::setw(11) << number(weight) << std::setw(11)
-          << number(a.weight.first) << std::setw(11) << number(a.weight.second) << std::setw(6)
-          << rank[i] << std::setw(6) << number(a.rank.first) << std::setw(6)
-          << number(a.rank.second) << std::setw(11) << number(c.potentials[i]) << std::setw(11)
-          << number(a.potential.first) << std::setw(11) << number(a.potential.second)
-          << std::setw(11) << number(a.standardError) << "\n";
+      rows.push_back({a.name, number(weight), number(a.weight.first), number(a.weight.second),
+                      std::to_string(rank[i]), number(a.rank.first), number(a.rank.second),
+                      number(c.potentials[i]), number(a.potential.first),
+                      number(a.potential.second), number(a.standardError)});
+    }
+    std::vector<std::size_t> width(rows[0].size(), 0);
+    for (const auto& row : rows)
+      for (std::size_t k = 0; k < row.size(); ++k) width[k] = std::max(width[k], row[k].size());
+    for (const auto& row : rows) {
+      out << "  " << std::left << std::setw(static_cast<int>(width[0])) << row[0] << std::right;
+      for (std::size_t k = 1; k < row.size(); ++k)
+        out << "  " << std::setw(static_cast<int>(width[k])) << row[k];
+      out << "\n";
     }
   }
   out << "\n";
