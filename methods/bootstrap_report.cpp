@@ -1,5 +1,5 @@
 // The text view of the resampled intervals: a table per component after the
-// potential method's report.
+// potential method's report, best first.
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
@@ -44,9 +44,12 @@ void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapRe
     // apart: names left, numbers right.
     std::vector<std::vector<std::string>> rows{{"", "weight", "2.5%", "97.5%", "rank", "2.5%",
                                                 "97.5%", "potential", "2.5%", "97.5%", "std.err."}};
-    for (std::size_t i = 0; i < c.alternatives.size() && at < bootstrap.alternatives.size();
-         ++i, ++at) {
-      const BootstrapInterval& a = bootstrap.alternatives[at];
+    // Best first, as a leaderboard reads.
+    const std::size_t base = at;
+    at += c.alternatives.size();
+    for (std::size_t i : order) {
+      if (base + i >= bootstrap.alternatives.size()) continue;
+      const BootstrapInterval& a = bootstrap.alternatives[base + i];
       const double weight = i < c.weights.size() ? c.weights[i] : std::nan("");
       rows.push_back({a.name, number(weight), number(a.weight.first), number(a.weight.second),
                       std::to_string(rank[i]), number(a.rank.first), number(a.rank.second),
