@@ -133,10 +133,15 @@ cmake -S . -B build -DPAIRWISE_BENCH=ON >/dev/null
 cmake --build build -j2 --target pairs_potentials >/dev/null
 echo "| alternatives | comparisons | args | pairwise s | pairwise MiB | SciPy s | SciPy MiB | SciPy/pairwise | max rel diff |"
 echo "|---|---|---|---|---|---|---|---|---|"
-for size in "100000 1000000" "10000 100000 -t"; do
+for size in "100000 1000000" "10000 100000 -t" "1000000 10000000" "100000 1000000 weighted"; do
   set -- $size
   f=bench/data/pairs$1_$2.csv
   [ -f "$f" ] || /usr/bin/python3 bench/gen_pairs.py "$f" "$1" "$2"
+  if [ "${3:-}" = weighted ]; then
+    [ -f "${f%.csv}_w.csv" ] || /usr/bin/python3 bench/gen_weighted.py "$f" "${f%.csv}_w.csv"
+    f=${f%.csv}_w.csv
+    set -- "$1" "$2"
+  fi
   read -r ours mem < <(runs=1 measure "$bin" -f "$f" -m PM --pairs ${3:-})
   read -r theirs tmem < <(runs=1 measure /usr/bin/python3 bench/scipy_pairs.py "$f" "$f.scipy")
   build/bench/pairs_potentials "$f" "$f.ours"
@@ -148,6 +153,27 @@ for size in "100000 1000000" "10000 100000 -t"; do
   awk -v a="$theirs" -v b="$ours" 'BEGIN {exit !(a <= b)}' && behind=$((behind + 1))
   echo "| $1 | $2 | ${3:--} | $ours | $mem | $theirs | $tmem | $ratio | $diff |"
 done
+
+echo
+echo "Comparison lists of other shapes, gzip and the bootstrap, against the"
+echo "100,000 / 1,000,000 random list (targets: each shape within the random"
+echo "list's time; gzip at most 1.5x the plain file; 100 resamples within 60 s)"
+echo
+/usr/bin/python3 bench/gen_pairs_shapes.py bench/data
+f=bench/data/pairs100000_1000000.csv
+[ -f "$f.gz" ] || gzip -k -n "$f"
+read -r base bmem < <(runs=1 measure "$bin" -f "$f" -m PM --pairs)
+echo "| list | pairwise s | MiB | against the random list |"
+echo "|---|---|---|---|"
+echo "| random 100,000 / 1,000,000 | $base | $bmem | 1.00 |"
+for shape in unlinked50000 chain100000 hub100000; do
+  read -r t m < <(runs=1 measure "$bin" -f "bench/data/pairs_$shape.csv" -m PM --pairs)
+  echo "| $shape | $t | $m | $(ratio "$t" "$base") |"
+done
+read -r t m < <(runs=1 measure "$bin" -f "$f.gz" -m PM --pairs)
+echo "| random, gzip | $t | $m | $(ratio "$t" "$base") |"
+read -r t m < <(runs=1 measure "$bin" -f "$f" -m PM --pairs --bootstrap 100)
+echo "| random, --bootstrap 100 | $t | $m | $(ratio "$t" "$base") |"
 
 echo
 echo "The sparse Laplace solve forced on components the dense one solves, on"

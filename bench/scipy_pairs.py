@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Least-squares potentials of a comparison list "A;B;r" computed with SciPy:
+"""Least-squares potentials of a comparison list "A;B;r" (or "A;B;r;w", w the
+comparison's weight) computed with SciPy:
 sparse Laplacian of the comparison graph, per component a conjugate gradient
 with Jacobi preconditioner to a relative residual of 1e-12 (SciPy's sparse
 LU fills in on such expander graphs and does not finish at 100,000 nodes),
@@ -24,10 +25,12 @@ def main():
     first, second = idx[0::2], idx[1::2]
     flow = np.log(raw[:, 2].astype(float))  # potential(first) - potential(second)
     n, m = len(names), len(flow)
+    # A fourth column weighs each comparison: L = A^T W A, b = A^T W f.
+    weight = raw[:, 3].astype(float) if raw.shape[1] > 3 else np.ones(m)
     inc = sp.csr_matrix((np.r_[np.ones(m), -np.ones(m)],
                          (np.r_[np.arange(m), np.arange(m)], np.r_[first, second])), shape=(m, n))
-    lap = (inc.T @ inc).tocsc()
-    rhs = inc.T @ flow
+    lap = (inc.T @ sp.diags(weight) @ inc).tocsc()
+    rhs = inc.T @ (weight * flow)
     ncomp, label = csg.connected_components(lap, directed=False)
     phi = np.zeros(n)
     for c in range(ncomp):
