@@ -474,7 +474,6 @@ class Flow : public Edgelist {
   std::map<int, std::map<std::string, double>> componentWeight;
   std::map<int, double> potential;
   std::map<int, double> weight;
-  std::map<std::string, double> weightByName;
   std::map<int, double> flowDiff;
   // The weight of every edge in the least squares, parallel to df_; empty
   // when every edge weighs 1 (then nothing is multiplied by it).

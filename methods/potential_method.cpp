@@ -24,24 +24,21 @@ PmResult pmResultOf(std::shared_ptr<Flow> flow, std::vector<std::string> notComp
   for (const auto& [index, w] : flow->weight)
     if (index >= 0 && static_cast<std::size_t>(index) < result.weights.size())
       result.weights[static_cast<std::size_t>(index)] = w;
-  for (const auto& [c, potentials] : flow->componentPotential) {
+  for (const auto& entry : flow->componentPotential) {
+    const int c = entry.first;
     PmComponent component;
     component.number = c;
-    // The component's names in row (vertex index) order.
-    std::vector<std::pair<int, const std::string*>> byIndex;
-    byIndex.reserve(potentials.size());
-    for (const auto& entry : potentials)
-      byIndex.emplace_back(flow->vertexIdx[entry.first], &entry.first);
-    std::sort(byIndex.begin(), byIndex.end());
-    const std::map<std::string, double>& weights = flow->componentWeight[c];
-    for (const auto& [index, name] : byIndex) {
-      component.alternatives.push_back(*name);
-      component.potentials.push_back(potentials.at(*name));
-      if (!weights.empty()) {
-        const auto it = weights.find(*name);
-        component.weights.push_back(it == weights.end() ? kUnknown : it->second);
-        if (index >= 0 && static_cast<std::size_t>(index) < result.componentOf.size())
-          result.componentOf[static_cast<std::size_t>(index)] = c;
+    // The component's names in row (vertex index) order: its nodes ascending,
+    // whose potentials and weights the solve entered by node.
+    const bool weighed = !flow->componentWeight[c].empty();
+    for (int k : flow->components()[c]) {
+      const auto node = static_cast<std::size_t>(k);
+      component.alternatives.push_back(flow->vnames[node]);
+      component.potentials.push_back(flow->potential[k]);
+      if (weighed) {
+        const auto it = flow->weight.find(k);
+        component.weights.push_back(it == flow->weight.end() ? kUnknown : it->second);
+        if (node < result.componentOf.size()) result.componentOf[node] = c;
       }
     }
     component.inconsistencyDeg = flow->inconsistencyIndex[c];

@@ -23,8 +23,11 @@ void Flow::solve(bool useLaplace) {
     }
   }
   progress.finished();
-  for (const auto& [c, potentials] : componentPotential)
-    for (const auto& [name, value] : potentials) potential[vertexIdx[name]] = value;
+  // The Laplace and closed-form solves enter every node's potential as they
+  // go; the cycle-space solve names them only.
+  if (!useLaplace)
+    for (const auto& [c, potentials] : componentPotential)
+      for (const auto& [name, value] : potentials) potential[vertexIdx[name]] = value;
   makeWeight();
 }
 

@@ -8,13 +8,14 @@
 namespace pairwise {
 
 void Flow::makeWeight() {
+  // Names come in order, so every map grows at its end.
   for (const auto& [c, potentials] : componentPotential) {
     std::map<std::string, double> w;
     double sum = 0.0;
     for (const auto& [name, phi] : potentials) {
       double x = std::pow(base, phi);
       sum += x;
-      w[name] = x;
+      w.emplace_hint(w.end(), name, x);
     }
     for (auto& entry : w) entry.second = entry.second / sum;
     componentWeight[c] = std::move(w);
@@ -22,7 +23,6 @@ void Flow::makeWeight() {
   for (const auto& [c, weights] : componentWeight) {
     for (const auto& [name, w] : weights) {
       weight[vertexIdx[name]] = w;
-      weightByName[name] = w;
     }
   }
 }

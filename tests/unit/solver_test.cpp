@@ -175,7 +175,7 @@ TEST(PotentialWeights, BaseTwoTurnsHalfPotentialsIntoTwoThirdsAndOneThird) {
   EXPECT_NEAR(flow.componentWeight[1]["A"], 2.0 / 3.0, kTight);
   EXPECT_NEAR(flow.componentWeight[1]["B"], 1.0 / 3.0, kTight);
   EXPECT_NEAR(flow.weight[0], 2.0 / 3.0, kTight);
-  EXPECT_NEAR(flow.weightByName["B"], 1.0 / 3.0, kTight);
+  EXPECT_NEAR(flow.weight[1], 1.0 / 3.0, kTight);
 }
 
 TEST(PotentialWeights, ZeroPotentialsGiveEqualWeights) {
