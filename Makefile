@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 JOBS ?= 2
 CONFIGURE = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: all setup build demo check test test-sanitize format format-check install package bench fuzz fuzz-afl clean
+.PHONY: all setup build demo check test test-sanitize format format-check install package bench fuzz fuzz-afl clean screenshots
 
 all: build
 
@@ -27,6 +27,7 @@ demo: build
 	./build/pairwise -f examples/hierarchy/goal.csv -m GMM --hierarchy
 
 test: setup
+	bash scripts/setup.sh chromium >/dev/null
 	$(CONFIGURE) -DPAIRWISE_WERROR=ON >/dev/null
 	cmake --build build -j$(JOBS)
 	cd build && ctest --output-on-failure -j$(JOBS)
@@ -46,6 +47,11 @@ format-check:
 	bash scripts/format.sh
 
 check: format-check test test-sanitize
+
+# A PNG of every example's HTML report in build/screenshots/.
+screenshots: build
+	bash scripts/setup.sh chromium >/dev/null
+	bash scripts/screenshots.sh build/pairwise
 
 install: build
 	cmake --install build --prefix $(PREFIX)

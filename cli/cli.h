@@ -14,7 +14,7 @@
 
 namespace pairwise {
 
-enum class OutputFormat { Text, Json, Csv };
+enum class OutputFormat { Text, Json, Csv, Html, Dot };
 
 // The kind of input a run reads.
 enum class InputKind { Plain, Hierarchy, Pairs };

@@ -13,6 +13,7 @@
 
 #include "cli/cli.h"
 #include "methods/decision.h"
+#include "output/html.h"
 
 namespace pairwise {
 
@@ -262,9 +263,36 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
     printBootstrap(out, std::get<PmResult>(*outcome.result), *outcome.bootstrap);
 }
 
+// The HTML report or the Graphviz graph of the run.
+void writePicture(std::ostream& out, const Request& request, const Outcome& outcome,
+                  const RunContext& run) {
+  const bool html = request.format == OutputFormat::Html;
+  if (outcome.panel) {
+    if (!html)
+      refuse(kStatusUsage,
+             " --format dot: the graph of one matrix, list or hierarchy, not of a panel\n");
+    writePanelHtml(out, *outcome.panel, run);
+  } else if (outcome.hierarchy) {
+    const HierarchySensitivity* sensitivity =
+        outcome.hierarchySensitivity ? &*outcome.hierarchySensitivity : nullptr;
+    if (html)
+      writeHierarchyHtml(out, *outcome.hierarchy, run, sensitivity);
+    else
+      writeHierarchyDot(out, *outcome.hierarchy);
+  } else if (html) {
+    writeResultHtml(out, *outcome.result, run);
+  } else {
+    writeResultDot(out, *outcome.result, run);
+  }
+}
+
 void writeMachineReadable(std::ostream& out, const Request& request, const Outcome& outcome) {
   RunContext run = contextOf(request, outcome);
   if (outcome.bootstrap) run.bootstrap = &*outcome.bootstrap;
+  if (request.format == OutputFormat::Html || request.format == OutputFormat::Dot) {
+    writePicture(out, request, outcome, run);
+    return;
+  }
   if (outcome.panel) {
     if (request.format == OutputFormat::Json)
       writePanelJson(out, *outcome.panel, run);

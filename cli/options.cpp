@@ -89,13 +89,16 @@ std::vector<std::string> joinOptionalValues(int argc, char** argv) {
   return joined;
 }
 
-// "text", "json", "csv" to the format; false for any other word.
+// "text", "json", "csv", "html", "dot" to the format; false for any other word.
 bool parseOutputFormat(const std::string& word, OutputFormat& format) {
   static const struct {
     const char* word;
     OutputFormat format;
-  } kFormats[] = {
-      {"text", OutputFormat::Text}, {"json", OutputFormat::Json}, {"csv", OutputFormat::Csv}};
+  } kFormats[] = {{"text", OutputFormat::Text},
+                  {"json", OutputFormat::Json},
+                  {"csv", OutputFormat::Csv},
+                  {"html", OutputFormat::Html},
+                  {"dot", OutputFormat::Dot}};
   for (const auto& row : kFormats)
     if (word == row.word) {
       format = row.format;
@@ -204,7 +207,8 @@ Request parseOptions(int argc, char** argv) {
         cxxopts::value<std::string>()->default_value("optimal"), "C");
     options.add_options("Output")("t, test", "Test reciprocity, transitivity and COP",
                                   cxxopts::value<bool>()->default_value("false"))(
-        "format", "Output: [text|json|csv]", cxxopts::value<std::string>()->default_value("text"),
+        "format", "Output: [text|json|csv|html|dot]",
+        cxxopts::value<std::string>()->default_value("text"),
         "FORMAT")("cop-limit", "COP arc-pairs listed by PM: N|all (--pairs: 1000)",
                   cxxopts::value<std::string>(), "N");
     options.add_options("Uncertainty")("bootstrap",
