@@ -3,49 +3,21 @@
 // one value, written key after key into the document the caller has open;
 // alternatives are named, never numbered.
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "methods/decision.h"
+#include "output/json_writer.h"
 #include "output/output.h"
 
 namespace pairwise {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// Names and paths as the files hold them; bytes that are not UTF-8 become
-// U+FFFD, as in the rest of the document.
-void putString(std::ostream& out, const std::string& text) {
-  out << Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-void putNumber(std::ostream& out, double x) {
-  if (std::isfinite(x))
-    out << Json(x).dump();
-  else
-    out << "null";
-}
-
-// An object written member by member, as the documents write theirs.
-class ObjectOut {
- public:
-  explicit ObjectOut(std::ostream& out) : out_(out) { out_ << '{'; }
-  std::ostream& key(const std::string& name) {
-    if (!first_) out_ << ',';
-    first_ = false;
-    putString(out_, name);
-    return out_ << ':';
-  }
-  void close() { out_ << '}'; }
-
- private:
-  std::ostream& out_;
-  bool first_ = true;
-};
+using json::ObjectOut;
+using json::putNumber;
+using json::putString;
 
 void putAdviceMembers(ObjectOut& object, const MatrixAdvice& advice) {
   putString(object.key("measure"), advice.measure);

@@ -32,8 +32,8 @@ std::string quoted(const std::string& text) {
 void nodes(std::ostream& out, const std::vector<std::string>& names,
            const std::vector<double>& weights) {
   for (std::size_t i = 0; i < names.size(); ++i)
-    out << "  n" << i << " [label=" << quoted(names[i] + "\n" + html::number(
-                                                  i < weights.size() ? weights[i] : kUnknown))
+    out << "  n" << i << " [label="
+        << quoted(names[i] + "\n" + html::number(i < weights.size() ? weights[i] : kUnknown))
         << "];\n";
 }
 
@@ -59,9 +59,8 @@ void flowEdges(std::ostream& out, const PmResult& pm) {
   for (std::size_t e = 0; e < edges.flow.size(); ++e) {
     const double residual =
         edges.flow[e] - (edges.potential[edges.head[e]] - edges.potential[edges.tail[e]]);
-    out << "  n" << edges.head[e] << " -> n" << edges.tail[e]
-        << " [label=" << quoted(html::number(std::exp(edges.flow[e])) + "\nresidual " +
-                                html::number(residual))
+    out << "  n" << edges.head[e] << " -> n" << edges.tail[e] << " [label="
+        << quoted(html::number(std::exp(edges.flow[e])) + "\nresidual " + html::number(residual))
         << "];\n";
   }
 }

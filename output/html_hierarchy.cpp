@@ -41,8 +41,8 @@ void treeSection(std::ostream& out, const HierarchyResult& result) {
       if (node.repeated)
         out << " (its children are listed above)";
       else
-        out << " <em>"
-            << escape(html::verdictSentence(result.matrices[node.matrix].consistency)) << "</em>";
+        out << " <em>" << escape(html::verdictSentence(result.matrices[node.matrix].consistency))
+            << "</em>";
     }
   }
   while (open > 0) {
@@ -56,7 +56,8 @@ void treeSection(std::ostream& out, const HierarchyResult& result) {
 // over every path below m; computed children first without recursion.
 std::vector<std::vector<double>> leafShares(const HierarchyResult& result) {
   std::map<std::string, std::size_t> leafIndex;
-  for (std::size_t a = 0; a < result.alternatives.size(); ++a) leafIndex[result.alternatives[a]] = a;
+  for (std::size_t a = 0; a < result.alternatives.size(); ++a)
+    leafIndex[result.alternatives[a]] = a;
   const std::size_t matrices = result.matrices.size();
   std::vector<std::vector<double>> share(matrices);
   std::vector<int> state(matrices, 0);  // 0 new, 1 waiting for children, 2 done
@@ -95,8 +96,8 @@ std::vector<std::vector<double>> leafShares(const HierarchyResult& result) {
 // The leaves in ranking order, the first kHtmlShown.
 std::vector<int> shownLeaves(const HierarchyResult& result) {
   std::vector<int> leaves(result.ranking.begin(),
-                          result.ranking.begin() +
-                              static_cast<std::ptrdiff_t>(std::min(result.ranking.size(), kHtmlShown)));
+                          result.ranking.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                       result.ranking.size(), kHtmlShown)));
   return leaves;
 }
 
@@ -104,7 +105,8 @@ void prioritiesSection(std::ostream& out, const HierarchyResult& result) {
   const HierarchyMatrix& goal = result.matrices.front();
   const std::vector<std::vector<double>> share = leafShares(result);
   std::map<std::string, std::size_t> leafIndex;
-  for (std::size_t a = 0; a < result.alternatives.size(); ++a) leafIndex[result.alternatives[a]] = a;
+  for (std::size_t a = 0; a < result.alternatives.size(); ++a)
+    leafIndex[result.alternatives[a]] = a;
   const std::vector<int> leaves = shownLeaves(result);
   std::vector<std::string> labels;
   std::vector<std::vector<double>> parts;
@@ -131,8 +133,7 @@ void prioritiesSection(std::ostream& out, const HierarchyResult& result) {
                         goal.alternatives, parts);
   if (result.alternatives.size() > leaves.size())
     out << "<p class=\"note\">The model has " << result.alternatives.size()
-        << " alternatives; the chart and the table show the first " << leaves.size()
-        << ".</p>\n";
+        << " alternatives; the chart and the table show the first " << leaves.size() << ".</p>\n";
   std::vector<std::string> header = {"Alternative", "Global priority"};
   for (const std::string& name : goal.alternatives) header.push_back("From " + name);
   html::table(out, "The global priorities and their parts", header, rows);
@@ -177,8 +178,8 @@ void sensitivitySection(std::ostream& out, const HierarchyResult& result,
       crossingRows.push_back({number(x.w), escape(result.alternatives[x.passes]),
                               escape(result.alternatives[x.passed]), number(at(x.passes, x.w))});
     }
-    const std::string title = "Global priorities against the weight of " + name + " under " +
-                              parent.name;
+    const std::string title =
+        "Global priorities against the weight of " + name + " under " + parent.name;
     out << "<h3>" << escape(name) << " under " << escape(parent.name) << "</h3>\n";
     html::lineChart(out, "sensitivity-" + std::to_string(c + 1), title,
                     "the local weight of " + name, names, from, to, criterion.weight, crossings);

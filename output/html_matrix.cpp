@@ -18,16 +18,15 @@ namespace html {
 
 std::string verdictSentence(const HierarchyConsistency& verdict) {
   if (verdict.measure.empty()) return "No consistency verdict: the method states none here.";
-  const std::string measure = verdict.measure == "inc" ? "the inconsistency angle"
-                              : verdict.measure == "s^2"
-                                  ? "Crawford's squared deviance s\xC2\xB2"
-                                  : "the consistency ratio CR";
+  const std::string measure = verdict.measure == "inc"   ? "the inconsistency angle"
+                              : verdict.measure == "s^2" ? "Crawford's squared deviance s\xC2\xB2"
+                                                         : "the consistency ratio CR";
   const std::string unit = verdict.measure == "inc" ? "\xC2\xB0" : "";
   const std::string value = number(verdict.value) + unit;
   if (!std::isfinite(verdict.threshold))
     return "No verdict: " + measure + " is " + value + ", and there is no limit for this order.";
   const std::string limit = number(verdict.threshold) + unit;
-  const std::string against = verdict.measure == "inc" ? " (the 10% critical angle)"
+  const std::string against = verdict.measure == "inc"   ? " (the 10% critical angle)"
                               : verdict.measure == "s^2" ? " (Crawford's limit)"
                                                          : "";
   if (verdict.exceeded)
@@ -72,8 +71,7 @@ void weightsSection(std::ostream& out, const std::string& id, const std::string&
 // The matrix as a table, every given judgement shaded by |ln e_ij|; missing
 // entries marked, with the value a completion gave them.
 void cellTable(std::ostream& out, const Rmatrix& matrix, const std::vector<double>& weights,
-               const std::vector<int>* componentOf,
-               const std::vector<CompletedEntry>* completed) {
+               const std::vector<int>* componentOf, const std::vector<CompletedEntry>* completed) {
   const std::vector<std::string> names = rowNames(matrix);
   const Eigen::MatrixXd a = entriesOf(matrix);
   const std::size_t n = names.size();
@@ -99,7 +97,8 @@ void cellTable(std::ostream& out, const Rmatrix& matrix, const std::vector<doubl
       if (std::isnan(aij)) {
         out << "<td class=\"missing\">missing";
         const auto found = filled.find({names[i], names[j]});
-        if (found != filled.end()) out << "<small>completed " << number(found->second) << "</small>";
+        if (found != filled.end())
+          out << "<small>completed " << number(found->second) << "</small>";
         out << "</td>";
         continue;
       }
@@ -220,8 +219,9 @@ void rankedSection(std::ostream& out, const PmResult& pm, const BootstrapResult*
                     number(component.inconsistencyDeg), number(component.critical10Deg),
                     escape(html::verdictSentence(componentVerdict(component)))});
   }
-  html::table(out, "The components", {"Component", "Alternatives", "Inconsistency (\xC2\xB0)",
-                                       "10% critical angle (\xC2\xB0)", "Verdict"},
+  html::table(out, "The components",
+              {"Component", "Alternatives", "Inconsistency (\xC2\xB0)",
+               "10% critical angle (\xC2\xB0)", "Verdict"},
               rows);
   if (pm.components.size() > kHtmlShown)
     out << "<p class=\"note\">" << pm.components.size() - kHtmlShown

@@ -73,8 +73,8 @@ void openSvg(std::ostream& out, const std::string& id, const std::string& title,
   out << "<figure><svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" id=\"" << id
       << "\" width=\"" << at(width) << "\" height=\"" << at(height) << "\" viewBox=\"0 0 "
       << at(width) << ' ' << at(height) << "\" aria-labelledby=\"" << id << "-title " << id
-      << "-desc\"><title id=\"" << id << "-title\">" << escape(title) << "</title><desc id=\""
-      << id << "-desc\">" << escape(description) << "</desc>";
+      << "-desc\"><title id=\"" << id << "-title\">" << escape(title) << "</title><desc id=\"" << id
+      << "-desc\">" << escape(description) << "</desc>";
 }
 void closeSvg(std::ostream& out, const std::string& title) {
   out << "</svg><figcaption>" << escape(title) << "</figcaption></figure>\n";
@@ -268,8 +268,7 @@ void lineChart(std::ostream& out, const std::string& id, const std::string& titl
   constexpr double left = 50, width = 420, plotTop = 10, plotHeight = 260;
   constexpr double labelsWidth = 170;
   double largest = 0;
-  for (std::size_t k = 0; k < names.size(); ++k)
-    largest = std::max({largest, from[k], to[k]});
+  for (std::size_t k = 0; k < names.size(); ++k) largest = std::max({largest, from[k], to[k]});
   const double top = scaleTop(largest);
   const auto xOf = [&](double x) { return left + width * x; };
   const auto yOf = [&](double y) { return plotTop + plotHeight * (1 - y / top); };
@@ -285,9 +284,8 @@ void lineChart(std::ostream& out, const std::string& id, const std::string& titl
   for (int k = 0; k <= 4; ++k) {
     const double y = yOf(top * k / 4);
     out << "<line class=\"guide\" x1=\"" << at(left) << "\" y1=\"" << at(y) << "\" x2=\""
-        << at(left + width) << "\" y2=\"" << at(y) << "\"/><text x=\"" << at(left - 4)
-        << "\" y=\"" << at(y + 4) << "\" text-anchor=\"end\">" << number(top * k / 4)
-        << "</text>";
+        << at(left + width) << "\" y2=\"" << at(y) << "\"/><text x=\"" << at(left - 4) << "\" y=\""
+        << at(y + 4) << "\" text-anchor=\"end\">" << number(top * k / 4) << "</text>";
   }
   out << "</g>";
   axis(out, left, width, plotTop + plotHeight, 1.0);
@@ -300,9 +298,9 @@ void lineChart(std::ostream& out, const std::string& id, const std::string& titl
     out << "<line class=\"series\" x1=\"" << at(xOf(0)) << "\" y1=\"" << at(yOf(from[k]))
         << "\" x2=\"" << at(xOf(1)) << "\" y2=\"" << at(yOf(to[k])) << '"';
     if (*dash(k) != '\0') out << " stroke-dasharray=\"" << dash(k) << '"';
-    out << "><title>" << escape(names[k]) << ": " << number(from[k]) << " at 0, "
-        << number(to[k]) << " at 1</title></line><text x=\"" << at(xOf(1) + 4) << "\" y=\""
-        << at(yOf(to[k]) + 4) << "\">" << escape(names[k]) << "</text>";
+    out << "><title>" << escape(names[k]) << ": " << number(from[k]) << " at 0, " << number(to[k])
+        << " at 1</title></line><text x=\"" << at(xOf(1) + 4) << "\" y=\"" << at(yOf(to[k]) + 4)
+        << "\">" << escape(names[k]) << "</text>";
   }
   for (const Crossing& c : crossings)
     out << "<g><circle class=\"crossover\" cx=\"" << at(xOf(c.x)) << "\" cy=\"" << at(yOf(c.y))

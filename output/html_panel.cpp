@@ -44,7 +44,8 @@ void writePanelHtml(std::ostream& out, const PanelResult& result, const RunConte
   header.insert(header.end(), {"Consistency", "Distance"});
   std::vector<std::vector<std::string>> table;
   std::vector<std::string> aggregate = {"<strong>Aggregate</strong>", ""};
-  for (std::size_t i : order) aggregate.push_back("<strong>" + number(result.weights[i]) + "</strong>");
+  for (std::size_t i : order)
+    aggregate.push_back("<strong>" + number(result.weights[i]) + "</strong>");
   aggregate.insert(aggregate.end(), {"", ""});
   table.push_back(aggregate);
   for (const PanelMember& member : result.members) {
@@ -66,10 +67,9 @@ void writePanelHtml(std::ostream& out, const PanelResult& result, const RunConte
   std::vector<std::vector<std::string>> pairs;
   for (const PairAgreement& pair : agreement.pairs) {
     if (pairs.size() == kHtmlShown) break;
-    pairs.push_back({escape(result.alternatives[pair.a]) + " over " +
-                         escape(result.alternatives[pair.b]),
-                     std::to_string(pair.answered), number(pair.geometricMean),
-                     number(pair.geometricSd)});
+    pairs.push_back(
+        {escape(result.alternatives[pair.a]) + " over " + escape(result.alternatives[pair.b]),
+         std::to_string(pair.answered), number(pair.geometricMean), number(pair.geometricSd)});
   }
   html::table(out, "The judgements per pair",
               {"Pair", "Answered", "Geometric mean", "Geometric standard deviation"}, pairs);

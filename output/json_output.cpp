@@ -11,6 +11,7 @@
 #include "consistency/consistency.h"
 #include "methods/decision.h"
 #include "methods/methods.h"
+#include "output/json_writer.h"
 #include "output/output.h"
 #include "solver/solver.h"
 
@@ -18,42 +19,13 @@ namespace pairwise {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// The text of j. Names and paths are bytes as the files hold them; a byte
-// sequence that is not UTF-8 is written as U+FFFD, so the document stays
-// valid JSON whatever the input's encoding.
-std::string textOf(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+using json::Json;
+using json::ObjectOut;
+using json::putNumber;
+using json::putString;
+using json::textOf;
 
 Json numberOrNull(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
-
-void putString(std::ostream& out, const std::string& text) { out << textOf(Json(text)); }
-
-void putNumber(std::ostream& out, double x) {
-  if (std::isfinite(x))
-    out << Json(x).dump();
-  else
-    out << "null";
-}
-
-// An object written member by member: the brace at construction, a comma
-// before every member but the first, the closing brace at close().
-class ObjectOut {
- public:
-  explicit ObjectOut(std::ostream& out) : out_(out) { out_ << '{'; }
-  std::ostream& key(const std::string& name) {
-    if (!first_) out_ << ',';
-    first_ = false;
-    putString(out_, name);
-    return out_ << ':';
-  }
-  void close() { out_ << '}'; }
-  bool empty() const { return first_; }
-
- private:
-  std::ostream& out_;
-  bool first_ = true;
-};
 
 void putNames(std::ostream& out, const std::vector<std::string>& names) {
   out << '[';

@@ -2,54 +2,22 @@
 // pass member after member, and its CSV table of the aggregate's and every
 // member's weights.
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "methods/panel.h"
+#include "output/json_writer.h"
 #include "output/output.h"
 
 namespace pairwise {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-// Names as the other documents write them: bytes that are not UTF-8 become
-// U+FFFD.
-void putString(std::ostream& out, const std::string& text) {
-  out << Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-void putNumber(std::ostream& out, double x) {
-  if (std::isfinite(x))
-    out << Json(x).dump();
-  else
-    out << "null";
-}
-
-// "key": with a comma before every key but the first of its object.
-class Members {
- public:
-  explicit Members(std::ostream& out) : out_(out) { out_ << '{'; }
-  std::ostream& key(const char* name) {
-    if (!first_) out_ << ',';
-    first_ = false;
-    return out_ << '"' << name << "\":";
-  }
-  std::ostream& key(const std::string& name) {
-    if (!first_) out_ << ',';
-    first_ = false;
-    putString(out_, name);
-    return out_ << ':';
-  }
-  void close() { out_ << '}'; }
-
- private:
-  std::ostream& out_;
-  bool first_ = true;
-};
+using json::putNumber;
+using json::putString;
+// Members of an object, "key": with a comma before every key but the first.
+using Members = json::ObjectOut;
 
 template <typename Each>
 void putList(std::ostream& out, std::size_t count, Each each) {
