@@ -13,6 +13,17 @@ namespace pairwise {
 
 namespace {
 
+// The advice and thresholds of EVM and GMM read every pair of the matrix;
+// on an incomplete one they are refused (PM's work on the given judgements).
+void requireCompleteForDecisionSupport(const char* method, int missingPairs, const char* option) {
+  if (missingPairs == 0) return;
+  refuse(kStatusRefused, std::string("Input error! ") + option + " under " + method +
+                             " needs every pair compared; this matrix leaves " +
+                             std::to_string(missingPairs) +
+                             (missingPairs == 1 ? " pair" : " pairs") +
+                             " out. -m PM advises and weighs on the given judgements\n");
+}
+
 // Saaty's limit of an acceptable consistency ratio.
 constexpr double kSaatyCrLimit = 0.1;
 
@@ -124,9 +135,12 @@ const MethodDescriptor kMethods[] = {
      },
      evmVerdict,
      [](const Rmatrix& m, const MethodResult& r, int k) {
+       requireCompleteForDecisionSupport("EVM", std::get<EvmResult>(r).missingPairs, "--advise");
        return adviseEvm(m, std::get<EvmResult>(r), k);
      },
      [](const Rmatrix& m, const MethodResult& r, const Progress& p) {
+       requireCompleteForDecisionSupport("EVM", std::get<EvmResult>(r).missingPairs,
+                                         "--sensitivity");
        return evmSensitivity(m, std::get<EvmResult>(r), p);
      },
      nullptr},
@@ -150,9 +164,12 @@ const MethodDescriptor kMethods[] = {
      [](const Rmatrix& m, const std::string&) { admitEveryPair("GMM", m); },
      [](const MethodResult& r) { return std::get<GmmResult>(r).weights; }, gmmVerdict,
      [](const Rmatrix& m, const MethodResult& r, int k) {
+       requireCompleteForDecisionSupport("GMM", std::get<GmmResult>(r).missingPairs, "--advise");
        return adviseGmm(m, std::get<GmmResult>(r), k);
      },
      [](const Rmatrix& m, const MethodResult& r, const Progress& p) {
+       requireCompleteForDecisionSupport("GMM", std::get<GmmResult>(r).missingPairs,
+                                         "--sensitivity");
        return gmmSensitivity(m, std::get<GmmResult>(r), p);
      },
      nullptr},
