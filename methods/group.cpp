@@ -225,6 +225,8 @@ void printGroupPm(std::ostream& out, const GroupPmResult& result) {
   Flow& group = *result.group.flow;
   showEdgelistAs(out, group, result.joinedName, false, 10);
   group.printPotential(out, "", true, false, 22, 12);
+  // The group's potentials as weights, per component as PM weighs them.
+  group.printWeight(out, "", true, false, 22, 12);
   printNotCompared(out, result.group.notCompared);
 }
 

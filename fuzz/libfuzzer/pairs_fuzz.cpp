@@ -4,19 +4,24 @@
 // alternative the residuals of its comparisons cancel) and per component
 // weights that are positive and sum to 1; the COP test under a limit must
 // deliver the first findings of the whole list and count the rest exactly.
+// A fourth cell weighs its line in the least squares. Small lists are also
+// resampled: the same seed gives the same intervals, every interval is
+// ordered, and ranks and weights stay in their ranges.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "consistency/consistency.h"
 #include "fuzz/libfuzzer/harness.h"
 #include "graph/graph.h"
+#include "methods/bootstrap.h"
 #include "methods/methods.h"
 
 namespace {
 
-// The normal equations of min sum_e (p[head] - p[tail] - flow_e)^2: at every
-// node the residuals of the edges into it and out of it cancel. The
-// tolerance scales with the sizes that the solve rounds.
+// The normal equations of min sum_e w_e (p[head] - p[tail] - flow_e)^2: at
+// every node the weighted residuals of the edges into it and out of it
+// cancel. The tolerance scales with the sizes that the solve rounds.
 void requireLeastSquares(Flow& flow) {
   const int edges = static_cast<int>(flow.getEnum());
   std::map<int, double> balance, scale;
@@ -27,11 +32,12 @@ void requireLeastSquares(Flow& flow) {
     const auto ph = flow.potential.find(h), pt = flow.potential.find(t);
     if (ph == flow.potential.end() || pt == flow.potential.end())
       fuzzing::finding("an edge's end has no potential");
-    const double r = flow.getdf()[e] - (ph->second - pt->second);
+    const double w = flow.weighted() ? flow.edgeWeight[static_cast<std::size_t>(e)] : 1.0;
+    const double r = w * (flow.getdf()[e] - (ph->second - pt->second));
     balance[h] += r;
     balance[t] -= r;
-    scale[h] += std::fabs(flow.getdf()[e]) + largest;
-    scale[t] += std::fabs(flow.getdf()[e]) + largest;
+    scale[h] += w * (std::fabs(flow.getdf()[e]) + largest);
+    scale[t] += w * (std::fabs(flow.getdf()[e]) + largest);
   }
   for (const auto& [node, b] : balance)
     if (!(std::fabs(b) <= 1e-9 * (1 + scale[node])))
@@ -82,6 +88,29 @@ void requireLimitedCop(Flow& flow, std::uint64_t limit) {
                      std::to_string(whole.pairs.size()));
 }
 
+bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+void requireBootstrap(const PmResult& result, std::uint64_t seed) {
+  const BootstrapResult a = bootstrapList(result, 8, seed, Progress());
+  const BootstrapResult b = bootstrapList(result, 8, seed, Progress());
+  if (a.alternatives.size() != b.alternatives.size())
+    fuzzing::finding("two runs of one seed resample different alternatives");
+  for (std::size_t i = 0; i < a.alternatives.size(); ++i) {
+    const BootstrapInterval& x = a.alternatives[i];
+    const BootstrapInterval& y = b.alternatives[i];
+    if (!same(x.weight.first, y.weight.first) || !same(x.weight.second, y.weight.second) ||
+        !same(x.potential.first, y.potential.first) ||
+        !same(x.potential.second, y.potential.second) || !same(x.rank.first, y.rank.first) ||
+        !same(x.rank.second, y.rank.second))
+      fuzzing::finding("the same seed gives other intervals for " + x.name);
+    if (x.weight.first > x.weight.second || x.potential.first > x.potential.second ||
+        x.rank.first > x.rank.second)
+      fuzzing::finding("an interval of " + x.name + " is upside down");
+    if (x.rank.first < 1 || x.weight.first <= 0 || x.weight.second > 1 + 1e-12)
+      fuzzing::finding("a rank or weight of " + x.name + " out of its range");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -94,5 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     requireLeastSquares(*flow);
     requireComponentDistributions(*flow);
     requireLimitedCop(*flow, size % 7);
+    if (flow->getEnum() <= 200) requireBootstrap(result, size);
   });
 }
