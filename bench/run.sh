@@ -137,6 +137,7 @@ for size in "100000 1000000" "10000 100000 -t" "1000000 10000000" "100000 100000
   set -- $size
   f=bench/data/pairs$1_$2.csv
   [ -f "$f" ] || /usr/bin/python3 bench/gen_pairs.py "$f" "$1" "$2"
+  label=${3:--}
   if [ "${3:-}" = weighted ]; then
     [ -f "${f%.csv}_w.csv" ] || /usr/bin/python3 bench/gen_weighted.py "$f" "${f%.csv}_w.csv"
     f=${f%.csv}_w.csv
@@ -151,7 +152,7 @@ for size in "100000 1000000" "10000 100000 -t" "1000000 10000000" "100000 100000
               END {printf "%.2e", (s > 0 ? m / s : m)}' "$f.scipy" "$f.ours")
   ratio=$(awk -v a="$theirs" -v b="$ours" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
   awk -v a="$theirs" -v b="$ours" 'BEGIN {exit !(a <= b)}' && behind=$((behind + 1))
-  echo "| $1 | $2 | ${3:--} | $ours | $mem | $theirs | $tmem | $ratio | $diff |"
+  echo "| $1 | $2 | $label | $ours | $mem | $theirs | $tmem | $ratio | $diff |"
 done
 
 echo
