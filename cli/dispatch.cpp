@@ -193,6 +193,16 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
       break;
   }
   if (request.panel()) {
+    // A panel run reports the aggregate and its members; the options that
+    // read one matrix's judgements or one list's comparisons have none here.
+    const char* single = request.advise > 0      ? "--advise"
+                         : request.sensitivity   ? "--sensitivity"
+                         : request.bootstrap > 0 ? "--bootstrap"
+                                                 : nullptr;
+    if (single != nullptr)
+      refuse(kStatusUsage, std::string(" ") + single +
+                               ": not with a panel run (--survey, --aggregate, "
+                               "--member-weights, --members, --drop-inconsistent)\n");
     outcome.panel = runPanel(request, progress);
     return outcome;
   }
