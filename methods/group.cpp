@@ -89,17 +89,6 @@ void loadMember(Rmatrix& member, const fs::path& file, GroupObserver& watch) {
   forMember(file, [&] { member.setMatrix(false); });
 }
 
-// The vertices of a prepared flow that lie in no component, in index order.
-std::vector<std::string> uncomparedVertices(const Flow& flow) {
-  std::vector<std::string> names;
-  const std::vector<int>& position = flow.localIndex();
-  for (const auto& [index, name] : flow.vertexName)
-    if (index < 0 || static_cast<std::size_t>(index) >= position.size() ||
-        position[static_cast<std::size_t>(index)] < 0)
-      names.push_back(name);
-  return names;
-}
-
 // Refuses a member that does not compare the same alternatives, in the same
 // order, as the first member.
 void requireSameAlternatives(const fs::path& firstFile, const std::vector<std::string>& firstNames,
@@ -112,6 +101,17 @@ void requireSameAlternatives(const fs::path& firstFile, const std::vector<std::s
 }
 
 }  // namespace
+
+// The vertices of a prepared flow that lie in no component, in index order.
+std::vector<std::string> uncomparedVertices(const Flow& flow) {
+  std::vector<std::string> names;
+  const std::vector<int>& position = flow.localIndex();
+  for (const auto& [index, name] : flow.vertexName)
+    if (index < 0 || static_cast<std::size_t>(index) >= position.size() ||
+        position[static_cast<std::size_t>(index)] < 0)
+      names.push_back(name);
+  return names;
+}
 
 std::vector<std::string> groupMemberFiles(const std::string& dir) {
   std::vector<std::string> names;

@@ -46,17 +46,6 @@ double judgementOf(const Rmatrix& m, std::size_t i, std::size_t j) {
   return a * b == 1.0 ? a : std::sqrt(a / b);
 }
 
-// The vertices of a prepared flow that lie in no component, in index order.
-std::vector<std::string> uncomparedVertices(const Flow& flow) {
-  std::vector<std::string> names;
-  const std::vector<int>& position = flow.localIndex();
-  for (const auto& [index, name] : flow.vertexName)
-    if (index < 0 || static_cast<std::size_t>(index) >= position.size() ||
-        position[static_cast<std::size_t>(index)] < 0)
-      names.push_back(name);
-  return names;
-}
-
 // exp(sum w ln x / sum w) over the entries with a positive weight: the
 // weighted geometric mean; NaN when there is none.
 class GeometricMean {
