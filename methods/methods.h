@@ -61,12 +61,12 @@ GmmResult solveGmm(const Rmatrix& matrix);
 // quiet: the banner alone.
 void printGmm(std::ostream& out, const GmmResult& result, bool quiet);
 
-// Defined in methods/potential_method.cpp.
-// Refuses a matrix of fewer than two alternatives, which has nothing to
-// compare.
 // The vertices of a prepared flow that lie in no component, in index order
 // (methods/group.cpp): the alternatives that no comparison reaches.
 std::vector<std::string> uncomparedVertices(const Flow& flow);
+// Defined in methods/potential_method.cpp.
+// Refuses a matrix of fewer than two alternatives, which has nothing to
+// compare.
 void requireTwoAlternatives(const Rmatrix& matrix);
 PmResult solvePm(const Rmatrix& matrix, const Progress& progress);
 // Solves a prepared flow in the natural base.
