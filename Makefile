@@ -32,8 +32,11 @@ test: setup
 	cmake --build build -j$(JOBS)
 	cd build && ctest --output-on-failure -j$(JOBS)
 
+# -O1 as the sanitizers advise: Eigen at -O0 makes the numeric tests crawl;
+# -g1 keeps the line tables the reports need and skips the rest.
 test-sanitize: setup
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPAIRWISE_SANITIZE=ON -DPAIRWISE_WERROR=ON >/dev/null
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+	  -DPAIRWISE_SANITIZE=ON -DPAIRWISE_WERROR=ON >/dev/null
 	cmake --build build-sanitize -j$(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j$(JOBS)
 
