@@ -58,7 +58,8 @@ void writePanelHtml(std::ostream& out, const PanelResult& result, const RunConte
     row.insert(row.end(), {consistency, number(member.distance)});
     table.push_back(row);
   }
-  html::table(out, "The members' weights", header, table);
+  html::table(out, "The members' weights", header, table,
+              "tn" + std::string(order.size(), 'n') + "tn");
 
   const PanelAgreement& agreement = result.agreement;
   out << "<h2>Agreement</h2>\n<p>Kendall's coefficient of concordance W = "
