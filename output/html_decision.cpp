@@ -45,9 +45,10 @@ void adviceTable(std::ostream& out, const std::string& caption, const MatrixAdvi
   std::vector<std::vector<std::string>> rows;
   for (std::size_t k = 0; k < advice.judgements.size(); ++k) {
     const JudgementAdvice& j = advice.judgements[k];
-    rows.push_back({"#" + std::to_string(k + 1), judgementName(advice.alternatives, j.row, j.column),
-                    number(j.given), number(j.consistent), saatyValue(j.saaty),
-                    number(j.deviation), number(j.before), number(j.after)});
+    rows.push_back({"#" + std::to_string(k + 1),
+                    judgementName(advice.alternatives, j.row, j.column), number(j.given),
+                    number(j.consistent), saatyValue(j.saaty), number(j.deviation),
+                    number(j.before), number(j.after)});
   }
   table(out, caption,
         {"Advice", "Judgement (row : column)", "Given", "Consistent", "Nearest on Saaty's scale",
@@ -65,7 +66,9 @@ void thresholdsTable(std::ostream& out, const std::string& caption,
   std::vector<std::vector<std::string>> rows;
   for (const JudgementThreshold& j : sensitivity.judgements) {
     if (rows.size() == kHtmlShown) break;
-    const auto name = [&](int a) { return a >= 0 ? escape(names[static_cast<std::size_t>(a)]) : ""; };
+    const auto name = [&](int a) {
+      return a >= 0 ? escape(names[static_cast<std::size_t>(a)]) : "";
+    };
     rows.push_back({judgementName(names, j.row, j.column), name(j.first), number(j.given),
                     factor(j.up), name(j.upFirst), factor(j.down), name(j.downFirst)});
   }

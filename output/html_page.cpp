@@ -406,7 +406,7 @@ void lineChart(std::ostream& out, const std::string& id, const std::string& titl
       << "\"><title>current weight " << number(current) << "</title></line>";
   std::vector<double> ends;
   for (std::size_t k = 0; k < names.size(); ++k) ends.push_back(yOf(to[k]));
-  const std::vector<double> nameY = spreadNames(ends, plotTop, plotTop + plotHeight + 12);
+  const std::vector<double> nameY = spreadNames(ends, plotTop, plotTop + plotHeight);
   for (std::size_t k = 0; k < names.size(); ++k) {
     out << "<line class=\"series\" x1=\"" << at(xOf(0)) << "\" y1=\"" << at(yOf(from[k]))
         << "\" x2=\"" << at(xOf(1)) << "\" y2=\"" << at(yOf(to[k])) << '"';
@@ -434,8 +434,12 @@ void lineChart(std::ostream& out, const std::string& id, const std::string& titl
     out << "<g><circle class=\"crossover\" cx=\"" << at(points[k].first) << "\" cy=\""
         << at(points[k].second) << "\" r=\"3.5\"><title>" << k + 1 << ": "
         << escape(crossings[k].label) << "</title></circle>";
-    // A number placed away from its circle is tied to it by a leader.
-    if (std::hypot(cx - points[k].first, cy - points[k].second) > 20)
+    // A number placed away from its circle, or nearer another one, is tied to
+    // its own by a leader.
+    const double own = std::hypot(cx - points[k].first, cy - points[k].second);
+    bool nearer = false;
+    for (const auto& p : points) nearer = nearer || std::hypot(cx - p.first, cy - p.second) < own;
+    if (own > 20 || nearer)
       out << "<line class=\"leader\" x1=\"" << at(points[k].first) << "\" y1=\""
           << at(points[k].second) << "\" x2=\"" << at(cx) << "\" y2=\"" << at(cy) << "\"/>";
     out << "<text class=\"crossing\" x=\"" << at(cx) << "\" y=\"" << at(cy + 4)
