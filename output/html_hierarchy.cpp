@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "output/html.h"
+#include "output/html_decision.h"
 #include "output/html_page.h"
 
 namespace pairwise {
@@ -143,8 +144,8 @@ void sensitivitySection(std::ostream& out, const HierarchyResult& result,
                         const HierarchySensitivity& sensitivity) {
   out << "<h2>Sensitivity</h2>\n<p>For each criterion, every alternative's global priority as "
          "the criterion's local weight moves from 0 to 1 while its siblings keep their "
-         "proportions. The dashed line marks the current weight; the circles mark where two "
-         "alternatives change order.</p>\n";
+         "proportions. The dashed line marks the current weight; the numbered circles mark where "
+         "two alternatives change order, numbered as in the table of crossings.</p>\n";
   const std::vector<int> leaves = shownLeaves(result);
   std::vector<bool> shown(result.alternatives.size(), false);
   for (int a : leaves) shown[a] = true;
@@ -155,7 +156,16 @@ void sensitivitySection(std::ostream& out, const HierarchyResult& result,
     const std::string name = parent.alternatives[criterion.position];
     std::vector<double> slope(result.alternatives.size(), 0.0);
     for (const auto& [leaf, s] : criterion.slope) slope[leaf] = s;
+    // At the ends of the range the priorities are computed afresh over every
+    // path, so that a leaf reached only through (or only past) the criterion
+    // is exactly 0 there; in between they follow the slopes.
+    const std::vector<double> atZero =
+        prioritiesWithWeight(result, criterion.parent, criterion.position, 0.0);
+    const std::vector<double> atOne =
+        prioritiesWithWeight(result, criterion.parent, criterion.position, 1.0);
     const auto at = [&](int a, double w) {
+      if (w == 0.0) return atZero[a];
+      if (w == 1.0) return atOne[a];
       return result.priorities[a] + (w - criterion.weight) * slope[a];
     };
     std::vector<std::string> names;
@@ -175,7 +185,8 @@ void sensitivitySection(std::ostream& out, const HierarchyResult& result,
       const std::string label = result.alternatives[x.passes] + " passes " +
                                 result.alternatives[x.passed] + " at " + number(x.w);
       if (crossings.size() < kLabelled) crossings.push_back({x.w, at(x.passes, x.w), label});
-      crossingRows.push_back({number(x.w), escape(result.alternatives[x.passes]),
+      crossingRows.push_back({std::to_string(crossingRows.size() + 1), number(x.w),
+                              escape(result.alternatives[x.passes]),
                               escape(result.alternatives[x.passed]), number(at(x.passes, x.w))});
     }
     const std::string title =
@@ -189,12 +200,27 @@ void sensitivitySection(std::ostream& out, const HierarchyResult& result,
     if (crossingRows.empty())
       out << "<p>No two alternatives change order as this weight moves.</p>\n";
     else
-      html::table(out, "Where two alternatives change order",
-                  {"Weight", "Passes", "Passed", "Priority"}, crossingRows);
+      html::table(out, "Where two alternatives change order (numbered as in the chart)",
+                  {"No.", "Weight", "Passes", "Passed", "Priority"}, crossingRows, "nnttn");
     if (crossingRows.size() > crossings.size())
-      out << "<p class=\"note\">The chart labels the first " << crossings.size()
+      out << "<p class=\"note\">The chart numbers the first " << crossings.size()
           << " crossings.</p>\n";
   }
+}
+
+// With --advise, each matrix's judgements to revisit.
+void adviceSection(std::ostream& out, const HierarchyResult& result) {
+  bool any = false;
+  for (const HierarchyMatrix& matrix : result.matrices) any = any || matrix.advice != nullptr;
+  if (!any) return;
+  out << "<h2>Judgements to revisit</h2>\n<p>Per matrix of the model, the judgements furthest "
+         "from its weights: the given value, the value the weights imply (w<sub>row</sub> / "
+         "w<sub>column</sub>), the nearest value of Saaty's scale, the deviation max(e, 1/e), and "
+         "the consistency measure now and with that judgement alone replaced by its consistent "
+         "value.</p>\n";
+  for (const HierarchyMatrix& matrix : result.matrices)
+    if (matrix.advice != nullptr)
+      html::adviceTable(out, "The judgements to revisit of " + matrix.name, *matrix.advice);
 }
 
 }  // namespace
@@ -206,6 +232,7 @@ void writeHierarchyHtml(std::ostream& out, const HierarchyResult& result, const 
   treeSection(out, result);
   prioritiesSection(out, result);
   if (sensitivity != nullptr) sensitivitySection(out, result, *sensitivity);
+  adviceSection(out, result);
   html::endPage(out);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/html.h"
+#include "output/html_decision.h"
 #include "output/html_page.h"
 
 namespace pairwise {
@@ -65,16 +66,26 @@ void weightsSection(std::ostream& out, const std::string& id, const std::string&
     out << "<p class=\"note\">" << order.size() << " alternatives have a weight; the chart and the "
         << "table show the first " << kHtmlShown << " by weight. The JSON and CSV formats list "
         << "every weight.</p>\n";
-  html::table(out, title, {"Rank", "Alternative", "Weight"}, rows);
+  html::table(out, title, {"Rank", "Alternative", "Weight"}, rows, "ntn");
 }
 
 // The matrix as a table, every given judgement shaded by |ln e_ij|; missing
-// entries marked, with the value a completion gave them.
+// entries marked, with the value a completion gave them; with advice, the
+// advised judgements framed and numbered.
 void cellTable(std::ostream& out, const Rmatrix& matrix, const std::vector<double>& weights,
-               const std::vector<int>* componentOf, const std::vector<CompletedEntry>* completed) {
+               const std::vector<int>* componentOf, const std::vector<CompletedEntry>* completed,
+               const MatrixAdvice* advice) {
   const std::vector<std::string> names = rowNames(matrix);
   const Eigen::MatrixXd a = entriesOf(matrix);
   const std::size_t n = names.size();
+  std::map<std::pair<std::string, std::string>, std::size_t> advised;
+  if (advice != nullptr)
+    for (std::size_t k = 0; k < advice->judgements.size(); ++k) {
+      const JudgementAdvice& j = advice->judgements[k];
+      advised.emplace(std::make_pair(advice->alternatives[static_cast<std::size_t>(j.row)],
+                                     advice->alternatives[static_cast<std::size_t>(j.column)]),
+                      k + 1);
+    }
   std::map<std::pair<std::string, std::string>, double> filled;
   if (completed != nullptr)
     for (const CompletedEntry& entry : *completed) {
@@ -85,13 +96,17 @@ void cellTable(std::ostream& out, const Rmatrix& matrix, const std::vector<doubl
          "column j) and, under it, |ln e<sub>ij</sub>| with e<sub>ij</sub> = a<sub>ij</sub> "
          "w<sub>j</sub> / w<sub>i</sub>: 0 where the judgement agrees with the weights. The "
          "darker the cell, the further the judgement lies from what the weights imply (black at "
-         "|ln e| = ln 9 and beyond). Hatched cells are missing.</p>\n";
+         "|ln e| = ln 9 and beyond). Hatched cells are missing.";
+  if (!advised.empty())
+    out << " Framed cells marked #k are the judgements to revisit, numbered as in the table "
+           "of advice below.";
+  out << "</p>\n";
   out << "<table class=\"matrix\"><caption>The judgements of " << escape(matrix.tabData::filename)
       << "</caption><thead><tr><th scope=\"col\"></th>";
   for (const std::string& name : names) out << "<th scope=\"col\">" << escape(name) << "</th>";
   out << "</tr></thead><tbody>\n";
   for (std::size_t i = 0; i < n; ++i) {
-    out << "<tr><th scope=\"row\">" << escape(names[i]) << "</th>";
+    out << "<tr><th scope=\"row\" class=\"text\">" << escape(names[i]) << "</th>";
     for (std::size_t j = 0; j < n; ++j) {
       const double aij = a(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j));
       if (std::isnan(aij)) {
@@ -106,15 +121,22 @@ void cellTable(std::ostream& out, const Rmatrix& matrix, const std::vector<doubl
                                  ((*componentOf)[i] != 0 && (*componentOf)[i] == (*componentOf)[j]);
       const bool known = i != j && sameComponent && i < weights.size() && j < weights.size() &&
                          std::isfinite(weights[i]) && std::isfinite(weights[j]) && aij > 0;
+      const auto mark = advised.find({names[i], names[j]});
+      const std::string cellClass = mark == advised.end() ? "cell" : "cell advised";
+      const std::string marker =
+          mark == advised.end()
+              ? ""
+              : "<span class=\"advice\">#" + std::to_string(mark->second) + "</span>";
       if (!known) {
-        out << "<td class=\"cell\">" << number(aij) << "</td>";
+        out << "<td class=\"" << cellClass << "\">" << number(aij) << marker << "</td>";
         continue;
       }
       const double deviation = std::fabs(std::log(aij * weights[j] / weights[i]));
       const double darkness = std::fmin(deviation / std::log(9.0), 1.0);
       const int grey = static_cast<int>(std::lround(255 - 130 * darkness));
-      out << "<td class=\"cell\" style=\"background:rgb(" << grey << ',' << grey << ',' << grey
-          << ")\">" << number(aij) << "<small>" << number(deviation) << "</small></td>";
+      out << "<td class=\"" << cellClass << "\" style=\"background:rgb(" << grey << ',' << grey
+          << ',' << grey << ")\">" << number(aij) << marker << "<small>" << number(deviation)
+          << "</small></td>";
     }
     out << "</tr>\n";
   }
@@ -195,7 +217,7 @@ void rankedSection(std::ostream& out, const PmResult& pm, const BootstrapResult*
     std::vector<std::string> header = {"Rank", "Alternative", "Component", "Weight"};
     if (bootstrap != nullptr)
       header.insert(header.end(), {"2.5%", "97.5%", "Rank interval", "Standard error"});
-    html::table(out, title, header, rows);
+    html::table(out, title, header, rows, "ntnn");
   };
   out << "<h2>Weights</h2>\n";
   if (bootstrap != nullptr)
@@ -222,7 +244,7 @@ void rankedSection(std::ostream& out, const PmResult& pm, const BootstrapResult*
   html::table(out, "The components",
               {"Component", "Alternatives", "Inconsistency (\xC2\xB0)",
                "10% critical angle (\xC2\xB0)", "Verdict"},
-              rows);
+              rows, "nnnnt");
   if (pm.components.size() > kHtmlShown)
     out << "<p class=\"note\">" << pm.components.size() - kHtmlShown
         << " more components are not listed.</p>\n";
@@ -246,10 +268,36 @@ void pmPage(std::ostream& out, const PmResult& pm, const RunContext& run) {
     notComparedSection(out, pm.notCompared);
   }
   if (run.matrix != nullptr && pm.alternatives.size() <= kHtmlShown)
-    cellTable(out, *run.matrix, pm.weights, &pm.componentOf, nullptr);
+    cellTable(out, *run.matrix, pm.weights, &pm.componentOf, nullptr, run.advice);
   else if (run.matrix != nullptr)
     out << "<p class=\"note\">The matrix compares " << pm.alternatives.size()
         << " alternatives, more than " << kHtmlShown << ": its cell table is left out.</p>\n";
+}
+
+// The decision support the run asked for: the advice on the matrix or on
+// each member of a group, and the matrix's thresholds.
+void decisionSection(std::ostream& out, const RunContext& run) {
+  if (run.advice != nullptr) {
+    out << "<h2>Judgements to revisit</h2>\n<p>The judgements furthest from the weights: the "
+           "given value, the value the weights imply (w<sub>row</sub> / w<sub>column</sub>), the "
+           "nearest value of Saaty's scale, the deviation max(e, 1/e), and the consistency "
+           "measure now and with that judgement alone replaced by its consistent value.</p>\n";
+    html::adviceTable(out, "The judgements to revisit", *run.advice);
+  }
+  if (run.memberAdvice != nullptr) {
+    out << "<h2>Judgements to revisit</h2>\n<p>Per member, the judgements furthest from the "
+           "member's own weights, as in a single matrix's advice.</p>\n";
+    for (const auto& [member, advice] : *run.memberAdvice)
+      html::adviceTable(out, "The judgements to revisit of " + member, advice);
+  }
+  if (run.sensitivity != nullptr) {
+    out << "<h2>Sensitivity of the first place</h2>\n<p>For each judgement, the factor by "
+           "which it may be multiplied or divided (its reciprocal entry divided or multiplied "
+           "alike) before another alternative comes first, and which one; never: not within a "
+           "factor of "
+        << number(kMaxJudgementFactor) << ".</p>\n";
+    html::thresholdsTable(out, "The thresholds, most sensitive first", *run.sensitivity);
+  }
 }
 
 // EVM and GMM on one matrix.
@@ -266,7 +314,7 @@ void matrixPage(std::ostream& out, const Result& result, const RunContext& run,
                                         : result.weights);
   if (run.matrix == nullptr) return;
   if (result.alternatives.size() <= kHtmlShown)
-    cellTable(out, *run.matrix, result.weights, nullptr, &completed);
+    cellTable(out, *run.matrix, result.weights, nullptr, &completed, run.advice);
   else
     out << "<p class=\"note\">The matrix compares " << result.alternatives.size()
         << " alternatives, more than " << kHtmlShown << ": its cell table is left out.</p>\n";
@@ -282,22 +330,27 @@ void writeResultHtml(std::ostream& out, const MethodResult& result, const RunCon
         if constexpr (std::is_same_v<R, EvmResult>) {
           html::beginPage(out, "Eigenvector method: " + r.table, subtitleOf(run));
           matrixPage(out, r, run, method->verdict(result), r.completed);
+          decisionSection(out, run);
         } else if constexpr (std::is_same_v<R, GmmResult>) {
           html::beginPage(out, "Geometric mean method: " + r.table, subtitleOf(run));
           matrixPage(out, r, run, method->verdict(result), r.completed);
+          decisionSection(out, run);
         } else if constexpr (std::is_same_v<R, PmResult>) {
           html::beginPage(out, "Potential method: " + r.table, subtitleOf(run));
           pmPage(out, r, run);
+          decisionSection(out, run);
         } else if constexpr (std::is_same_v<R, GroupGmmResult>) {
           html::beginPage(out, "Group geometric mean", subtitleOf(run));
           out << "<h2>Consensus</h2>\n<p>The geometric mean of " << r.members.size()
               << " members' weights.</p>\n";
           weightsSection(out, "weights", "The consensus weights, highest first", r.alternatives,
                          r.weights);
+          decisionSection(out, run);
         } else {
           html::beginPage(out, "Group potential method: " + r.joinedName, subtitleOf(run));
           out << "<p>The flows of " << r.members.size() << " members joined.</p>\n";
           pmPage(out, r.group, run);
+          decisionSection(out, run);
         }
       },
       result);

@@ -3,6 +3,7 @@
 #include "output/html_page.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -95,6 +96,34 @@ void axis(std::ostream& out, double x0, double width, double y, double top) {
 
 double scaleTop(double largest) { return largest > 0 && std::isfinite(largest) ? largest : 1.0; }
 
+// An upper bound of the width of a text of the charts (11px sans-serif): no
+// character of a number is wider than 7 units; a name's letters may be, so
+// they count 8.
+double textWidth(const std::string& text) {
+  double width = 0;
+  for (unsigned char c : text)
+    if ((c & 0xC0) != 0x80) width += (c >= '0' && c <= '9') || c == '.' || c == ' ' ? 7 : 8;
+  return width;
+}
+
+// A box of a chart, in user units.
+struct Box {
+  double x0, y0, x1, y1;
+  bool meets(const Box& other) const {
+    return x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
+  }
+  // Whether the segment from (ax, ay) to (bx, by) passes through the box.
+  bool crossedBy(double ax, double ay, double bx, double by) const {
+    if (ax > bx) std::swap(ax, bx), std::swap(ay, by);
+    const double from = std::max(ax, x0), to = std::min(bx, x1);
+    if (from > to) return false;
+    const auto yAt = [&](double x) { return bx > ax ? ay + (by - ay) * (x - ax) / (bx - ax) : ay; };
+    const double ya = bx > ax ? yAt(from) : std::min(ay, by);
+    const double yb = bx > ax ? yAt(to) : std::max(ay, by);
+    return std::max(ya, yb) >= y0 && std::min(ya, yb) <= y1;
+  }
+};
+
 }  // namespace
 
 std::string escape(const std::string& text) {
@@ -145,11 +174,13 @@ void beginPage(std::ostream& out, const std::string& title, const std::string& s
          "table{border-collapse:collapse;margin:.6em 0}caption{text-align:left;"
          "font-weight:bold;padding:.2em 0}\n"
          "th,td{border:1px solid #555;padding:.15em .5em;text-align:right}"
-         "th[scope=row],thead th{text-align:left}\n"
+         ".text{text-align:left}\n"
          "td.cell{-webkit-print-color-adjust:exact;print-color-adjust:exact}\n"
          "td.missing{font-style:italic;background:repeating-linear-gradient(45deg,#fff 0 4px,"
          "#ccc 4px 6px)}\n"
          "td small{display:block;font-size:.75em}\n"
+         "td.advised{outline:3px solid #000;outline-offset:-4px}"
+         ".advice{font-weight:bold;margin-left:.3em}\n"
          ".verdict{font-weight:bold}.note{font-style:italic}\n"
          "figure{margin:.6em 0}figcaption{font-size:.85em}\n"
          "svg{max-width:100%;height:auto;-webkit-print-color-adjust:exact;"
@@ -160,6 +191,8 @@ void beginPage(std::ostream& out, const std::string& title, const std::string& s
          "svg .series{fill:none;stroke:#000;stroke-width:1.6}\n"
          "svg .current{stroke:#000;stroke-dasharray:3 3}\n"
          "svg .crossover{fill:#fff;stroke:#000}\n"
+         "svg .crossing{font-weight:bold;paint-order:stroke;stroke:#fff;stroke-width:3px}\n"
+         "svg .leader{stroke:#000;stroke-width:.6}\n"
          "svg .member{fill:#fff;stroke:#000}svg .aggregate{fill:#000}\n"
          "svg .guide{stroke:#bbb}\n"
          "ul.tree{list-style:none;padding-left:1.2em}\n"
@@ -183,9 +216,20 @@ void barChart(std::ostream& out, const std::string& id, const std::string& title
   }
   const double top = scaleTop(largest);
   const double height = kTop + kRow * static_cast<double>(bars.size()) + kAxis;
+  // Each bar's value, with its interval: the chart is as wide as the longest
+  // needs, so that none is cut off at the right edge.
+  std::vector<std::string> values;
+  double valueWidth = kValueWidth;
+  for (const Bar& bar : bars) {
+    std::string value = number(bar.value);
+    if (bar.interval && std::isfinite(bar.low) && std::isfinite(bar.high))
+      value += " [" + number(bar.low) + ", " + number(bar.high) + "]";
+    valueWidth = std::max(valueWidth, 6 + textWidth(value));
+    values.push_back(std::move(value));
+  }
   openSvg(out, id, title,
           std::to_string(bars.size()) + " horizontal bars; the values are in the table below.",
-          kLabelWidth + kPlotWidth + kValueWidth, height);
+          kLabelWidth + kPlotWidth + std::ceil(valueWidth), height);
   for (std::size_t b = 0; b < bars.size(); ++b) {
     const Bar& bar = bars[b];
     const double y = kTop + kRow * static_cast<double>(b);
@@ -195,7 +239,6 @@ void barChart(std::ostream& out, const std::string& id, const std::string& title
         << at(kLabelWidth) << "\" y=\"" << at(y) << "\" width=\"" << at(width) << "\" height=\""
         << at(kBarHeight) << "\" fill=\"#999\"><title>" << escape(bar.label) << ": "
         << number(bar.value) << "</title></rect>";
-    std::string value = number(bar.value);
     if (bar.interval && std::isfinite(bar.low) && std::isfinite(bar.high)) {
       const double x1 = kLabelWidth + kPlotWidth * std::max(bar.low, 0.0) / top;
       const double x2 = kLabelWidth + kPlotWidth * std::max(bar.high, 0.0) / top;
@@ -203,10 +246,9 @@ void barChart(std::ostream& out, const std::string& id, const std::string& title
       out << "<path class=\"interval\" d=\"M" << at(x1) << ' ' << at(ym) << "H" << at(x2) << "M"
           << at(x1) << ' ' << at(y + 2) << "V" << at(y + kBarHeight - 2) << "M" << at(x2) << ' '
           << at(y + 2) << "V" << at(y + kBarHeight - 2) << "\"/>";
-      value += " [" + number(bar.low) + ", " + number(bar.high) + "]";
     }
     out << "<text x=\"" << at(kLabelWidth + kPlotWidth + 6) << "\" y=\"" << at(y + 11) << "\">"
-        << value << "</text></g>";
+        << values[b] << "</text></g>";
   }
   axis(out, kLabelWidth, kPlotWidth, kTop + kRow * static_cast<double>(bars.size()), top);
   closeSvg(out, title);
@@ -261,6 +303,73 @@ void stackedBarChart(std::ostream& out, const std::string& id, const std::string
   closeSvg(out, title);
 }
 
+namespace {
+
+// Where the number of each crossing goes: beside its circle, at the first of
+// a ring of places at growing distance whose box meets no line, no circle,
+// the current-weight mark and no number placed before; where none is free,
+// the place meeting the fewest. Returns the boxes.
+std::vector<Box> placeNumbers(const std::vector<std::pair<double, double>>& points,
+                              const std::vector<std::array<double, 4>>& segments, const Box& plot) {
+  constexpr double kRadius = 3.5;
+  // Above right, below right, above left, below left, above, below, right, left.
+  static const double kDirections[][2] = {{1, -1}, {1, 1}, {-1, -1}, {-1, 1},
+                                          {0, -1}, {0, 1}, {1, 0},   {-1, 0}};
+  std::vector<Box> placed;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const double halfWidth = (textWidth(std::to_string(k + 1)) + 2) / 2, halfHeight = 6;
+    Box best{};
+    int fewest = -1;
+    for (double gap : {4.0, 10.0, 18.0, 28.0}) {
+      for (const auto& d : kDirections) {
+        const double cx = points[k].first + d[0] * (kRadius + gap + halfWidth);
+        const double cy = points[k].second + d[1] * (kRadius + gap / 2 + halfHeight);
+        const Box box{cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight};
+        if (box.x0 < plot.x0 || box.x1 > plot.x1 || box.y0 < plot.y0 || box.y1 > plot.y1) continue;
+        int meets = 0;
+        for (const auto& s : segments) meets += box.crossedBy(s[0], s[1], s[2], s[3]);
+        for (const auto& p : points)
+          meets += box.meets(
+              {p.first - kRadius, p.second - kRadius, p.first + kRadius, p.second + kRadius});
+        for (const Box& other : placed) meets += box.meets(other);
+        if (fewest < 0 || meets < fewest) best = box, fewest = meets;
+        if (meets == 0) break;
+      }
+      if (fewest == 0) break;
+    }
+    if (fewest < 0) {  // no place inside the plot: on the circle's right
+      const double cx = points[k].first + kRadius + 2 + halfWidth;
+      best = {cx - halfWidth, points[k].second - halfHeight, cx + halfWidth,
+              points[k].second + halfHeight};
+    }
+    placed.push_back(best);
+  }
+  return placed;
+}
+
+// The y of each line's name at the right end: its line's end, moved apart
+// to at least 12 units (a line of their text) between neighbours and kept
+// within [low, high].
+std::vector<double> spreadNames(const std::vector<double>& ends, double low, double high) {
+  constexpr double kGap = 12;
+  std::vector<std::size_t> order(ends.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return ends[a] < ends[b]; });
+  std::vector<double> y(ends);
+  for (std::size_t r = 0; r < order.size(); ++r) {
+    double& at = y[order[r]];
+    at = std::max(at, r == 0 ? low : y[order[r - 1]] + kGap);
+  }
+  for (std::size_t r = order.size(); r-- > 0;) {
+    double& at = y[order[r]];
+    at = std::min(at, r + 1 == order.size() ? high : y[order[r + 1]] - kGap);
+  }
+  return y;
+}
+
+}  // namespace
+
 void lineChart(std::ostream& out, const std::string& id, const std::string& title,
                const std::string& xLabel, const std::vector<std::string>& names,
                const std::vector<double>& from, const std::vector<double>& to, double current,
@@ -276,7 +385,8 @@ void lineChart(std::ostream& out, const std::string& id, const std::string& titl
           std::to_string(names.size()) + " lines, one per alternative, over " + xLabel +
               " from 0 to 1; the current weight " + number(current) + " is marked, and " +
               std::to_string(crossings.size()) +
-              " crossings are labelled; the values are in the tables below.",
+              " crossings are numbered as in the table of crossings below; the values are in "
+              "the tables below.",
           left + width + labelsWidth, plotTop + plotHeight + 40);
   // The value axis on the left, the weight axis below.
   out << "<g class=\"axis\"><line x1=\"" << at(left) << "\" y1=\"" << at(plotTop) << "\" x2=\""
@@ -294,19 +404,47 @@ void lineChart(std::ostream& out, const std::string& id, const std::string& titl
   out << "<line class=\"current\" x1=\"" << at(xOf(current)) << "\" y1=\"" << at(plotTop)
       << "\" x2=\"" << at(xOf(current)) << "\" y2=\"" << at(plotTop + plotHeight)
       << "\"><title>current weight " << number(current) << "</title></line>";
+  std::vector<double> ends;
+  for (std::size_t k = 0; k < names.size(); ++k) ends.push_back(yOf(to[k]));
+  const std::vector<double> nameY = spreadNames(ends, plotTop, plotTop + plotHeight);
   for (std::size_t k = 0; k < names.size(); ++k) {
     out << "<line class=\"series\" x1=\"" << at(xOf(0)) << "\" y1=\"" << at(yOf(from[k]))
         << "\" x2=\"" << at(xOf(1)) << "\" y2=\"" << at(yOf(to[k])) << '"';
     if (*dash(k) != '\0') out << " stroke-dasharray=\"" << dash(k) << '"';
     out << "><title>" << escape(names[k]) << ": " << number(from[k]) << " at 0, " << number(to[k])
-        << " at 1</title></line><text x=\"" << at(xOf(1) + 4) << "\" y=\"" << at(yOf(to[k]) + 4)
-        << "\">" << escape(names[k]) << "</text>";
+        << " at 1</title></line>";
+    // A name moved off its line's end is tied to it by a leader.
+    if (std::fabs(nameY[k] - ends[k]) > 1)
+      out << "<line class=\"leader\" x1=\"" << at(xOf(1)) << "\" y1=\"" << at(ends[k]) << "\" x2=\""
+          << at(xOf(1) + 10) << "\" y2=\"" << at(nameY[k]) << "\"/>";
+    out << "<text x=\"" << at(xOf(1) + 12) << "\" y=\"" << at(nameY[k] + 4) << "\">"
+        << escape(names[k]) << "</text>";
   }
-  for (const Crossing& c : crossings)
-    out << "<g><circle class=\"crossover\" cx=\"" << at(xOf(c.x)) << "\" cy=\"" << at(yOf(c.y))
-        << "\" r=\"3.5\"><title>" << escape(c.label) << "</title></circle><text x=\""
-        << at(xOf(c.x) + 5) << "\" y=\"" << at(yOf(c.y) - 5) << "\">" << escape(c.label)
-        << "</text></g>";
+  std::vector<std::pair<double, double>> points;
+  for (const Crossing& c : crossings) points.emplace_back(xOf(c.x), yOf(c.y));
+  std::vector<std::array<double, 4>> segments;
+  for (std::size_t k = 0; k < names.size(); ++k)
+    segments.push_back({xOf(0), yOf(from[k]), xOf(1), yOf(to[k])});
+  segments.push_back({xOf(current), plotTop, xOf(current), plotTop + plotHeight});
+  const std::vector<Box> boxes =
+      placeNumbers(points, segments, {left, plotTop, left + width, plotTop + plotHeight});
+  for (std::size_t k = 0; k < crossings.size(); ++k) {
+    const Box& box = boxes[k];
+    const double cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
+    out << "<g><circle class=\"crossover\" cx=\"" << at(points[k].first) << "\" cy=\""
+        << at(points[k].second) << "\" r=\"3.5\"><title>" << k + 1 << ": "
+        << escape(crossings[k].label) << "</title></circle>";
+    // A number placed away from its circle, or nearer another one, is tied to
+    // its own by a leader.
+    const double own = std::hypot(cx - points[k].first, cy - points[k].second);
+    bool nearer = false;
+    for (const auto& p : points) nearer = nearer || std::hypot(cx - p.first, cy - p.second) < own;
+    if (own > 20 || nearer)
+      out << "<line class=\"leader\" x1=\"" << at(points[k].first) << "\" y1=\""
+          << at(points[k].second) << "\" x2=\"" << at(cx) << "\" y2=\"" << at(cy) << "\"/>";
+    out << "<text class=\"crossing\" x=\"" << at(cx) << "\" y=\"" << at(cy + 4)
+        << "\" text-anchor=\"middle\">" << k + 1 << "</text></g>";
+  }
   closeSvg(out, title);
 }
 
@@ -347,14 +485,20 @@ void dotChart(std::ostream& out, const std::string& id, const std::string& title
 }
 
 void table(std::ostream& out, const std::string& caption, const std::vector<std::string>& header,
-           const std::vector<std::vector<std::string>>& rows) {
+           const std::vector<std::vector<std::string>>& rows, const std::string& kinds) {
+  const auto text = [&](std::size_t c) { return c < kinds.size() ? kinds[c] == 't' : c == 0; };
   out << "<table><caption>" << escape(caption) << "</caption><thead><tr>";
-  for (const std::string& cell : header) out << "<th scope=\"col\">" << escape(cell) << "</th>";
+  for (std::size_t c = 0; c < header.size(); ++c)
+    out << "<th scope=\"col\"" << (text(c) ? " class=\"text\"" : "") << ">" << escape(header[c])
+        << "</th>";
   out << "</tr></thead><tbody>\n";
   for (const auto& row : rows) {
     out << "<tr>";
-    for (std::size_t c = 0; c < row.size(); ++c)
-      out << (c == 0 ? "<th scope=\"row\">" : "<td>") << row[c] << (c == 0 ? "</th>" : "</td>");
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const char* cell = c == 0 ? "th" : "td";
+      out << '<' << cell << (c == 0 ? " scope=\"row\"" : "") << (text(c) ? " class=\"text\"" : "")
+          << '>' << row[c] << "</" << cell << '>';
+    }
     out << "</tr>\n";
   }
   out << "</tbody></table>\n";

@@ -45,8 +45,10 @@ void stackedBarChart(std::ostream& out, const std::string& id, const std::string
                      const std::vector<std::vector<double>>& parts);
 
 // A chart of straight lines over x in [0, 1]: line k from (0, from[k]) to
-// (1, to[k]) labelled names[k]; a vertical mark at `current`; a labelled
-// point per crossing (x, y, label).
+// (1, to[k]) labelled names[k]; a vertical mark at `current`; a point per
+// crossing (x, y, label) numbered 1, 2, ... in the order given, the number
+// placed beside it clear of the lines and of the other numbers where such a
+// place is near (the caller's table of crossings is their legend).
 struct Crossing {
   double x = 0.0, y = 0.0;
   std::string label;
@@ -63,9 +65,12 @@ void dotChart(std::ostream& out, const std::string& id, const std::string& title
               const std::vector<double>& marks);
 
 // A table: a caption, the header cells, then the rows (cells already escaped
-// HTML); the first cell of each row is a row header.
+// HTML); the first cell of each row is a row header. kinds[c] is 't' for a
+// column of text (names, sentences: left-aligned) and 'n' for a column of
+// numbers (right-aligned, as is its header); a column past the end of kinds
+// holds text if it is the first, numbers otherwise.
 void table(std::ostream& out, const std::string& caption, const std::vector<std::string>& header,
-           const std::vector<std::vector<std::string>>& rows);
+           const std::vector<std::vector<std::string>>& rows, const std::string& kinds = "");
 
 // The alternatives' indices by weight, highest first (ties in order), the
 // alternatives without a finite weight left out.

@@ -53,12 +53,20 @@ void writePanelHtml(std::ostream& out, const PanelResult& result, const RunConte
     for (std::size_t i : order)
       row.push_back(member.weights.size() == n ? number(member.weights[i]) : "not weighed");
     std::string consistency = escape(html::verdictSentence(member.consistency));
-    if (!member.failure.empty()) consistency = escape(member.failure);
+    if (!member.failure.empty()) {
+      // The method's refusal, without the blank lines that frame it in the text report.
+      const std::size_t first = member.failure.find_first_not_of(" \n");
+      const std::size_t last = member.failure.find_last_not_of(" \n");
+      consistency = first == std::string::npos
+                        ? std::string()
+                        : escape(member.failure.substr(first, last - first + 1));
+    }
     if (member.leftOut) consistency += " Left out as inconsistent.";
     row.insert(row.end(), {consistency, number(member.distance)});
     table.push_back(row);
   }
-  html::table(out, "The members' weights", header, table);
+  html::table(out, "The members' weights", header, table,
+              "tn" + std::string(order.size(), 'n') + "tn");
 
   const PanelAgreement& agreement = result.agreement;
   out << "<h2>Agreement</h2>\n<p>Kendall's coefficient of concordance W = "

@@ -24,4 +24,5 @@ shot evm 900 -f windows.csv -m EVM
 shot pm 1100 -f missing4.csv -m PM
 shot pairs 1200 -f season.csv -m PM --pairs --bootstrap 200
 shot panel 1000 -f panel -m gGMM --members
-shot hierarchy 2400 -f hierarchy/goal.csv -m GMM --hierarchy --sensitivity
+shot hierarchy 4600 -f hierarchy/goal.csv -m GMM --hierarchy --sensitivity
+shot advice 1500 -f missing4.csv -m PM --advise 2 --sensitivity

@@ -98,11 +98,13 @@ check() {
 }
 
 check gmm 'class="bar"=3' 'class="cell"=9' -- -f consistent3.csv -m GMM
-check evm 'class="bar"=3' 'class="cell"=9' 'class="verdict"=1' -- -f windows.csv -m EVM
+check evm 'class="bar"=3' 'class="cell"=7' 'class="cell advised"=2' 'class="verdict"=1' -- \
+  -f windows.csv -m EVM --advise 2
 check pm 'class="bar"=4' 'class="missing"=4' 'class="cell"=12' -- -f missing4.csv -m PM
 check pairs 'class="bar"=5' 'class="interval"=5' -- -f season.csv -m PM --pairs --bootstrap 200
 check panel 'class="member"=9' 'class="aggregate"=3' -- -f panel -m gGMM --members
-check hierarchy 'class="bar part"=12' 'class="series"=20' 'class="crossover"=10' -- \
+check hierarchy 'class="bar part"=12' 'class="series"=20' 'class="crossover"=10' \
+  'class="crossing"=10' -- \
   -f hierarchy/goal.csv -m GMM --hierarchy --sensitivity
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }

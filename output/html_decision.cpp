@@ -1,0 +1,86 @@
+// The decision support's tables in the HTML reports.
+#include "output/html_decision.h"
+
+#include <cmath>
+#include <vector>
+
+#include "output/html.h"
+#include "output/html_page.h"
+
+namespace pairwise {
+namespace html {
+
+namespace {
+
+// The measure of a matrix's consistency as the reports name it.
+std::string measureName(const std::string& measure) {
+  if (measure == "inc") return "Inconsistency (\xC2\xB0)";
+  if (measure == "s^2") return "s\xC2\xB2";
+  if (measure == "lambda_max") return "\xCE\xBB max";
+  return measure;
+}
+
+// A value of Saaty's scale: 1 to 9, or 1/2 to 1/9 below 1.
+std::string saatyValue(double x) {
+  if (!std::isfinite(x) || x <= 0) return number(x);
+  if (x < 1) return "1/" + number(std::round(1 / x));
+  return number(x);
+}
+
+std::string factor(double t) { return std::isnan(t) ? "never" : number(t); }
+
+std::string judgementName(const std::vector<std::string>& names, int row, int column) {
+  return escape(names[static_cast<std::size_t>(row)]) + " : " +
+         escape(names[static_cast<std::size_t>(column)]);
+}
+
+}  // namespace
+
+void adviceTable(std::ostream& out, const std::string& caption, const MatrixAdvice& advice) {
+  if (advice.judgements.empty()) {
+    out << "<p>" << escape(caption) << ": no judgement to revisit.</p>\n";
+    return;
+  }
+  const std::string measure = measureName(advice.measure);
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t k = 0; k < advice.judgements.size(); ++k) {
+    const JudgementAdvice& j = advice.judgements[k];
+    rows.push_back({"#" + std::to_string(k + 1),
+                    judgementName(advice.alternatives, j.row, j.column), number(j.given),
+                    number(j.consistent), saatyValue(j.saaty), number(j.deviation),
+                    number(j.before), number(j.after)});
+  }
+  table(out, caption,
+        {"Advice", "Judgement (row : column)", "Given", "Consistent", "Nearest on Saaty's scale",
+         "Deviation", measure + " now", measure + " after"},
+        rows, "tt");
+}
+
+void thresholdsTable(std::ostream& out, const std::string& caption,
+                     const MatrixSensitivity& sensitivity) {
+  if (sensitivity.judgements.empty()) {
+    out << "<p>" << escape(caption) << ": no judgement.</p>\n";
+    return;
+  }
+  const std::vector<std::string>& names = sensitivity.alternatives;
+  std::vector<std::vector<std::string>> rows;
+  for (const JudgementThreshold& j : sensitivity.judgements) {
+    if (rows.size() == kHtmlShown) break;
+    const auto name = [&](int a) {
+      return a >= 0 ? escape(names[static_cast<std::size_t>(a)]) : "";
+    };
+    rows.push_back({judgementName(names, j.row, j.column), name(j.first), number(j.given),
+                    factor(j.up), name(j.upFirst), factor(j.down), name(j.downFirst)});
+  }
+  table(out, caption,
+        {"Judgement (row : column)", "First now", "Given", "Multiplied by", "Then first",
+         "Divided by", "Then first"},
+        rows, "ttnntnt");
+  if (sensitivity.judgements.size() > rows.size())
+    out << "<p class=\"note\">" << sensitivity.judgements.size() - rows.size()
+        << " less sensitive judgements are not listed; the JSON and CSV formats list every "
+           "threshold.</p>\n";
+}
+
+}  // namespace html
+}  // namespace pairwise

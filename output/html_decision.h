@@ -1,0 +1,25 @@
+// The decision support of a run in its HTML report: the judgements to
+// revisit (--advise) and how far each judgement may move before the first
+// place changes (--sensitivity), as tables. Not installed; output/html_*.cpp
+// use it.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "methods/decision.h"
+
+namespace pairwise {
+namespace html {
+
+// The advised judgements, largest deviation first, numbered 1, 2, ... as the
+// matrix table marks their cells ("#1"); caption names the matrix.
+void adviceTable(std::ostream& out, const std::string& caption, const MatrixAdvice& advice);
+
+// The thresholds of the judgements, the most sensitive first: the first
+// kHtmlShown of them and the number of the rest.
+void thresholdsTable(std::ostream& out, const std::string& caption,
+                     const MatrixSensitivity& sensitivity);
+
+}  // namespace html
+}  // namespace pairwise
