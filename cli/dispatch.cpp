@@ -217,6 +217,10 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
       refuse(kStatusUsage, std::string(" ") + single +
                                ": not with a panel run (--survey, --aggregate, "
                                "--member-weights, --members, --drop-inconsistent)\n");
+    if (request.bootstrap > 0 && request.format == OutputFormat::Html)
+      refuse(kStatusUsage,
+             " --bootstrap: a panel's intervals are written in the text report, JSON and CSV, "
+             "not in HTML\n");
     runPanel(request, outcome, progress);
     return outcome;
   }
