@@ -13,6 +13,7 @@
 
 #include "cli/cli.h"
 #include "methods/decision.h"
+#include "methods/panel_bootstrap.h"
 #include "output/html.h"
 
 namespace pairwise {
@@ -27,13 +28,14 @@ const MethodDescriptor& requireMethod(const Request& request) {
 }
 
 // How a model's panels are aggregated: by judgements unless --aggregate
-// says priorities.
+// says priorities; --member-weights weighs the members of every panel.
 PanelChoice hierarchyPanels(const Request& request) {
-  if (request.survey || !request.memberWeights.empty() || request.members)
+  if (request.survey)
     refuse(kStatusUsage,
            "--hierarchy: a criterion's panel is X/ or X.survey.csv beside the goal; "
-           "--survey, --member-weights and --members are for a single panel\n");
+           "--survey is for a single panel\n");
   PanelChoice choice;
+  choice.memberWeights = request.memberWeights;
   if (request.aggregateGiven) choice.aggregation = request.aggregate;
   choice.dropInconsistent = request.dropInconsistent;
   choice.sign = request.surveySign;
@@ -49,6 +51,7 @@ struct Outcome {
   std::optional<HierarchyResult> hierarchy;
   std::optional<BootstrapResult> bootstrap;
   std::optional<PanelResult> panel;
+  std::optional<PanelBootstrap> panelBootstrap;
   std::optional<MatrixAdvice> advice;
   std::optional<MatrixSensitivity> sensitivity;
   std::optional<HierarchySensitivity> hierarchySensitivity;
@@ -110,8 +113,15 @@ class AdvisingObserver : public GroupObserver {
 };
 
 // A panel run: the survey or the directory of member matrices, weighed
-// member by member and aggregated. Defined below.
-PanelResult runPanel(const Request& request, const Progress& progress);
+// member by member and aggregated, with --bootstrap resampled. Defined below.
+void runPanel(const Request& request, Outcome& outcome, const Progress& progress);
+
+// Whether the run is a panel's: a panel option, or --bootstrap with a group
+// method (whose members are what a resample draws).
+bool panelRun(const Request& request) {
+  return request.panel() || (request.bootstrap > 0 && request.method != nullptr &&
+                             request.method->input == MethodInput::Directory);
+}
 
 RunContext contextOf(const Request& request, const Rmatrix* matrix) {
   RunContext run;
@@ -140,7 +150,8 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   Outcome outcome;
   if (request.methodName.empty()) refuseMethod();
   if (request.bootstrap > 0 &&
-      (request.input == InputKind::Hierarchy || request.method != &potentialMethodDescriptor()))
+      (request.input == InputKind::Hierarchy ||
+       (!panelRun(request) && request.method != &potentialMethodDescriptor())))
     refuse(kStatusUsage,
            " --bootstrap: resamples the comparisons of -m PM, on a matrix or with --pairs\n");
   if (request.margins && request.input != InputKind::Pairs)
@@ -161,6 +172,10 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
         refuse(kStatusUsage,
                "--hierarchy: the tests of a model's matrices are written in the text report "
                "only\n");
+      if (request.members && report == nullptr)
+        refuse(kStatusUsage,
+               "--hierarchy: the member tables of a model's panels are written in the text "
+               "report only\n");
       outcome.hierarchy = solveHierarchy(request.file, request.sep, request.logit, method, observer,
                                          hierarchyPanels(request));
       if (request.advise > 0)
@@ -192,18 +207,21 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     case InputKind::Plain:
       break;
   }
-  if (request.panel()) {
+  if (panelRun(request)) {
     // A panel run reports the aggregate and its members; the options that
-    // read one matrix's judgements or one list's comparisons have none here.
-    const char* single = request.advise > 0      ? "--advise"
-                         : request.sensitivity   ? "--sensitivity"
-                         : request.bootstrap > 0 ? "--bootstrap"
-                                                 : nullptr;
+    // read one matrix's judgements have none here.
+    const char* single = request.advise > 0    ? "--advise"
+                         : request.sensitivity ? "--sensitivity"
+                                               : nullptr;
     if (single != nullptr)
       refuse(kStatusUsage, std::string(" ") + single +
                                ": not with a panel run (--survey, --aggregate, "
                                "--member-weights, --members, --drop-inconsistent)\n");
-    outcome.panel = runPanel(request, progress);
+    if (request.bootstrap > 0 && request.format == OutputFormat::Html)
+      refuse(kStatusUsage,
+             " --bootstrap: a panel's intervals are written in the text report, JSON and CSV, "
+             "not in HTML\n");
+    runPanel(request, outcome, progress);
     return outcome;
   }
   if (request.method != nullptr && request.method->input == MethodInput::Directory) {
@@ -256,10 +274,11 @@ RunContext contextOf(const Request& request, const Outcome& outcome) {
 void writeText(std::ostream& out, const Request& request, const Outcome& outcome) {
   if (outcome.panel) {
     printPanel(out, *outcome.panel, contextOf(request, nullptr), request.members);
+    if (outcome.panelBootstrap) printPanelBootstrap(out, *outcome.panel, *outcome.panelBootstrap);
     return;
   }
   if (outcome.hierarchy) {
-    printHierarchy(out, *outcome.hierarchy, request.test);
+    printHierarchy(out, *outcome.hierarchy, request.test, request.members);
     if (outcome.hierarchySensitivity)
       printHierarchySensitivity(out, *outcome.hierarchy, *outcome.hierarchySensitivity);
     return;
@@ -304,10 +323,16 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
     return;
   }
   if (outcome.panel) {
-    if (request.format == OutputFormat::Json)
-      writePanelJson(out, *outcome.panel, run);
-    else
-      writePanelCsv(out, *outcome.panel);
+    const PanelBootstrap* bootstrap = outcome.panelBootstrap ? &*outcome.panelBootstrap : nullptr;
+    if (request.format == OutputFormat::Json) {
+      writePanelJson(out, *outcome.panel, run, bootstrap);
+      return;
+    }
+    writePanelCsv(out, *outcome.panel);
+    if (bootstrap != nullptr) {
+      out << "\r\n";
+      writePanelBootstrapCsv(out, *outcome.panel, *bootstrap);
+    }
     return;
   }
   const HierarchySensitivity* sensitivity =
@@ -418,7 +443,7 @@ void writeDocument(const Request& request, const Outcome& outcome) {
   std::cout.flush();
 }
 
-PanelResult runPanel(const Request& request, const Progress& progress) {
+void runPanel(const Request& request, Outcome& outcome, const Progress& progress) {
   const MethodDescriptor& method = requireMethod(request);
   // A group method names the method each member is weighed by.
   const bool group = method.input == MethodInput::Directory;
@@ -441,8 +466,11 @@ PanelResult runPanel(const Request& request, const Progress& progress) {
                     ? readSurvey(request.file, request.sep, request.surveySign, request.surveyScale)
                     : readPanelDirectory(request.file, request.sep, progress);
   if (!request.memberWeights.empty()) readMemberWeights(panel, request.memberWeights, request.sep);
-  return solvePanel(panel, memberMethod, group ? request.methodName : std::string(), aggregation,
-                    request.dropInconsistent, progress);
+  outcome.panel = solvePanel(panel, memberMethod, group ? request.methodName : std::string(),
+                             aggregation, request.dropInconsistent, progress);
+  if (request.bootstrap > 0)
+    outcome.panelBootstrap = bootstrapPanel(panel, *outcome.panel, memberMethod, request.bootstrap,
+                                            request.seed, progress);
 }
 
 }  // namespace

@@ -211,8 +211,7 @@ Request parseOptions(int argc, char** argv) {
         cxxopts::value<std::string>()->default_value("text"),
         "FORMAT")("cop-limit", "COP arc-pairs listed by PM: N|all (--pairs: 1000)",
                   cxxopts::value<std::string>(), "N");
-    options.add_options("Uncertainty")("bootstrap",
-                                       "-m PM: N resamples of the comparisons, intervals",
+    options.add_options("Uncertainty")("bootstrap", "N resamples: -m PM comparisons, panel members",
                                        cxxopts::value<std::string>(), "N")(
         "seed", "The resamples' seed (default 1)", cxxopts::value<std::string>(), "S");
     addPanelOptions(options);

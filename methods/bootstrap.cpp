@@ -128,8 +128,8 @@ LocalEdges localEdges(const PmResult& result) {
   return edges;
 }
 
-// The q-quantile of the values that are not NaN, interpolated linearly
-// between order statistics; NaN when there is none.
+}  // namespace
+
 double quantile(std::vector<double> values, double q) {
   values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return std::isnan(v); }),
                values.end());
@@ -140,6 +140,8 @@ double quantile(std::vector<double> values, double q) {
   const std::size_t above = std::min(below + 1, values.size() - 1);
   return values[below] + (at - static_cast<double>(below)) * (values[above] - values[below]);
 }
+
+namespace {
 
 // Weights (e^phi normalised over the alternatives present) and ranks (1 for
 // the highest potential; equal potentials share the better rank) of one

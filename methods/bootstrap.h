@@ -43,6 +43,10 @@ struct BootstrapResult {
 BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64_t seed,
                               const Progress& progress);
 
+// The q-quantile of the values that are not NaN, interpolated linearly
+// between order statistics; NaN when there is none.
+double quantile(std::vector<double> values, double q);
+
 // The text section: per component a table of the point estimates (weight,
 // rank, potential) with their percentiles and the standard error.
 void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapResult& bootstrap);

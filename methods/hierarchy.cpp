@@ -14,6 +14,7 @@
 #include <iomanip>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sstream>
@@ -77,6 +78,8 @@ class ModelWalk {
         method_(method),
         observer_(observer),
         result_(result) {
+    if (!panels.memberWeights.empty())
+      memberWeights_ = readMemberWeightsFile(panels.memberWeights, sep);
     // The goal is found again by name when a file of the model lists it.
     const fs::path goal = dir_ / fs::path(goalFile).filename();
     goalName_ = fs::path(goalFile).filename().string();
@@ -213,23 +216,37 @@ class ModelWalk {
     if (found != byPath_.end()) return found->second;
     const int index = static_cast<int>(result_.matrices.size());
     byPath_[path] = index;
-    std::vector<double> weights;
-    std::shared_ptr<Rmatrix> matrix;
+    std::shared_ptr<PanelResult> panel;
     forFile(path, [&] {
-      matrix = readHierarchyPanel(path, bare, sep_, method_, panels_, weights);
-      method_.admitInHierarchy(*matrix, path);
+      panel = readHierarchyPanel(path, bare, sep_, method_, panels_,
+                                 memberWeights_ ? &*memberWeights_ : nullptr, weightListed_);
+      method_.admitInHierarchy(*panel->aggregateMatrix, path);
     });
     HierarchyMatrix m;
     m.file = path;
     m.name = name;
-    m.alternatives = rowNames(*matrix);
+    m.alternatives = rowNames(*panel->aggregateMatrix);
     m.childMatrix.assign(m.alternatives.size(), -1);
-    m.source = std::move(matrix);
-    m.panelWeights = std::move(weights);
+    m.source = panel->aggregateMatrix;
+    if (panel->aggregation == Aggregation::Priorities) m.panelWeights = panel->weights;
+    m.panel = std::move(panel);
     result_.matrices.push_back(std::move(m));
     return index;
   }
 
+ public:
+  // Refuses a member weights file that names a member of no panel of the
+  // model, at the first such line.
+  void requireWeightedMembers() const {
+    if (!memberWeights_) return;
+    for (std::size_t k = 0; k < memberWeights_->lines.size(); ++k)
+      if (k >= weightListed_.size() || !weightListed_[k])
+        memberWeights_->refuseLine(
+            memberWeights_->lines[k],
+            "No member '" + memberWeights_->lines[k].member + "' in any panel of the model");
+  }
+
+ private:
   // Reads one file of the model and checks what the method needs of it. A
   // file refused once it is read is told to the observer first.
   void addMatrix(const std::string& path, const std::string& name) {
@@ -303,6 +320,10 @@ class ModelWalk {
   }
 
   PanelChoice panels_;  // how a criterion judged by a panel is aggregated
+  // The member weights file of every panel, if one is given, and per line
+  // whether a panel read so far has its member.
+  std::optional<MemberWeights> memberWeights_;
+  std::vector<bool> weightListed_;
   fs::path dir_;
   char sep_;
   bool logit_;
@@ -416,6 +437,7 @@ HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit
   result.method = &method;
   ModelWalk walk(goalFile, sep, logit, method, observer, result, panels);
   const std::vector<int> order = walk.walk();
+  walk.requireWeightedMembers();
 
   for (HierarchyMatrix& m : result.matrices) {
     forFile(m.file, [&] {
@@ -441,7 +463,8 @@ HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit
   return result;
 }
 
-void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test) {
+void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test,
+                    bool panelMembers) {
   for (const HierarchyMatrix& m : result.matrices) {
     m.source->printLoadWarnings(out);
     m.source->showSource(out, 10);
@@ -453,6 +476,7 @@ void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test)
     run.test = test;
     result.method->text(out, m.result, run);
     if (m.advice) printAdvice(out, *m.advice);
+    if (panelMembers && m.panel) printPanelBlock(out, *m.panel, true);
   }
   printHierarchyTree(out, result);
 }

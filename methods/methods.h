@@ -206,6 +206,8 @@ struct MethodDescriptor;
 struct MatrixAdvice;
 struct MatrixSensitivity;
 struct HierarchySensitivity;
+// Panels (methods/panel.h).
+struct PanelResult;
 
 // ---------------------------------------------------------------------------
 // Decision hierarchies (methods/hierarchy.cpp).
@@ -246,6 +248,7 @@ struct HierarchyMatrix {
   // result on the aggregate judgements does not give.
   std::vector<double> panelWeights;
   std::shared_ptr<const MatrixAdvice> advice;  // with --advise, printed after its report
+  std::shared_ptr<const PanelResult> panel;    // the panel that judges the criterion, if one does
 };
 
 // One line of the hierarchy tree: the goal, or an alternative of its parent's
@@ -358,6 +361,8 @@ struct PanelChoice {
   bool dropInconsistent = false;
   SurveySign sign = SurveySign::Left;
   SurveyScale scale = SurveyScale::Signed;
+  // A file of member weights for every panel of the model, or empty.
+  std::string memberWeights;
 };
 
 // Most matrices one model may hold.
@@ -376,7 +381,10 @@ HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit
 // Every matrix's report (loader warnings, table, with test its tests) in
 // report order, then the tree: the hierarchy with local and global weights
 // and verdicts, then the alternatives ranked by global priority.
-void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test);
+// With panelMembers, each panel's block with its member table follows its
+// criterion's report.
+void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test,
+                    bool panelMembers = false);
 // The tree and the ranking alone.
 void printHierarchyTree(std::ostream& out, const HierarchyResult& result);
 

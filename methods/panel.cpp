@@ -47,18 +47,30 @@ double judgementOf(const Rmatrix& m, std::size_t i, std::size_t j) {
 }
 
 // exp(sum w ln x / sum w) over the entries with a positive weight: the
-// weighted geometric mean; NaN when there is none.
+// weighted geometric mean; NaN when there is none. Equal entries give their
+// value itself, not exp(ln x) a few units in the last place off, so that
+// members who agree aggregate to their own judgement however often each
+// counts.
 class GeometricMean {
  public:
   void add(double x, double w) {
+    if (weightSum_ == 0.0)
+      first_ = x;
+    else if (x != first_)
+      equal_ = false;
     logSum_ += w * std::log(x);
     weightSum_ += w;
   }
-  double value() const { return weightSum_ > 0.0 ? std::exp(logSum_ / weightSum_) : kUnknown; }
+  double value() const {
+    if (!(weightSum_ > 0.0)) return kUnknown;
+    return equal_ ? first_ : std::exp(logSum_ / weightSum_);
+  }
 
  private:
   double logSum_ = 0.0;
   double weightSum_ = 0.0;
+  double first_ = kUnknown;
+  bool equal_ = true;
 };
 
 // The members' method weights aggregated by a weighted geometric mean per
@@ -179,26 +191,26 @@ Panel readPanelDirectory(const std::string& dir, char sep, const Progress& progr
   return panel;
 }
 
-void readMemberWeights(Panel& panel, const std::string& path, char sep) {
+void MemberWeights::refuseLine(const MemberWeightLine& line, const std::string& why) const {
+  refuse(kStatusRefused, "Input error! " + why + " (line " + std::to_string(line.line) + " of " +
+                             quotedPath(path) + ")\n");
+}
+
+MemberWeights readMemberWeightsFile(const std::string& path, char sep) {
+  MemberWeights file;
+  file.path = path;
   const std::string text = readTableText(path);
-  std::map<std::string, std::size_t> index;
-  for (std::size_t m = 0; m < panel.members.size(); ++m) {
-    index.emplace(panel.members[m], m);
-    // A member file is also known by its name without folder and extension.
-    index.emplace(fs::path(panel.members[m]).stem().string(), m);
-  }
-  std::map<std::size_t, int> listedAt;
+  std::map<std::string, int> listedAt;
   std::istringstream lines(text);
   std::string row;
   for (int line = 1; std::getline(lines, row); ++line) {
     if (!row.empty() && row.back() == '\r') row.pop_back();
     if (row.find_first_not_of(" \t") == std::string::npos) continue;
+    MemberWeightLine entry;
+    entry.line = line;
     const std::size_t cut = row.rfind(sep);
-    const auto refuseLine = [&](const std::string& why) {
-      refuse(kStatusRefused, "Input error! " + why + " (line " + std::to_string(line) + " of " +
-                                 quotedPath(path) + ")\n");
-    };
-    if (cut == std::string::npos) refuseLine("Not a line member" + std::string(1, sep) + "weight");
+    if (cut == std::string::npos)
+      file.refuseLine(entry, "Not a line member" + std::string(1, sep) + "weight");
     std::string name = row.substr(0, cut), cell = row.substr(cut + 1);
     trim(name, " \t");
     trim(cell, " \t");
@@ -208,32 +220,104 @@ void readMemberWeights(Panel& panel, const std::string& path, char sep) {
     const bool number = !cell.empty() && end == cell.c_str() + cell.size() && errno != ERANGE;
     if (!number || !(weight > 0.0) || !std::isfinite(weight)) {
       if (line == 1 && !number) continue;  // a header
-      refuseLine("Member '" + name + "' has no positive weight: '" + cell + "'");
+      file.refuseLine(entry, "Member '" + name + "' has no positive weight: '" + cell + "'");
     }
-    const auto found = index.find(name);
-    if (found == index.end()) refuseLine("No member '" + name + "' in the panel");
-    const auto [first, fresh] = listedAt.emplace(found->second, line);
+    const auto [first, fresh] = listedAt.emplace(name, line);
     if (!fresh)
-      refuseLine("Member '" + name + "' is weighted already in line " +
-                 std::to_string(first->second));
-    panel.memberWeights[found->second] = weight;
+      file.refuseLine(entry, "Member '" + name + "' is weighted already in line " +
+                                 std::to_string(first->second));
+    entry.member = name;
+    entry.weight = weight;
+    file.lines.push_back(std::move(entry));
   }
+  return file;
 }
 
-std::shared_ptr<Rmatrix> readHierarchyPanel(const std::string& path, const std::string& name,
-                                            char sep, const MethodDescriptor& method,
-                                            const PanelChoice& choice,
-                                            std::vector<double>& weights) {
+std::vector<bool> applyMemberWeights(Panel& panel, const MemberWeights& weights, bool everyLine) {
+  std::map<std::string, std::size_t> index;
+  for (std::size_t m = 0; m < panel.members.size(); ++m) {
+    index.emplace(panel.members[m], m);
+    // A member file is also known by its name without folder and extension.
+    index.emplace(fs::path(panel.members[m]).stem().string(), m);
+  }
+  // The weights are set once every line is accepted.
+  std::vector<double> memberWeights = panel.memberWeights;
+  std::vector<bool> named(weights.lines.size(), false);
+  std::map<std::size_t, int> listedAt;
+  for (std::size_t k = 0; k < weights.lines.size(); ++k) {
+    const MemberWeightLine& entry = weights.lines[k];
+    const auto found = index.find(entry.member);
+    if (found == index.end()) {
+      if (everyLine) weights.refuseLine(entry, "No member '" + entry.member + "' in the panel");
+      continue;
+    }
+    const auto [first, fresh] = listedAt.emplace(found->second, entry.line);
+    if (!fresh)
+      weights.refuseLine(entry, "Member '" + entry.member + "' is weighted already in line " +
+                                    std::to_string(first->second));
+    memberWeights[found->second] = entry.weight;
+    named[k] = true;
+  }
+  panel.memberWeights = std::move(memberWeights);
+  return named;
+}
+
+void readMemberWeights(Panel& panel, const std::string& path, char sep) {
+  applyMemberWeights(panel, readMemberWeightsFile(path, sep), true);
+}
+
+std::shared_ptr<PanelResult> readHierarchyPanel(const std::string& path, const std::string& name,
+                                                char sep, const MethodDescriptor& method,
+                                                const PanelChoice& choice,
+                                                const MemberWeights* memberWeights,
+                                                std::vector<bool>& listed) {
   std::error_code ec;
   Panel panel = fs::is_directory(fs::status(path, ec))
                     ? readPanelDirectory(path, sep, Progress())
                     : readSurvey(path, sep, choice.sign, choice.scale);
   panel.table = name;
-  const PanelResult result =
-      solvePanel(panel, method, "", Aggregation::Judgements, choice.dropInconsistent, Progress());
-  weights.clear();
-  if (choice.aggregation == Aggregation::Priorities) weights = meanOfPriorities(result, true);
-  return std::const_pointer_cast<Rmatrix>(result.aggregateMatrix);
+  if (memberWeights != nullptr) {
+    const std::vector<bool> named = applyMemberWeights(panel, *memberWeights, false);
+    listed.resize(named.size(), false);
+    for (std::size_t k = 0; k < named.size(); ++k)
+      if (named[k]) listed[k] = true;
+  }
+  auto result = std::make_shared<PanelResult>(
+      solvePanel(panel, method, "", Aggregation::Judgements, choice.dropInconsistent, Progress()));
+  if (choice.aggregation == Aggregation::Priorities) {
+    // The judgements' matrix stays the criterion's matrix; the weights, and
+    // the members' distances from them, are the priorities'.
+    result->aggregation = Aggregation::Priorities;
+    result->weights = meanOfPriorities(*result, true);
+    result->agreement = measureAgreement(panel, *result);
+  }
+  return result;
+}
+
+void aggregatePanel(const Panel& panel, PanelResult& result, const MethodDescriptor& method,
+                    const Progress& progress) {
+  switch (result.aggregation) {
+    case Aggregation::Judgements: {
+      std::shared_ptr<Rmatrix> matrix = meanOfJudgements(panel, result);
+      forMember("the geometric mean of the judgements",
+                [&] { result.aggregateResult = method.onMatrix(*matrix, progress); });
+      result.weights = method.localWeights(*result.aggregateResult);
+      result.aggregateMatrix = std::move(matrix);
+      break;
+    }
+    case Aggregation::Priorities:
+      result.weights = meanOfPriorities(result, true);
+      break;
+    case Aggregation::Group:
+      if (result.groupMethod == "gPM") {
+        PmResult joined = joinedFlows(panel, result, progress);
+        result.weights = joined.weights;
+        result.aggregateResult = std::move(joined);
+      } else {
+        result.weights = meanOfPriorities(result, false);
+      }
+      break;
+  }
 }
 
 PanelResult solvePanel(const Panel& panel, const MethodDescriptor& method,
@@ -270,28 +354,7 @@ PanelResult solvePanel(const Panel& panel, const MethodDescriptor& method,
     refuse(kStatusRefused, "Input error! Every member of the panel fails the " + result.method +
                                " consistency verdict: none is left to aggregate\n");
 
-  switch (aggregation) {
-    case Aggregation::Judgements: {
-      std::shared_ptr<Rmatrix> matrix = meanOfJudgements(panel, result);
-      forMember("the geometric mean of the judgements",
-                [&] { result.aggregateResult = method.onMatrix(*matrix, progress); });
-      result.weights = method.localWeights(*result.aggregateResult);
-      result.aggregateMatrix = std::move(matrix);
-      break;
-    }
-    case Aggregation::Priorities:
-      result.weights = meanOfPriorities(result, true);
-      break;
-    case Aggregation::Group:
-      if (groupMethod == "gPM") {
-        PmResult joined = joinedFlows(panel, result, progress);
-        result.weights = joined.weights;
-        result.aggregateResult = std::move(joined);
-      } else {
-        result.weights = meanOfPriorities(result, false);
-      }
-      break;
-  }
+  aggregatePanel(panel, result, method, progress);
   result.agreement = measureAgreement(panel, result);
   return result;
 }

@@ -19,6 +19,8 @@
 
 namespace pairwise {
 
+struct PanelBootstrap;  // methods/panel_bootstrap.h
+
 struct Panel {
   std::string table;                      // the survey's file name without folder and extension
   std::vector<std::string> alternatives;  // in order of first appearance
@@ -49,9 +51,29 @@ Panel readSurvey(const std::string& path, char sep, SurveySign sign, SurveyScale
 // Reads every member file of a group directory, as the group methods do, into
 // a panel; a member comparing other alternatives than the first is refused.
 Panel readPanelDirectory(const std::string& dir, char sep, const Progress& progress);
-// Sets the members' weights from a file of lines "member<sep>weight" (a
-// positive number); a member the file does not list keeps weight 1. Refuses
-// an unknown member, a member listed twice and a weight that is not positive.
+// A file of member weights, lines "member<sep>weight" (a positive number);
+// a first line whose weight is not a number is a header.
+struct MemberWeightLine {
+  std::string member;
+  double weight = 1.0;
+  int line = 0;  // 1-based, in the file
+};
+struct MemberWeights {
+  std::string path;
+  std::vector<MemberWeightLine> lines;
+  // Refuses a line of the file, naming it and the file.
+  [[noreturn]] void refuseLine(const MemberWeightLine& line, const std::string& why) const;
+};
+// Reads a file of member weights. Refuses a line without the separator, a
+// weight that is not a positive number and a member listed twice.
+MemberWeights readMemberWeightsFile(const std::string& path, char sep);
+// Gives every member of the panel that the file lists its weight; a member
+// the file does not list keeps weight 1. A member file is also known by its
+// name without folder and extension; two lines naming one member are
+// refused. Returns, per line of the file, whether it named a member of the
+// panel; with everyLine set, a line naming none is refused.
+std::vector<bool> applyMemberWeights(Panel& panel, const MemberWeights& weights, bool everyLine);
+// Both: the members' weights of a single panel from the file at path.
 void readMemberWeights(Panel& panel, const std::string& path, char sep);
 // The member's judgements as a completed comparison matrix (unit diagonal,
 // reciprocal entries, NaN for a pair not answered).
@@ -104,6 +126,14 @@ struct PanelResult {
 };
 
 // Defined in methods/panel.cpp.
+// The aggregate of the members that are not left out, as the run's
+// aggregation makes it (result.aggregation, result.groupMethod): sets
+// result.weights and, where the aggregation has them, the aggregate matrix
+// and the method's result on it. Refuses a member the aggregation needs
+// weights of that has none, and an aggregate the method refuses.
+void aggregatePanel(const Panel& panel, PanelResult& result, const MethodDescriptor& method,
+                    const Progress& progress);
+
 // Weighs every member by method, leaves out the members the method finds
 // inconsistent when dropInconsistent is set, aggregates the others and
 // measures their agreement. groupMethod names the group method asked for
@@ -113,14 +143,17 @@ PanelResult solvePanel(const Panel& panel, const MethodDescriptor& method,
                        bool dropInconsistent, const Progress& progress);
 
 // A criterion of a hierarchy judged by a panel: the survey file or member
-// directory at path, named name, aggregated as choice says (the group's own
-// way counts as judgements). Returns the element-wise geometric mean of the
-// kept members' judgements; under priorities sets weights to the normalised
-// geometric mean of their weights, and leaves it empty otherwise.
-std::shared_ptr<Rmatrix> readHierarchyPanel(const std::string& path, const std::string& name,
-                                            char sep, const MethodDescriptor& method,
-                                            const PanelChoice& choice,
-                                            std::vector<double>& weights);
+// directory at path, named name, its members weighed by memberWeights where
+// that is not null (setting listed for each of its lines that names a
+// member of this panel), aggregated as choice says (the group's own way
+// counts as judgements). The result's aggregate matrix is the element-wise
+// geometric mean of the kept members' judgements; under priorities its
+// weights are the normalised geometric mean of their weights.
+std::shared_ptr<PanelResult> readHierarchyPanel(const std::string& path, const std::string& name,
+                                                char sep, const MethodDescriptor& method,
+                                                const PanelChoice& choice,
+                                                const MemberWeights* memberWeights,
+                                                std::vector<bool>& listed);
 
 // Defined in methods/agreement.cpp: the agreement of the members that are
 // not left out (the pairs over their judgements, W and the distances over
@@ -134,6 +167,9 @@ constexpr std::size_t kFarthestShown = 5;
 // (members, left out, aggregate weights, agreement) and with members the
 // member table.
 void printPanel(std::ostream& out, const PanelResult& result, const RunContext& run, bool members);
+// The panel's block alone, as printPanel writes it after the aggregate's
+// report; a hierarchy writes it after a panel criterion's matrix.
+void printPanelBlock(std::ostream& out, const PanelResult& result, bool members);
 
 // Defined in output/panel_output.cpp.
 // The JSON document: "method", "table", "file", "alternatives", "weights"
@@ -141,9 +177,24 @@ void printPanel(std::ostream& out, const PanelResult& result, const RunContext& 
 // "consistency", "members" (one object each: "member", "weight", "weights"
 // or "not_weighed", "consistency", "distance", "left_out") and "agreement"
 // ("kendall_w", "ranked_members", "pairs", "farthest").
-void writePanelJson(std::ostream& out, const PanelResult& result, const RunContext& run);
+// With a bootstrap, "bootstrap" follows "agreement" (methods/panel_bootstrap.h).
+void writePanelJson(std::ostream& out, const PanelResult& result, const RunContext& run,
+                    const PanelBootstrap* bootstrap = nullptr);
+// Two tables, an empty line apart: the weights (writePanelWeightsCsv), then
+// the agreement (writePanelAgreementCsv).
+void writePanelCsv(std::ostream& out, const PanelResult& result);
 // "member,alternative,weight": the aggregate's rows with an empty member
 // field, then every weighed member's rows.
-void writePanelCsv(std::ostream& out, const PanelResult& result);
+void writePanelWeightsCsv(std::ostream& out, const PanelResult& result);
+// "measure,first,second,value": per pair answered, geometric_mean and
+// geometric_sd (first and second the pair's alternatives), then kendall_w
+// and ranked_members, then the distance of every member that has one,
+// farthest first (first the member).
+void writePanelAgreementCsv(std::ostream& out, const PanelResult& result);
+// "alternative,weight_2.5,weight_97.5,rank_2.5,rank_97.5": the resampled
+// percentiles of every alternative, in the panel's order; a run with
+// --bootstrap writes it after the agreement, an empty line apart.
+void writePanelBootstrapCsv(std::ostream& out, const PanelResult& result,
+                            const PanelBootstrap& bootstrap);
 
 }  // namespace pairwise

@@ -112,6 +112,10 @@ void printPanel(std::ostream& out, const PanelResult& r, const RunContext& run, 
   } else if (r.aggregateResult) {
     printPotentialMethod(out, std::get<PmResult>(*r.aggregateResult), false);
   }
+  printPanelBlock(out, r, members);
+}
+
+void printPanelBlock(std::ostream& out, const PanelResult& r, bool members) {
   const std::string method = r.groupMethod.empty() ? r.method : r.groupMethod;
   printMethodBanner(out, "PANEL (" + method + ", " + aggregationName(r.aggregation) + ")", "table",
                     r.table);

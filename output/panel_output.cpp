@@ -1,12 +1,15 @@
 // The machine-readable views of a panel: its JSON document, written in one
-// pass member after member, and its CSV table of the aggregate's and every
-// member's weights.
+// pass member after member, and its CSV tables of the aggregate's and every
+// member's weights, of the agreement and of the resampled intervals.
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "methods/panel.h"
+#include "methods/panel_bootstrap.h"
 #include "output/json_writer.h"
 #include "output/output.h"
 
@@ -54,9 +57,36 @@ void putVerdict(std::ostream& out, const HierarchyConsistency& c) {
   verdict.close();
 }
 
+// {"resamples", "seed", "drawn", "without_aggregate", "alternatives":
+// {name: {"interval" (the weight's), "rank_interval"}}}.
+void putPanelBootstrap(std::ostream& out, const PanelResult& r, const PanelBootstrap& b) {
+  Members object(out);
+  object.key("resamples") << b.resamples;
+  object.key("seed") << b.seed;
+  object.key("drawn") << b.drawn;
+  object.key("without_aggregate") << b.withoutAggregate;
+  Members alternatives(object.key("alternatives"));
+  const auto pair = [](std::ostream& o, const std::pair<double, double>& p) {
+    o << '[';
+    putNumber(o, p.first);
+    o << ',';
+    putNumber(o, p.second);
+    o << ']';
+  };
+  for (std::size_t i = 0; i < r.alternatives.size() && i < b.alternatives.size(); ++i) {
+    Members one(alternatives.key(r.alternatives[i]));
+    pair(one.key("interval"), b.alternatives[i].weight);
+    pair(one.key("rank_interval"), b.alternatives[i].rank);
+    one.close();
+  }
+  alternatives.close();
+  object.close();
+}
+
 }  // namespace
 
-void writePanelJson(std::ostream& out, const PanelResult& r, const RunContext& run) {
+void writePanelJson(std::ostream& out, const PanelResult& r, const RunContext& run,
+                    const PanelBootstrap* bootstrap) {
   Members doc(out);
   putString(doc.key("method"), run.method);
   putString(doc.key("table"), r.table);
@@ -103,11 +133,18 @@ void writePanelJson(std::ostream& out, const PanelResult& r, const RunContext& r
     far.close();
   });
   agreement.close();
+  if (bootstrap != nullptr) putPanelBootstrap(doc.key("bootstrap"), r, *bootstrap);
   doc.close();
   out << '\n';
 }
 
 void writePanelCsv(std::ostream& out, const PanelResult& r) {
+  writePanelWeightsCsv(out, r);
+  out << "\r\n";
+  writePanelAgreementCsv(out, r);
+}
+
+void writePanelWeightsCsv(std::ostream& out, const PanelResult& r) {
   out << "member,alternative,weight\r\n";
   for (std::size_t i = 0; i < r.alternatives.size(); ++i)
     out << ',' << csvField(r.alternatives[i]) << ',' << csvNumber(r.weights[i]) << "\r\n";
@@ -117,6 +154,41 @@ void writePanelCsv(std::ostream& out, const PanelResult& r) {
     for (std::size_t i = 0; i < r.alternatives.size(); ++i)
       out << name << ',' << csvField(r.alternatives[i]) << ',' << csvNumber(member.weights[i])
           << "\r\n";
+  }
+}
+
+void writePanelAgreementCsv(std::ostream& out, const PanelResult& r) {
+  out << "measure,first,second,value\r\n";
+  const PanelAgreement& a = r.agreement;
+  for (const PairAgreement& p : a.pairs) {
+    const std::string pair = csvField(r.alternatives[p.a]) + ',' + csvField(r.alternatives[p.b]);
+    out << "answered," << pair << ',' << p.answered << "\r\n";
+    out << "geometric_mean," << pair << ',' << csvNumber(p.geometricMean) << "\r\n";
+    out << "geometric_sd," << pair << ',' << csvNumber(p.geometricSd) << "\r\n";
+  }
+  out << "kendall_w,,," << csvNumber(a.kendallW) << "\r\n";
+  out << "ranked_members,,," << a.rankedMembers << "\r\n";
+  // Every member with a distance, left out or not, farthest first (ties by
+  // the members' order).
+  std::vector<std::size_t> measured;
+  for (std::size_t m = 0; m < r.members.size(); ++m)
+    if (!std::isnan(r.members[m].distance)) measured.push_back(m);
+  std::stable_sort(measured.begin(), measured.end(), [&](std::size_t x, std::size_t y) {
+    return r.members[x].distance > r.members[y].distance;
+  });
+  for (std::size_t m : measured)
+    out << "distance," << csvField(r.members[m].name) << ",," << csvNumber(r.members[m].distance)
+        << "\r\n";
+}
+
+void writePanelBootstrapCsv(std::ostream& out, const PanelResult& r, const PanelBootstrap& b) {
+  out << "alternative,weight_2.5,weight_97.5,rank_2.5,rank_97.5\r\n";
+  for (std::size_t i = 0; i < r.alternatives.size() && i < b.alternatives.size(); ++i) {
+    const PanelInterval& a = b.alternatives[i];
+    out << csvField(r.alternatives[i]);
+    for (double x : {a.weight.first, a.weight.second, a.rank.first, a.rank.second})
+      out << ',' << csvNumber(x);
+    out << "\r\n";
   }
 }
 

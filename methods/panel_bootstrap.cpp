@@ -1,0 +1,155 @@
+// How sure a panel's aggregate is: the members who were aggregated drawn
+// with replacement, as many as they are, and each resample aggregated as the
+// panel was. A member drawn k times counts k times, with its own member
+// weight each time; members left out as inconsistent are never drawn. A
+// resample whose aggregate the method refuses (a pair that none of its
+// members answered can leave the aggregate matrix unlinked) has no weights
+// and is counted apart.
+#include "methods/panel_bootstrap.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <numeric>
+#include <random>
+#include <thread>
+
+#include "methods/bootstrap.h"
+
+namespace pairwise {
+
+namespace {
+
+// Two weights closer than this, relative to the larger, share a rank: the
+// same judgements reach the same weights along different rounding paths.
+constexpr double kTieTolerance = 1e-12;
+
+// One resample's panel and its members' results, reused from resample to
+// resample of one thread.
+struct Resample {
+  Panel panel;
+  PanelResult result;
+};
+
+}  // namespace
+
+std::vector<double> panelRanks(const std::vector<double>& weights) {
+  const std::size_t n = weights.size();
+  std::vector<double> rank(n, kUnknown);
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::isfinite(weights[i])) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return weights[a] > weights[b]; });
+  for (std::size_t r = 0; r < order.size(); ++r) {
+    const std::size_t i = order[r];
+    const bool tied = r > 0 && weights[order[r - 1]] - weights[i] <=
+                                   kTieTolerance * std::fabs(weights[order[r - 1]]);
+    rank[i] = tied ? rank[order[r - 1]] : static_cast<double>(r + 1);
+  }
+  return rank;
+}
+
+PanelBootstrap bootstrapPanel(const Panel& panel, const PanelResult& result,
+                              const MethodDescriptor& method, int resamples, std::uint64_t seed,
+                              const Progress& progress) {
+  PanelBootstrap out;
+  out.resamples = resamples;
+  out.seed = seed;
+  std::vector<std::size_t> kept;
+  for (std::size_t m = 0; m < result.members.size(); ++m)
+    if (!result.members[m].leftOut) kept.push_back(m);
+  const std::size_t k = kept.size(), n = panel.alternatives.size(), pairs = panel.pairCount();
+  out.drawn = k;
+  const auto rows = static_cast<std::size_t>(resamples);
+  std::vector<double> weight(rows * n, kUnknown), rank(rows * n, kUnknown);
+  std::vector<char> aggregated(rows, 0);
+
+  // Resample s draws from its own generator, seeded from the seed and s, so
+  // the bytes do not depend on how the resamples are shared out.
+  auto resample = [&](int s, Resample& sample) {
+    std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
+                           static_cast<std::uint32_t>(s)};
+    std::mt19937_64 rng(sequence);
+    Panel& p = sample.panel;
+    PanelResult& r = sample.result;
+    for (std::size_t d = 0; d < k; ++d) {
+      const std::size_t m = kept[static_cast<std::size_t>(rng() % k)];
+      p.members[d] = panel.members[m];
+      p.memberWeights[d] = panel.memberWeights[m];
+      std::copy_n(panel.judgementsOf(m), pairs,
+                  p.judgements.begin() + static_cast<std::ptrdiff_t>(d * pairs));
+      r.members[d] = result.members[m];
+    }
+    try {
+      aggregatePanel(p, r, method, Progress());
+    } catch (const Refusal&) {
+      return;  // no aggregate: the row stays NaN
+    }
+    const std::vector<double> ranks = panelRanks(r.weights);
+    const std::size_t row = static_cast<std::size_t>(s) * n;
+    for (std::size_t i = 0; i < n && i < r.weights.size(); ++i) {
+      weight[row + i] = r.weights[i];
+      rank[row + i] = ranks[i];
+    }
+    aggregated[static_cast<std::size_t>(s)] = 1;
+  };
+
+  std::atomic<int> next{0};
+  std::atomic<int> done{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  // The calling thread reports the progress between its resamples.
+  auto work = [&](bool report) {
+    try {
+      Resample sample;
+      sample.panel.table = panel.table;
+      sample.panel.alternatives = panel.alternatives;
+      sample.panel.members.resize(k);
+      sample.panel.memberWeights.resize(k);
+      sample.panel.judgements.resize(k * pairs);
+      sample.result.method = result.method;
+      sample.result.groupMethod = result.groupMethod;
+      sample.result.aggregation = result.aggregation;
+      sample.result.table = result.table;
+      sample.result.alternatives = result.alternatives;
+      sample.result.members.resize(k);
+      for (int s = next++; s < resamples; s = next++) {
+        if (report)
+          progress.report("bootstrap resamples", static_cast<std::uint64_t>(done.load()),
+                          static_cast<std::uint64_t>(resamples));
+        resample(s, sample);
+        ++done;
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failureLock);
+      if (!failure) failure = std::current_exception();
+      next = resamples;  // the other thread stops at its next resample
+    }
+  };
+  const unsigned threads = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, false);
+  work(true);
+  for (std::thread& t : pool) t.join();
+  progress.finished();
+  if (failure) std::rethrow_exception(failure);
+
+  out.withoutAggregate =
+      static_cast<int>(std::count(aggregated.begin(), aggregated.end(), static_cast<char>(0)));
+  out.alternatives.resize(n);
+  std::vector<double> ws(rows), rs(rows);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t s = 0; s < rows; ++s) {
+      ws[s] = weight[s * n + i];
+      rs[s] = rank[s * n + i];
+    }
+    out.alternatives[i].weight = {quantile(ws, 0.025), quantile(ws, 0.975)};
+    out.alternatives[i].rank = {quantile(rs, 0.025), quantile(rs, 0.975)};
+  }
+  return out;
+}
+
+}  // namespace pairwise
