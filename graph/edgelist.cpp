@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include <iterator>
+
 #include "graph/graph.h"
+#include "util/name_order.h"
 
 namespace pairwise {
 
@@ -128,13 +131,19 @@ void Edgelist::reload_df() { reload_df(df_); }
 void Edgelist::addNodes(std::vector<std::string> names) {
   vnames.reserve(vnames.size() + names.size());
   idxnodes.reserve(idxnodes.size() + names.size());
+  std::vector<int> positions(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     const int idx = static_cast<int>(i);
     vnames.push_back(names[i]);
     idxnodes.push_back(idx);
     nodeName.insert_or_assign(nodeName.end(), idx, names[i]);
-    nodeIdx.insert_or_assign(names[i], idx);
+    positions[i] = idx;
   }
+  // In name order, so that each entry goes in next to the last; of equal
+  // names the last wins, as entering them in index order would have it.
+  auto at = nodeIdx.end();
+  for (int idx : orderByName(names, std::move(positions)))
+    at = std::next(nodeIdx.insert_or_assign(at, names[static_cast<std::size_t>(idx)], idx));
   Nnum = names.size();
 }
 

@@ -420,9 +420,16 @@ class Flow : public Edgelist {
   void makeFlow();
   void testInput();
 
+  // Per node: its place among the nodes in name order, as setTopology found
+  // the names (-1 for a node it did not list).
+  const std::vector<int>& nameRank() const { return nameRank_; }
+
   // Defined in solver/dispatch.cpp.
   void solve(bool useLaplace);
   void solve_laplace(int c);  // dense or sparse (solver/sparse_laplace.cpp) by size
+  // Enters phi[i] as the potential of nodes[i] (ascending nodes of component
+  // c) into potential[] and, under the node's name, componentPotential[c].
+  void enterPotentials(int c, const std::vector<int>& nodes, const std::vector<double>& phi);
 
   // Defined in solver/laplace.cpp.
   void solve_complete(int c);
@@ -491,6 +498,7 @@ class Flow : public Edgelist {
 
  private:
   FlowStructure structure_;
+  std::vector<int> nameRank_;
 };
 
 }  // namespace pairwise

@@ -12,9 +12,9 @@
 #include <functional>
 #include <limits>
 #include <ostream>
-#include <queue>
 #include <sstream>
 
+#include "graph/descending_queue.h"
 #include "graph/graph.h"
 
 namespace pairwise {
@@ -24,9 +24,10 @@ namespace pairwise {
 
 // The forest the passes grow, found without them: an edge is taken at the
 // first point of the scan order (pass ascending, index descending) after one
-// of its ends joined the tree, so an event queue over the edges of the nodes
-// as they join gives the same tree edges, chords and their order in
-// O(E log E), where the passes take a scan of every remaining edge per tree.
+// of its ends joined the tree, so queues of the edges of the nodes as they
+// join, one for this pass and one for the next, give the same tree edges,
+// chords and their order in near-linear time, where the passes take a scan of
+// every remaining edge per tree.
 int FlowStructure::growForest() {
   forgetForest();
   const std::size_t edges = heads_.size();
@@ -54,22 +55,19 @@ int FlowStructure::growForest() {
   // An edge's first event is its earliest: a later join meets it in the same
   // pass or after, so every edge is queued once.
   std::vector<char> queued(edges, 0);
-  // (pass, edge) as one key, the earlier pass first and within a pass the
-  // higher index: pass in the high half, the complement of the edge below.
-  auto key = [](std::uint64_t pass, int e) {
-    return pass << 32 | (0xFFFFFFFFu - static_cast<std::uint32_t>(e));
-  };
-  std::priority_queue<std::uint64_t, std::vector<std::uint64_t>, std::greater<std::uint64_t>> queue;
-  // A node that joins at (pass, position) meets its edges below that
-  // position later in the same pass, the others in the next one.
-  auto join = [&](int node, std::uint64_t pass, int position) {
+  // The edges met in this pass, taken from the highest index down, and those
+  // met in the next one.
+  DescendingQueue thisPass(edges), nextPass(edges);
+  // A node that joins at position meets its edges below that position later
+  // in the same pass, the others in the next one.
+  auto join = [&](int node, int position) {
     const auto v = static_cast<std::size_t>(node);
     for (std::size_t i = start[v]; i < start[v + 1]; ++i) {
       const int f = incident[i];
       char& q = queued[static_cast<std::size_t>(f)];
       if (q) continue;
       q = 1;
-      queue.push(key(f < position ? pass : pass + 1, f));
+      (f < position ? thisPass : nextPass).insert(static_cast<std::size_t>(f));
     }
   };
   int k = 0;
@@ -82,13 +80,14 @@ int FlowStructure::growForest() {
     const int root = tails_[top - 1];
     roots_.push_back(root);
     treeOf_[static_cast<std::size_t>(root)] = k;
-    join(root, 1, std::numeric_limits<int>::max());
-    while (!queue.empty()) {
-      const std::uint64_t top = queue.top();
-      queue.pop();
-      const std::uint64_t pass = top >> 32;
-      const int e = static_cast<int>(0xFFFFFFFFu - static_cast<std::uint32_t>(top));
-      const auto edge = static_cast<std::size_t>(e);
+    join(root, std::numeric_limits<int>::max());
+    for (;;) {
+      if (thisPass.empty()) {
+        if (nextPass.empty()) break;
+        std::swap(thisPass, nextPass);
+      }
+      const auto edge = thisPass.popLargest();
+      const int e = static_cast<int>(edge);
       taken[edge] = 1;
       const bool headIn = treeOf_[static_cast<std::size_t>(heads_[edge])] == k;
       const bool tailIn = treeOf_[static_cast<std::size_t>(tails_[edge])] == k;
@@ -99,7 +98,7 @@ int FlowStructure::growForest() {
       const int joined = headIn ? tails_[edge] : heads_[edge];
       treeOf_[static_cast<std::size_t>(joined)] = k;
       treeEdges_.items.push_back(e);
-      join(joined, pass, e);
+      join(joined, e);
     }
     treeEdges_.closeSpan();
     chords_.closeSpan();

@@ -3,7 +3,10 @@
 // the spanning trees.
 #include <ostream>
 
+#include <iterator>
+
 #include "graph/graph.h"
+#include "util/name_order.h"
 
 namespace pairwise {
 
@@ -173,9 +176,17 @@ void Flow::setTopology() {
   for (std::size_t v = 0; v < balance.size(); ++v)
     if (balance[v].touched)
       flowDiff.emplace_hint(flowDiff.end(), static_cast<int>(v), balance[v].sum);
-  for (int i : idxnodes) {
-    vertexName.insert_or_assign(vertexName.end(), i, vnames[i]);
-    vertexIdx.insert_or_assign(vnames[i], i);
+  for (int i : idxnodes) vertexName.insert_or_assign(vertexName.end(), i, vnames[i]);
+  // In name order, so that each entry goes in next to the last (of equal
+  // names the last wins, as in index order); the rank in that order lets the
+  // solver fill its name-keyed maps the same way.
+  const std::vector<int> order = orderByName(vnames, idxnodes);
+  nameRank_.assign(vnames.size(), -1);
+  auto at = vertexIdx.end();
+  for (std::size_t r = 0; r < order.size(); ++r) {
+    const int i = order[r];
+    nameRank_[static_cast<std::size_t>(i)] = static_cast<int>(r);
+    at = std::next(vertexIdx.insert_or_assign(at, vnames[static_cast<std::size_t>(i)], i));
   }
   flowFlags["topology"] = true;
 }

@@ -2,6 +2,10 @@
 // closed form (complete after aggregation), through its Laplace system, or
 // in the cycle space; then the potentials are collected and weighted. The
 // Laplace system of a large component is solved sparse, of a small one dense.
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "solver/solver.h"
 
 namespace pairwise {
@@ -42,15 +46,41 @@ void Flow::solve_laplace(int c) {
     x = solveLaplaceEq();
   }
   // The i-th solution entry belongs to the i-th node in ascending order.
-  std::map<std::string, double> byName;
   const auto n = std::min(static_cast<std::size_t>(x.size()), nodes.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const double phi = x(static_cast<Eigen::Index>(i));
-    byName[vertexName[nodes[i]]] = phi;
-    potential[nodes[i]] = phi;
+  enterPotentials(c, std::vector<int>(nodes.begin(), nodes.begin() + static_cast<long>(n)),
+                  std::vector<double>(x.data(), x.data() + n));
+  inconsistencyIndex[c] = setInconsistencyIndex(c);
+}
+
+// Both maps are filled in their own key order, each entry next to the last,
+// in place of a search per node (of a million, the names' search dominates).
+void Flow::enterPotentials(int c, const std::vector<int>& nodes, const std::vector<double>& phi) {
+  auto atNode = nodes.empty() ? potential.end() : potential.lower_bound(nodes.front());
+  for (std::size_t i = 0; i < nodes.size(); ++i)
+    atNode = std::next(potential.insert_or_assign(atNode, nodes[i], phi[i]));
+  // By name: in name order when setTopology ranked every node (of equal
+  // names the one it listed last wins), else in index order.
+  const std::vector<int>& rank = nameRank();
+  std::vector<std::pair<int, std::size_t>> order(nodes.size());
+  bool ranked = true;
+  for (std::size_t i = 0; i < nodes.size() && ranked; ++i) {
+    const auto node = static_cast<std::size_t>(nodes[i]);
+    ranked = node < rank.size() && rank[node] >= 0;
+    if (ranked) order[i] = {rank[node], i};
+  }
+  std::map<std::string, double> byName;
+  if (ranked) {
+    // The names looked up in node order, where the searches stay near.
+    std::vector<const std::string*> names(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) names[i] = &vertexName[nodes[i]];
+    std::sort(order.begin(), order.end());
+    auto atName = byName.end();
+    for (const auto& [r, i] : order)
+      atName = std::next(byName.insert_or_assign(atName, *names[i], phi[i]));
+  } else {
+    for (std::size_t i = 0; i < nodes.size(); ++i) byName[vertexName[nodes[i]]] = phi[i];
   }
   componentPotential[c] = std::move(byName);
-  inconsistencyIndex[c] = setInconsistencyIndex(c);
 }
 
 }  // namespace pairwise

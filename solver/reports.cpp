@@ -1,5 +1,6 @@
 // Potential and weight reports: one block per solved component, each closed
 // by its inconsistency lines; plus the vertex and inconsistency listings.
+#include <iterator>
 #include <ostream>
 
 #include "solver/solver.h"
@@ -27,9 +28,13 @@ void Flow::printPotential(std::ostream& out, std::string title, bool sorted, boo
   if (!title.empty()) out << title << std::endl;
   std::map<int, std::map<std::string, double>> blocks;
   for (const auto& [c, potentials] : componentPotential) {
+    // Labels follow their names' order but for names with bytes below '(':
+    // each goes in next to the last, or is searched for where it does not.
     std::map<std::string, double>& block = blocks[c];
+    auto at = block.end();
     for (const auto& [name, value] : potentials)
-      block[name + "(" + std::to_string(vertexIdx[name]) + ")"] = value;
+      at = std::next(
+          block.insert_or_assign(at, name + "(" + std::to_string(vertexIdx[name]) + ")", value));
   }
   for (auto& [c, block] : blocks) {
     const std::string header = blockHeader(c, "X");
@@ -49,7 +54,9 @@ void Flow::printWeight(std::ostream& out, std::string title, bool sorted, bool /
   std::map<int, std::map<std::string, double>> blocks;
   for (const auto& [c, weights] : componentWeight) {
     std::map<std::string, double>& block = blocks[c];
-    for (const auto& [name, value] : weights) block[weightLabel(name)] = value;
+    auto at = block.end();
+    for (const auto& [name, value] : weights)
+      at = std::next(block.insert_or_assign(at, weightLabel(name), value));
   }
   for (const auto& [c, block] : blocks) {
     const std::string header = blockHeader(c, "W");

@@ -1,6 +1,8 @@
 // Potentials to weights: base^potential normalised per component, and the
 // mean-removal and vector-to-map helpers.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "solver/solver.h"
@@ -20,11 +22,16 @@ void Flow::makeWeight() {
     for (auto& entry : w) entry.second = entry.second / sum;
     componentWeight[c] = std::move(w);
   }
-  for (const auto& [c, weights] : componentWeight) {
-    for (const auto& [name, w] : weights) {
-      weight[vertexIdx[name]] = w;
-    }
-  }
+  // The names are looked up in name order, where the searches stay near;
+  // the weights go in by node, each next to the last, in place of a search
+  // per node in name order.
+  std::vector<std::pair<int, double>> byNode;
+  for (const auto& [c, weights] : componentWeight)
+    for (const auto& [name, w] : weights) byNode.emplace_back(vertexIdx[name], w);
+  std::stable_sort(byNode.begin(), byNode.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto at = byNode.empty() ? weight.end() : weight.lower_bound(byNode.front().first);
+  for (const auto& [node, w] : byNode) at = std::next(weight.insert_or_assign(at, node, w));
 }
 
 namespace {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <list>
 #include <random>
+#include <set>
 #include <string>
 
+#include "graph/descending_queue.h"
 #include "graph/graph.h"
 #include "test_util.h"
 
@@ -140,12 +143,14 @@ TEST(SpanningForest, SetSpanningTreeRemovesWhatItTakesAndSaysWhetherEdgesRemain)
 // The forest grown at once equals the one the passes over the remaining
 // edges grow tree by tree: the same roots, tree edges and chords in the same
 // order, on multigraphs with parallel edges, loops, several components and
-// edges listed in any order (a shuffled chain needs many passes).
+// edges listed in any order (a shuffled chain needs many passes); the last
+// rounds have thousands of edges, more than one word of queued edges.
 TEST(SpanningForest, GrownAtOnceAsThePassesGrowIt) {
   std::mt19937 rng(11);
-  for (int round = 0; round < 300; ++round) {
-    const int nodes = 2 + static_cast<int>(rng() % 30);
-    const int edges = 1 + static_cast<int>(rng() % 60);
+  for (int round = 0; round < 306; ++round) {
+    const int scale = round < 300 ? 1 : 100;
+    const int nodes = 2 + static_cast<int>(rng() % (30 * scale));
+    const int edges = 1 + static_cast<int>(rng() % (60 * scale));
     std::vector<int> heads, tails;
     const bool chain = round % 3 == 0;
     for (int e = 0; e < edges; ++e) {
@@ -180,6 +185,33 @@ TEST(SpanningForest, GrownAtOnceAsThePassesGrowIt) {
       EXPECT_EQ(std::vector<int>(atOnce.chords()[tree]), std::vector<int>(byPasses.chords()[tree]))
           << round << " tree " << tree;
     }
+  }
+}
+
+// The queue of a pass hands out its members from the largest down, across
+// word and summary boundaries, whatever the order they came in.
+TEST(DescendingQueueTest, HandsOutTheLargestMemberFirst) {
+  std::mt19937 rng(5);
+  for (const std::size_t size : {1, 63, 64, 65, 4096, 4097, 300000}) {
+    DescendingQueue queue(size);
+    std::set<std::size_t> members;
+    EXPECT_TRUE(queue.empty());
+    for (int step = 0; step < 5000; ++step) {
+      if (rng() % 3 != 0 || members.empty()) {
+        const std::size_t i = rng() % size;
+        queue.insert(i);
+        members.insert(i);
+      } else {
+        ASSERT_EQ(queue.popLargest(), *members.rbegin()) << size;
+        members.erase(std::prev(members.end()));
+      }
+      ASSERT_EQ(queue.empty(), members.empty()) << size;
+    }
+    while (!members.empty()) {
+      ASSERT_EQ(queue.popLargest(), *members.rbegin()) << size;
+      members.erase(std::prev(members.end()));
+    }
+    EXPECT_TRUE(queue.empty()) << size;
   }
 }
 
