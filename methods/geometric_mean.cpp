@@ -2,6 +2,7 @@
 // Crawford's squared log deviance (Crawford and Williams 1985).
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <vector>
 
@@ -24,7 +25,14 @@ GmmResult solveGmm(const Rmatrix& matrix) {
   for (int i = 0; i < n; ++i) {
     double product = 1.0;
     for (int j = 0; j < m; ++j) product *= matrix.data[i][j];
-    const double g = std::pow(product, 1.0 / static_cast<double>(m));
+    double g = std::pow(product, 1.0 / static_cast<double>(m));
+    // A long row's product can leave the range of a double (a thousand
+    // entries of 2 already do): its mean logarithm stays in it.
+    if (!std::isfinite(product) || product < std::numeric_limits<double>::min()) {
+      double logSum = 0.0;
+      for (int j = 0; j < m; ++j) logSum += std::log(matrix.data[i][j]);
+      g = std::exp(logSum / static_cast<double>(m));
+    }
     result.weights[static_cast<std::size_t>(i)] = g;
     sum += g;
   }

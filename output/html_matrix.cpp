@@ -173,10 +173,11 @@ HierarchyConsistency componentVerdict(const PmComponent& component) {
   return verdict;
 }
 
-// A large result: the first kHtmlShown and the last kHtmlTail by weight as
-// bars (with the bootstrap's intervals), the size of the rest, and the
-// components in a table.
-void rankedSection(std::ostream& out, const PmResult& pm, const BootstrapResult* bootstrap) {
+// A large result: the first kHtmlShown and, for a comparison list, the last
+// kHtmlTail by weight as bars (with the bootstrap's intervals), the size of
+// the rest, and the components in a table.
+void rankedSection(std::ostream& out, const PmResult& pm, const BootstrapResult* bootstrap,
+                   bool list) {
   std::map<std::string, const BootstrapInterval*> intervals;
   if (bootstrap != nullptr)
     for (const BootstrapInterval& interval : bootstrap->alternatives)
@@ -184,7 +185,7 @@ void rankedSection(std::ostream& out, const PmResult& pm, const BootstrapResult*
   const std::vector<std::size_t> order = html::byWeight(pm.weights);
   const std::size_t count = order.size();
   const std::size_t head = std::min(count, kHtmlShown);
-  const std::size_t tail = count > kHtmlShown + kHtmlTail ? kHtmlTail : count - head;
+  const std::size_t tail = !list ? 0 : count > kHtmlShown + kHtmlTail ? kHtmlTail : count - head;
   const auto part = [&](const std::string& id, const std::string& title, std::size_t from,
                         std::size_t to) {
     std::vector<html::Bar> bars;
@@ -253,7 +254,7 @@ void rankedSection(std::ostream& out, const PmResult& pm, const BootstrapResult*
 
 void pmPage(std::ostream& out, const PmResult& pm, const RunContext& run) {
   if (pm.alternatives.size() > kHtmlShown || run.matrix == nullptr) {
-    rankedSection(out, pm, run.bootstrap);
+    rankedSection(out, pm, run.bootstrap, run.matrix == nullptr);
   } else {
     for (const PmComponent& component : pm.components) {
       const std::string title = "Component " + std::to_string(component.number);

@@ -106,6 +106,27 @@ double textWidth(const std::string& text) {
   return width;
 }
 
+// A name as it fits left of a chart: cut at a character's start with an
+// ellipsis where it would run past the chart's left edge. The whole name
+// stays in the table under the chart.
+std::string fittedLabel(const std::string& name) {
+  constexpr double kRoom = kLabelWidth - 12;
+  if (textWidth(name) <= kRoom) return name;
+  std::size_t end = 0;
+  double width = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if ((c & 0xC0) == 0x80) continue;
+    const double w = (c >= '0' && c <= '9') || c == '.' || c == ' ' ? 7 : 8;
+    if (width + w > kRoom - 8) break;  // room for the ellipsis
+    width += w;
+    end = i + 1;
+    while (end < name.size() && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) ++end;
+  }
+  while (end > 0 && name[end - 1] == ' ') --end;
+  return name.substr(0, end) + "\xE2\x80\xA6";
+}
+
 // A box of a chart, in user units.
 struct Box {
   double x0, y0, x1, y1;
@@ -235,10 +256,11 @@ void barChart(std::ostream& out, const std::string& id, const std::string& title
     const double y = kTop + kRow * static_cast<double>(b);
     const double width = std::isfinite(bar.value) ? kPlotWidth * std::max(bar.value, 0.0) / top : 0;
     out << "<g><text x=\"" << at(kLabelWidth - 6) << "\" y=\"" << at(y + 11)
-        << "\" text-anchor=\"end\">" << escape(bar.label) << "</text><rect class=\"bar\" x=\""
-        << at(kLabelWidth) << "\" y=\"" << at(y) << "\" width=\"" << at(width) << "\" height=\""
-        << at(kBarHeight) << "\" fill=\"#999\"><title>" << escape(bar.label) << ": "
-        << number(bar.value) << "</title></rect>";
+        << "\" text-anchor=\"end\">" << escape(fittedLabel(bar.label))
+        << "</text><rect class=\"bar\" x=\"" << at(kLabelWidth) << "\" y=\"" << at(y)
+        << "\" width=\"" << at(width) << "\" height=\"" << at(kBarHeight)
+        << "\" fill=\"#999\"><title>" << escape(bar.label) << ": " << number(bar.value)
+        << "</title></rect>";
     if (bar.interval && std::isfinite(bar.low) && std::isfinite(bar.high)) {
       const double x1 = kLabelWidth + kPlotWidth * std::max(bar.low, 0.0) / top;
       const double x2 = kLabelWidth + kPlotWidth * std::max(bar.high, 0.0) / top;
@@ -276,7 +298,7 @@ void stackedBarChart(std::ostream& out, const std::string& id, const std::string
   for (std::size_t b = 0; b < labels.size(); ++b) {
     const double y = kTop + kRow * static_cast<double>(b);
     out << "<g><text x=\"" << at(kLabelWidth - 6) << "\" y=\"" << at(y + 11)
-        << "\" text-anchor=\"end\">" << escape(labels[b]) << "</text>";
+        << "\" text-anchor=\"end\">" << escape(fittedLabel(labels[b])) << "</text>";
     double x = kLabelWidth, sum = 0;
     for (std::size_t k = 0; k < parts[b].size(); ++k) {
       const double width = kPlotWidth * std::max(parts[b][k], 0.0) / top;
@@ -467,9 +489,9 @@ void dotChart(std::ostream& out, const std::string& id, const std::string& title
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const double y = kTop + kRow * static_cast<double>(r) + kBarHeight / 2;
     out << "<g><text x=\"" << at(kLabelWidth - 6) << "\" y=\"" << at(y + 4)
-        << "\" text-anchor=\"end\">" << escape(rows[r]) << "</text><line class=\"guide\" x1=\""
-        << at(kLabelWidth) << "\" y1=\"" << at(y) << "\" x2=\"" << at(kLabelWidth + kPlotWidth)
-        << "\" y2=\"" << at(y) << "\"/>";
+        << "\" text-anchor=\"end\">" << escape(fittedLabel(rows[r]))
+        << "</text><line class=\"guide\" x1=\"" << at(kLabelWidth) << "\" y1=\"" << at(y)
+        << "\" x2=\"" << at(kLabelWidth + kPlotWidth) << "\" y2=\"" << at(y) << "\"/>";
     for (double x : dots[r])
       if (std::isfinite(x))
         out << "<circle class=\"member\" cx=\"" << at(kLabelWidth + kPlotWidth * x / top)

@@ -278,3 +278,20 @@ TEST(TableLimits, NoLimitOrVerdictBeyondTheTables) {
   EXPECT_EQ(four.components[0].critical05Deg, 5.32);
   EXPECT_EQ(four.components[0].critical10Deg, 7.65);
 }
+
+// A consistent matrix of order 1000, M(i,j) = (i+1)/(j+1): the rows'
+// products leave the range of a double (the first is 1/1000!, the last
+// 1000^1000/1000!), the geometric means stay in it, and the weights are
+// (i+1)/500500 exactly.
+TEST(GmmMethod, LongRowsWhoseProductsLeaveTheRangeOfADouble) {
+  const int n = 1000;
+  std::vector<std::vector<double>> m(n, std::vector<double>(n));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) m[i][j] = (i + 1.0) / (j + 1.0);
+  const GmmResult result = solveGmm(matrixOf(m));
+  ASSERT_EQ(result.weights.size(), 1000u);
+  for (int i : {0, 1, 499, 998, 999})
+    EXPECT_NEAR(result.weights[static_cast<std::size_t>(i)] / ((i + 1.0) / 500500.0), 1.0, 1e-12)
+        << i;
+  EXPECT_NEAR(result.s2, 0.0, 1e-20);
+}
