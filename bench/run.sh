@@ -291,3 +291,19 @@ for method in GMM EVM; do
   read -r t m < <(measure "$bin" -f bench/data/panels100x100/goal.csv -m $method --hierarchy)
   echo "| hierarchy of 100 panels x 100 | -m $method --hierarchy | $t | $m |"
 done
+
+# HTML reports of large inputs (target: the page of a 1000 x 1000 matrix
+# under 1 MB).
+echo
+echo "HTML reports (target: a 1000 x 1000 matrix's page under 1 MB)"
+echo
+echo "| input | method | pairwise s | page bytes | under 1 MB |"
+echo "|---|---|---|---|---|"
+for method in EVM GMM PM; do
+  read -r t m < <(measure "$bin" -f bench/data/complete1000.csv -m $method --format html)
+  bytes=$("$bin" -f bench/data/complete1000.csv -m $method --format html | wc -c)
+  echo "| complete 1000 | $method | $t | $bytes | $([ "$bytes" -lt 1000000 ] && echo yes || echo no) |"
+done
+read -r t m < <(measure "$bin" -f bench/data/pairs100000_1000000.csv -m PM --pairs --format html)
+bytes=$("$bin" -f bench/data/pairs100000_1000000.csv -m PM --pairs --format html | wc -c)
+echo "| list 100,000 / 1,000,000 | PM --pairs | $t | $bytes | $([ "$bytes" -lt 1000000 ] && echo yes || echo no) |"
