@@ -1,12 +1,16 @@
 // Comparison lists: one judgement "A<sep>B<sep>r" per line, read into a flow
 // and solved by the potential method.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
-#include <functional>
 #include <limits>
 #include <sstream>
 #include <string_view>
+
+#include <sys/mman.h>
 
 #include "methods/methods.h"
 #include "table/line_reader.h"
@@ -16,6 +20,27 @@ namespace pairwise {
 namespace {
 
 const char kNameBlanks[] = " \t";
+
+// Asks the kernel to back the bytes with huge pages where it can: the name
+// index's slots are hit at random, and the edge lists are filled once, so
+// that fewer pages mean fewer TLB misses and fewer page faults. Only a hint.
+void adviseHugePages(const void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
+  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+template <typename T>
+void reserveHuge(std::vector<T>& v, std::size_t n) {
+  v.reserve(n);
+  adviseHugePages(v.data(), v.capacity() * sizeof(T));
+}
 
 // The cells of a line split at sep, as views into it, the first five kept;
 // returns their count. A trailing sep adds no empty cell, as in the table
@@ -40,13 +65,60 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(kNameBlanks) - first + 1);
 }
 
-// A cell's number as readNumberCell reads it. A plain decimal number is read
-// here without a copy (from_chars rounds as strtod does); anything else, and
-// what from_chars cannot read or strtod would call out of range, goes
-// through readNumberCell.
+// The characters of a plain decimal number, the only ones the quick path
+// of numberOf reads.
+struct DecimalChars {
+  bool in[256] = {};
+  constexpr DecimalChars() {
+    for (const char c : std::string_view("0123456789.eE-"))
+      in[static_cast<unsigned char>(c)] = true;
+  }
+};
+constexpr DecimalChars kDecimalChars;
+
+bool plainDecimal(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text)
+    if (!kDecimalChars.in[static_cast<unsigned char>(c)]) return false;
+  return true;
+}
+
+// Digits with at most one point, up to 15 digits and at least one: the
+// digits as an integer m below 2^53 and the digits after the point k, so
+// that the number is m / 10^k, both exact doubles, and the one division
+// rounds as strtod does. False for anything else.
+bool shortDecimal(std::string_view text, double& value) {
+  if (text.empty() || text.size() > 16) return false;
+  std::uint64_t digits = 0;
+  std::size_t point = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits = 10 * digits + static_cast<std::uint64_t>(c - '0');
+    } else if (c == '.' && point == text.size()) {
+      point = i;
+    } else {
+      return false;
+    }
+  }
+  const std::size_t count = text.size() - (point < text.size() ? 1 : 0);
+  if (count == 0 || count > 15) return false;
+  static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const std::size_t after = point < text.size() ? text.size() - point - 1 : 0;
+  value = static_cast<double>(digits) / kPowers[after];
+  return true;
+}
+
+// A cell's number as readNumberCell reads it. A short decimal is read here
+// directly, any other plain decimal number without a copy (from_chars rounds
+// as strtod does); anything else, and what from_chars cannot read or strtod
+// would call out of range, goes through readNumberCell.
 double numberOf(std::string_view cell, int physicalLine, std::size_t position) {
   const std::string_view text = trimmed(cell);
-  if (!text.empty() && text.find_first_not_of("0123456789.eE-") == std::string_view::npos) {
+  double quick = 0.0;
+  if (shortDecimal(text, quick)) return quick;
+  if (plainDecimal(text)) {
     double value = 0.0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
     if (r.ec == std::errc() && r.ptr == text.data() + text.size() &&
@@ -56,35 +128,196 @@ double numberOf(std::string_view cell, int physicalLine, std::size_t position) {
   return readNumberCell(std::string(cell), physicalLine, position);
 }
 
+// A name's hash, and its first eight bytes (zero-padded) as one word. The
+// bytes go in eight at a time, each word mixed in by a multiplication, and
+// a final avalanche spreads them over all bits; for names of up to eight
+// bytes the hash is a one-to-one function of the word and the length.
+struct NameKey {
+  std::uint64_t hash;
+  std::uint64_t prefix;
+};
+
+constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ULL;
+
+std::uint64_t avalanche(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDULL;
+  h ^= h >> 33;
+  h *= 0xC4CEB9FE1A85EC53ULL;
+  h ^= h >> 33;
+  return h;
+}
+
+NameKey keyOf(std::string_view name) {
+  const char* p = name.data();
+  const std::size_t n = name.size();
+  std::uint64_t word = 0;
+  std::uint64_t h = kMultiplier * (n + 1);
+  if (n <= 8) {
+    std::memcpy(&word, p, n);
+    return {avalanche(h ^ word), word};
+  }
+  std::memcpy(&word, p, 8);
+  const std::uint64_t prefix = word;
+  std::size_t i = 8;
+  for (;;) {
+    h = (h ^ word) * kMultiplier;
+    h ^= h >> 29;
+    if (i + 8 > n) break;
+    std::memcpy(&word, p + i, 8);
+    i += 8;
+  }
+  word = 0;
+  std::memcpy(&word, p + i, n - i);
+  return {avalanche(h ^ word), prefix};
+}
+
 // Names to node numbers in order of first appearance: an open-addressing
-// table over the names, looked up by view so that a known name costs no copy.
+// table over the names, looked up by view so that a known name costs no
+// copy. A slot keeps, beside its node, a tag (24 bits of the hash and the
+// length up to 255) and the first eight bytes of the name, so that a probe
+// passes over other names without touching their strings and recognises a
+// name of up to eight bytes from the slot alone. The caller computes a
+// name's key first and may prefetch its slot, so that the cache misses of
+// several lookups overlap.
 class NameIndex {
  public:
-  int nodeOf(std::string_view name) {
+  void prefetch(const NameKey& key) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[key.hash & (slots_.size() - 1)]);
+  }
+
+  int nodeOf(std::string_view name, const NameKey& key) {
     if (2 * (names.size() + 1) > slots_.size()) grow();
-    std::size_t at = std::hash<std::string_view>()(name) & (slots_.size() - 1);
-    for (;; at = (at + 1) & (slots_.size() - 1)) {
-      const int node = slots_[at];
-      if (node < 0) break;
-      if (names[static_cast<std::size_t>(node)] == name) return node;
+    const std::uint32_t tag = tagOf(key.hash, name.size());
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = key.hash & mask;
+    for (;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.node < 0) break;
+      if (slot.tag == tag && slot.prefix == key.prefix &&
+          (name.size() <= 8 || names[static_cast<std::size_t>(slot.node)] == name))
+        return slot.node;
     }
-    slots_[at] = static_cast<int>(names.size());
+    const int node = static_cast<int>(names.size());
+    slots_[at] = Slot{key.prefix, tag, node};
     names.emplace_back(name);
-    return slots_[at];
+    return node;
   }
   std::vector<std::string> names;
 
  private:
+  struct Slot {
+    std::uint64_t prefix;
+    std::uint32_t tag;
+    std::int32_t node;
+  };
+
+  static std::uint32_t tagOf(std::uint64_t hash, std::size_t length) {
+    return static_cast<std::uint32_t>(hash >> 40) << 8 |
+           static_cast<std::uint32_t>(std::min<std::size_t>(length, 255));
+  }
+
   void grow() {
-    slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), -1);
+    const std::size_t size = std::max<std::size_t>(64, slots_.size() * 2);
+    std::vector<Slot> fresh;
+    reserveHuge(fresh, size);
+    fresh.assign(size, Slot{0, 0, -1});
+    slots_.swap(fresh);
+    const std::size_t mask = slots_.size() - 1;
     for (std::size_t node = 0; node < names.size(); ++node) {
-      std::size_t at = std::hash<std::string_view>()(names[node]) & (slots_.size() - 1);
-      while (slots_[at] >= 0) at = (at + 1) & (slots_.size() - 1);
-      slots_[at] = static_cast<int>(node);
+      const NameKey key = keyOf(names[node]);
+      std::size_t at = key.hash & mask;
+      while (slots_[at].node >= 0) at = (at + 1) & mask;
+      slots_[at] = Slot{key.prefix, tagOf(key.hash, names[node].size()), static_cast<int>(node)};
     }
   }
-  std::vector<int> slots_;
+  std::vector<Slot> slots_;
 };
+
+// Judgements read but not yet indexed: their names are copied out of the
+// line and their slots prefetched, and a full batch is indexed in reading
+// order, so that the names get their nodes in order of first appearance.
+class Batch {
+ public:
+  static constexpr std::size_t kSize = 32;
+
+  // Whether the batch is full after adding the judgement.
+  bool add(NameIndex& index, std::string_view a, std::string_view b, double flow, double weight,
+           bool weightCell) {
+    Judgement& j = judgements_[count_++];
+    j.a = store(a);
+    j.b = store(b);
+    j.keyA = keyOf(a);
+    j.keyB = keyOf(b);
+    index.prefetch(j.keyA);
+    index.prefetch(j.keyB);
+    j.flow = flow;
+    j.weight = weight;
+    j.weightCell = weightCell;
+    return count_ == kSize;
+  }
+
+  // Indexes the batch's names and appends its edges (into the preferred
+  // alternative; a tie runs from B into A) and, once a judgement has given
+  // a weight, the weights of all judgements.
+  void flush(NameIndex& index, std::vector<int>& heads, std::vector<int>& tails,
+             std::vector<double>& flows, std::vector<double>& weights, bool& weighted) {
+    for (std::size_t k = 0; k < count_; ++k) {
+      const Judgement& j = judgements_[k];
+      const int a = index.nodeOf(text(j.a), j.keyA);
+      const int b = index.nodeOf(text(j.b), j.keyB);
+      const bool aPreferred = j.flow >= 0.0;
+      heads.push_back(aPreferred ? a : b);
+      tails.push_back(aPreferred ? b : a);
+      flows.push_back(std::fabs(j.flow));
+      if (j.weightCell && !weighted) {
+        weighted = true;
+        reserveHuge(weights, flows.capacity());
+        weights.assign(flows.size() - 1, 1.0);
+      }
+      if (weighted) weights.push_back(j.weight);
+    }
+    count_ = 0;
+    text_.clear();
+  }
+
+ private:
+  struct Span {
+    std::size_t offset, size;
+  };
+  struct Judgement {
+    Span a, b;
+    NameKey keyA, keyB;
+    double flow, weight;
+    bool weightCell;
+  };
+
+  Span store(std::string_view name) {
+    const Span span{text_.size(), name.size()};
+    text_.append(name);
+    return span;
+  }
+  std::string_view text(Span span) const { return {text_.data() + span.offset, span.size}; }
+
+  Judgement judgements_[kSize];
+  std::size_t count_ = 0;
+  std::string text_;
+};
+
+// Reserves the edge lists for the whole text, its lines estimated from the
+// bytes per line of those read so far, so that they seldom grow (each growth
+// copies them) and hold little more than the comparisons. No more than one
+// comparison per five bytes (the shortest line, "a;b;1") is reserved.
+void reserveFor(std::vector<int>& heads, std::vector<int>& tails, std::vector<double>& flows,
+                std::uint64_t textSize, std::uint64_t textRead, std::size_t judgements) {
+  if (textSize <= textRead || judgements == 0) return;
+  const double perByte = static_cast<double>(judgements) / static_cast<double>(textRead);
+  const double expected = 1.05 * perByte * static_cast<double>(textSize);
+  const auto lines = static_cast<std::size_t>(std::min(expected, textSize / 5.0)) + 1024;
+  reserveHuge(heads, lines);
+  reserveHuge(tails, lines);
+  reserveHuge(flows, lines);
+}
 
 std::string lineText(int physicalLine) { return std::to_string(physicalLine + 1); }
 
@@ -111,18 +344,27 @@ std::string listName(const std::string& path) {
 
 std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progress& progress,
                                 ListCells kind) {
+  const bool margin = kind == ListCells::Margins;
   LineReader reader(path);
   NameIndex index;
+  Batch batch;
   std::vector<int> heads, tails;
   std::vector<double> flows;
   std::vector<double> weights;  // per line, once a line gives a weight
   bool weighted = false;
+  std::size_t judgements = 0;
   const std::uint64_t size = reader.size() > 0 ? reader.size() : Progress::kNoTotal;
   bool first = true;
-  std::string line;
+  std::uint64_t textRead = 0;  // bytes of the lines so far, line ends included
+  std::string_view line;
   for (int physical = 0; reader.next(line); ++physical) {
-    if (physical % 4096 == 0) progress.report("bytes read", reader.consumed(), size);
-    if (line.find_first_not_of(kNameBlanks) == std::string::npos) continue;
+    textRead += line.size() + 1;
+    if (physical % 4096 == 0) {
+      progress.report("bytes read", reader.consumed(), size);
+      if (physical == 4096)
+        reserveFor(heads, tails, flows, reader.textSize(), textRead, judgements);
+    }
+    if (line.find_first_not_of(kNameBlanks) == std::string_view::npos) continue;
     std::string_view cells[5];
     const std::size_t count = cellsOf(line, sep, cells);
     if (count != 3 && count != 4)
@@ -138,7 +380,6 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
     if (cells[0].empty() || cells[1].empty())
       refuse(kStatusRefused, "Input error! Line " + lineText(physical) + " has an empty name\n");
     const double value = numberOf(cells[2], physical, 2);
-    const bool margin = kind == ListCells::Margins;
     if (margin ? !std::isfinite(value) : !(value > 0.0) || !std::isfinite(value)) {
       std::ostringstream message;
       message << "Input error! The " << (margin ? "margin" : "ratio") << " in line " << physical + 1
@@ -149,15 +390,6 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
     if (cells[0] == cells[1])
       refuse(kStatusRefused, "Input error! Line " + lineText(physical) + " compares '" +
                                  std::string(cells[0]) + "' with itself\n");
-    const int a = index.nodeOf(cells[0]);
-    const int b = index.nodeOf(cells[1]);
-    // The edge runs into the preferred alternative; a tie runs from B into A.
-    // A ratio's flow is its logarithm, a margin is a flow already.
-    const double flow = margin ? value : std::log(value);
-    const bool aPreferred = flow >= 0.0;
-    heads.push_back(aPreferred ? a : b);
-    tails.push_back(aPreferred ? b : a);
-    flows.push_back(std::fabs(flow));
     // The weight of the judgement in the least squares: 1 unless a fourth
     // cell gives one.
     double weight = 1.0;
@@ -169,11 +401,14 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
                 << " should be a positive number, not " << weight << "\n";
         refuse(kStatusRefused, message.str());
       }
-      if (!weighted) weights.assign(flows.size() - 1, 1.0);
-      weighted = true;
     }
-    if (weighted) weights.push_back(weight);
+    // A ratio's flow is its logarithm, a margin is a flow already.
+    const double flow = margin ? value : std::log(value);
+    ++judgements;
+    if (batch.add(index, cells[0], cells[1], flow, weight, count == 4))
+      batch.flush(index, heads, tails, flows, weights, weighted);
   }
+  batch.flush(index, heads, tails, flows, weights, weighted);
   progress.finished();
   if (heads.empty()) refuse(kStatusRefused, "Input error! '" + path + "' holds no comparison\n");
   auto flow = std::make_unique<Flow>(listName(path));

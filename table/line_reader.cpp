@@ -5,8 +5,10 @@
 #include <zlib.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "util/util.h"
 
@@ -14,7 +16,11 @@ namespace pairwise {
 
 namespace {
 
+// zlib's own buffer, and the line buffer: four times as large, so that a
+// read asks for at least zlib's buffer and zlib reads a plain file straight
+// into the line buffer instead of copying it through its own.
 constexpr std::size_t kChunk = 1 << 18;
+constexpr std::size_t kLineBuffer = 4 * kChunk;
 
 [[noreturn]] void refuseOpen(const std::string& path) {
   refuse(kStatusRefused, "\n - file: '" + path + "' can't be opened!\n ... exiting!\n\n");
@@ -22,9 +28,21 @@ constexpr std::size_t kChunk = 1 << 18;
 
 gzFile handle(void* file) { return static_cast<gzFile>(file); }
 
+// The text size in the trailer of a gzip file of the given size: its last
+// four bytes, little-endian; 0 when they cannot be read.
+std::uint64_t recordedTextSize(const std::string& path, std::uint64_t size) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char bytes[4] = {};
+  if (size < 4 || !in.seekg(-4, std::ios::end) || !in.read(reinterpret_cast<char*>(bytes), 4))
+    return 0;
+  const std::uint64_t recorded = std::uint64_t{bytes[0]} | std::uint64_t{bytes[1]} << 8 |
+                                 std::uint64_t{bytes[2]} << 16 | std::uint64_t{bytes[3]} << 24;
+  return std::min(recorded, 32 * size);
+}
+
 }  // namespace
 
-LineReader::LineReader(const std::string& path) : path_(path), buffer_(kChunk) {
+LineReader::LineReader(const std::string& path) : path_(path), buffer_(kLineBuffer) {
   std::error_code ec;
   if (path == "-") {
     const int fd = dup(STDIN_FILENO);
@@ -37,6 +55,7 @@ LineReader::LineReader(const std::string& path) : path_(path), buffer_(kChunk) {
   }
   if (file_ == nullptr) refuseOpen(path);
   gzbuffer(handle(file_), static_cast<unsigned>(kChunk));
+  if (size_ > 0) textSize_ = gzdirect(handle(file_)) ? size_ : recordedTextSize(path, size_);
 }
 
 LineReader::~LineReader() {
@@ -79,29 +98,35 @@ bool LineReader::fill() {
   return true;
 }
 
-bool LineReader::next(std::string& line) {
+bool LineReader::next(std::string_view& line) {
+  const char* start = nullptr;
+  std::size_t length = 0;
   for (;;) {
-    const char* start = buffer_.data() + begin_;
+    start = buffer_.data() + begin_;
     const void* newline = std::memchr(start, '\n', end_ - begin_);
     if (newline != nullptr) {
-      const auto length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
-      line.assign(start, length);
+      length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
       begin_ += length + 1;
       break;
     }
     if (!fill()) {
       if (begin_ == end_) return false;
-      line.assign(buffer_.data() + begin_, end_ - begin_);  // the last line, without '\n'
+      start = buffer_.data() + begin_;  // the last line, without '\n'
+      length = end_ - begin_;
       begin_ = end_;
       break;
     }
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (length > 0 && start[length - 1] == '\r') --length;
   if (first_) {
     first_ = false;
     static const char kByteOrderMark[] = "\xEF\xBB\xBF";
-    if (line.compare(0, 3, kByteOrderMark) == 0) line.erase(0, 3);
+    if (length >= 3 && std::memcmp(start, kByteOrderMark, 3) == 0) {
+      start += 3;
+      length -= 3;
+    }
   }
+  line = std::string_view(start, length);
   return true;
 }
 
