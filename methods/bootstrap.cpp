@@ -251,11 +251,7 @@ BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64
       ++done;
     }
   };
-  const unsigned threads = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, false);
-  work(true);
-  for (std::thread& t : pool) t.join();
+  onBothCores(work);
   progress.finished();
 
   for (std::size_t k = 0; k < components; ++k) {

@@ -3,10 +3,12 @@
 // errors of small components; the text view (methods/bootstrap_report.cpp).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -50,5 +52,25 @@ double quantile(std::vector<double> values, double q);
 // The text section: per component a table of the point estimates (weight,
 // rank, potential) with their percentiles and the standard error.
 void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapResult& bootstrap);
+
+// A number as the bootstrap tables print it: six significant digits, "-"
+// for none.
+std::string tableNumber(double x);
+// Rows of cells as the bootstrap tables print them: every column as wide as
+// its widest cell and two blanks apart, the first column (names) left, the
+// others (numbers) right.
+void printColumns(std::ostream& out, const std::vector<std::vector<std::string>>& rows);
+
+// Runs work(true) on this thread and work(false) on a second one where the
+// machine has a second core, and waits for both; the work shares its items
+// out itself (true: the thread that reports progress).
+template <typename Work>
+void onBothCores(Work work) {
+  const unsigned threads = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, false);
+  work(true);
+  for (std::thread& t : pool) t.join();
+}
 
 }  // namespace pairwise

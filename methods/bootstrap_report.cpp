@@ -10,16 +10,12 @@
 
 namespace pairwise {
 
-namespace {
-
-std::string number(double x) {
+std::string tableNumber(double x) {
   if (std::isnan(x)) return "-";
   std::ostringstream os;
   os << x;  // six significant digits, as the reports print
   return os.str();
 }
-
-}  // namespace
 
 void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapResult& bootstrap) {
   out << "  Bootstrap: " << bootstrap.resamples << " resamples of the comparisons, seed "
@@ -40,8 +36,6 @@ void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapRe
                            ? rank[order[r - 1]]
                            : static_cast<int>(r + 1);
     out << "Comp_" << c.number << ":\n";
-    // Rows of cells, every column as wide as its widest cell and two blanks
-    // apart: names left, numbers right.
     std::vector<std::vector<std::string>> rows{{"", "weight", "2.5%", "97.5%", "rank", "2.5%",
                                                 "97.5%", "potential", "2.5%", "97.5%", "std.err."}};
     // Best first, as a leaderboard reads.
@@ -51,22 +45,29 @@ void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapRe
       if (base + i >= bootstrap.alternatives.size()) continue;
       const BootstrapInterval& a = bootstrap.alternatives[base + i];
       const double weight = i < c.weights.size() ? c.weights[i] : std::nan("");
-      rows.push_back({a.name, number(weight), number(a.weight.first), number(a.weight.second),
-                      std::to_string(rank[i]), number(a.rank.first), number(a.rank.second),
-                      number(c.potentials[i]), number(a.potential.first),
-                      number(a.potential.second), number(a.standardError)});
+      rows.push_back({a.name, tableNumber(weight), tableNumber(a.weight.first),
+                      tableNumber(a.weight.second), std::to_string(rank[i]),
+                      tableNumber(a.rank.first), tableNumber(a.rank.second),
+                      tableNumber(c.potentials[i]), tableNumber(a.potential.first),
+                      tableNumber(a.potential.second), tableNumber(a.standardError)});
     }
-    std::vector<std::size_t> width(rows[0].size(), 0);
-    for (const auto& row : rows)
-      for (std::size_t k = 0; k < row.size(); ++k) width[k] = std::max(width[k], row[k].size());
-    for (const auto& row : rows) {
-      out << "  " << std::left << std::setw(static_cast<int>(width[0])) << row[0] << std::right;
-      for (std::size_t k = 1; k < row.size(); ++k)
-        out << "  " << std::setw(static_cast<int>(width[k])) << row[k];
-      out << "\n";
-    }
+    printColumns(out, rows);
   }
   out << "\n";
+}
+
+void printColumns(std::ostream& out, const std::vector<std::vector<std::string>>& rows) {
+  if (rows.empty()) return;
+  std::vector<std::size_t> width(rows[0].size(), 0);
+  for (const auto& row : rows)
+    for (std::size_t k = 0; k < row.size() && k < width.size(); ++k)
+      width[k] = std::max(width[k], row[k].size());
+  for (const auto& row : rows) {
+    out << "  " << std::left << std::setw(static_cast<int>(width[0])) << row[0] << std::right;
+    for (std::size_t k = 1; k < row.size() && k < width.size(); ++k)
+      out << "  " << std::setw(static_cast<int>(width[k])) << row[k];
+    out << "\n";
+  }
 }
 
 }  // namespace pairwise

@@ -129,11 +129,7 @@ PanelBootstrap bootstrapPanel(const Panel& panel, const PanelResult& result,
       next = resamples;  // the other thread stops at its next resample
     }
   };
-  const unsigned threads = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, false);
-  work(true);
-  for (std::thread& t : pool) t.join();
+  onBothCores(work);
   progress.finished();
   if (failure) std::rethrow_exception(failure);
 

@@ -12,17 +12,6 @@
 
 namespace pairwise {
 
-namespace {
-
-std::string number(double x) {
-  if (std::isnan(x)) return "-";
-  std::ostringstream os;
-  os << x;  // six significant digits, as the reports print
-  return os.str();
-}
-
-}  // namespace
-
 void printPanelBootstrap(std::ostream& out, const PanelResult& result,
                          const PanelBootstrap& bootstrap) {
   out << "  Bootstrap: " << bootstrap.resamples << " resamples of the " << bootstrap.drawn
@@ -40,26 +29,16 @@ void printPanelBootstrap(std::ostream& out, const PanelResult& result,
     const double rb = std::isnan(rank[b]) ? HUGE_VAL : rank[b];
     return ra < rb;
   });
-  // Rows of cells, every column as wide as its widest cell and two blanks
-  // apart: names left, numbers right.
   std::vector<std::vector<std::string>> rows{
       {"", "weight", "2.5%", "97.5%", "rank", "2.5%", "97.5%"}};
   for (std::size_t i : order) {
     if (i >= bootstrap.alternatives.size()) continue;
     const PanelInterval& a = bootstrap.alternatives[i];
-    rows.push_back({result.alternatives[i], number(result.weights[i]), number(a.weight.first),
-                    number(a.weight.second), number(rank[i]), number(a.rank.first),
-                    number(a.rank.second)});
+    rows.push_back({result.alternatives[i], tableNumber(result.weights[i]),
+                    tableNumber(a.weight.first), tableNumber(a.weight.second), tableNumber(rank[i]),
+                    tableNumber(a.rank.first), tableNumber(a.rank.second)});
   }
-  std::vector<std::size_t> width(rows[0].size(), 0);
-  for (const auto& row : rows)
-    for (std::size_t k = 0; k < row.size(); ++k) width[k] = std::max(width[k], row[k].size());
-  for (const auto& row : rows) {
-    out << "  " << std::left << std::setw(static_cast<int>(width[0])) << row[0] << std::right;
-    for (std::size_t k = 1; k < row.size(); ++k)
-      out << "  " << std::setw(static_cast<int>(width[k])) << row[k];
-    out << "\n";
-  }
+  printColumns(out, rows);
   out << "\n";
 }
 
