@@ -1,5 +1,5 @@
 // LineReader: zlib's gz* functions read gzip-compressed and plain input
-// alike, in chunks, so one loop serves files, pipes and .gz files.
+// alike, in blocks, so one loop serves files, pipes and .gz files.
 #include "table/line_reader.h"
 
 #include <zlib.h>
@@ -16,11 +16,10 @@ namespace pairwise {
 
 namespace {
 
-// zlib's own buffer, and the line buffer: four times as large, so that a
-// read asks for at least zlib's buffer and zlib reads a plain file straight
-// into the line buffer instead of copying it through its own.
-constexpr std::size_t kChunk = 1 << 18;
-constexpr std::size_t kLineBuffer = 4 * kChunk;
+// zlib's own buffer; a block is at least as large, so that zlib reads a
+// plain file straight into the block instead of copying it through its own.
+constexpr std::size_t kZlibBuffer = std::size_t{1} << 18;
+static_assert(LineReader::kBlockSize >= kZlibBuffer);
 
 [[noreturn]] void refuseOpen(const std::string& path) {
   refuse(kStatusRefused, "\n - file: '" + path + "' can't be opened!\n ... exiting!\n\n");
@@ -42,7 +41,7 @@ std::uint64_t recordedTextSize(const std::string& path, std::uint64_t size) {
 
 }  // namespace
 
-LineReader::LineReader(const std::string& path) : path_(path), buffer_(kLineBuffer) {
+LineReader::LineReader(const std::string& path) : path_(path) {
   std::error_code ec;
   if (path == "-") {
     const int fd = dup(STDIN_FILENO);
@@ -54,66 +53,124 @@ LineReader::LineReader(const std::string& path) : path_(path), buffer_(kLineBuff
     if (!ec) size_ = static_cast<std::uint64_t>(bytes);
   }
   if (file_ == nullptr) refuseOpen(path);
-  gzbuffer(handle(file_), static_cast<unsigned>(kChunk));
-  if (size_ > 0) textSize_ = gzdirect(handle(file_)) ? size_ : recordedTextSize(path, size_);
+  gzbuffer(handle(file_), static_cast<unsigned>(kZlibBuffer));
+  try {
+    if (size_ > 0) textSize_ = gzdirect(handle(file_)) ? size_ : recordedTextSize(path, size_);
+    for (Block& block : blocks_) block.bytes.reset(new char[kBlockSize]);
+    thread_ = std::thread([this] { produce(); });
+  } catch (...) {
+    gzclose(handle(file_));
+    throw;
+  }
 }
 
 LineReader::~LineReader() {
-  if (file_ != nullptr) gzclose(handle(file_));
-}
-
-std::uint64_t LineReader::consumed() const {
-  const auto offset = gzoffset(handle(file_));
-  return offset < 0 ? 0 : static_cast<std::uint64_t>(offset);
-}
-
-// Moves what is left to the front and reads more behind it; false when
-// nothing more comes.
-bool LineReader::fill() {
-  if (eof_) return false;
-  if (begin_ > 0) {
-    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-    end_ -= begin_;
-    begin_ = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
   }
-  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a very long line
-  const int got =
-      gzread(handle(file_), buffer_.data() + end_, static_cast<unsigned>(buffer_.size() - end_));
-  // A gzip stream cut short reads as its end, with the error set.
-  int code = Z_OK;
-  const char* text = gzerror(handle(file_), &code);
-  if (got < 0 || (code != Z_OK && code != Z_STREAM_END)) {
-    // zlib's text begins with the name it was opened by.
-    std::string reason = text != nullptr && *text != '\0' ? text : "read error";
-    const std::size_t colon = reason.find(": ");
-    if (colon != std::string::npos) reason.erase(0, colon + 2);
+  changed_.notify_all();
+  thread_.join();
+  gzclose(handle(file_));
+}
+
+// Fills the blocks in turn, each as soon as the caller has handed it back,
+// until the text ends or breaks off.
+void LineReader::produce() {
+  for (std::uint64_t k = 0;; ++k) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return stop_ || k - released_ < kBlocks; });
+      if (stop_) return;
+    }
+    Block& block = blocks_[k % kBlocks];
+    const int got = gzread(handle(file_), block.bytes.get(), static_cast<unsigned>(kBlockSize));
+    // A gzip stream cut short reads as its end, with the error set.
+    int code = Z_OK;
+    const char* text = gzerror(handle(file_), &code);
+    block.error.clear();
+    if (got < 0 || (code != Z_OK && code != Z_STREAM_END)) {
+      // zlib's text begins with the name it was opened by.
+      block.error = text != nullptr && *text != '\0' ? text : "read error";
+      const std::size_t colon = block.error.find(": ");
+      if (colon != std::string::npos) block.error.erase(0, colon + 2);
+    }
+    block.size = got > 0 ? static_cast<std::size_t>(got) : 0;
+    const auto offset = gzoffset(handle(file_));
+    block.offset = offset < 0 ? 0 : static_cast<std::uint64_t>(offset);
+    const bool last = block.size == 0 || !block.error.empty();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++filled_;
+    }
+    changed_.notify_all();
+    if (last) return;
+  }
+}
+
+bool LineReader::take() {
+  Block* block = nullptr;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return filled_ > taken_; });
+    block = &blocks_[taken_ % kBlocks];
+  }
+  ++taken_;
+  consumed_ = block->offset;
+  if (!block->error.empty())
     refuse(kStatusRefused,
-           "Input error! '" + path_ + "' could not be read to its end: " + reason + "\n");
-  }
-  if (got == 0) {
-    eof_ = true;
+           "Input error! '" + path_ + "' could not be read to its end: " + block->error + "\n");
+  if (block->size == 0) {
+    ended_ = true;
     return false;
   }
-  end_ += static_cast<std::size_t>(got);
+  current_ = block;
+  position_ = 0;
   return true;
 }
 
+void LineReader::release() {
+  current_ = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++released_;
+  }
+  changed_.notify_all();
+}
+
 bool LineReader::next(std::string_view& line) {
+  if (carried_) {
+    carry_.clear();
+    carried_ = false;
+  }
   const char* start = nullptr;
   std::size_t length = 0;
   for (;;) {
-    start = buffer_.data() + begin_;
-    const void* newline = std::memchr(start, '\n', end_ - begin_);
-    if (newline != nullptr) {
-      length = static_cast<std::size_t>(static_cast<const char*>(newline) - start);
-      begin_ += length + 1;
-      break;
+    if (current_ != nullptr) {
+      const char* bytes = current_->bytes.get();
+      const void* newline = std::memchr(bytes + position_, '\n', current_->size - position_);
+      if (newline != nullptr) {
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(newline) - bytes);
+        if (carry_.empty()) {
+          start = bytes + position_;
+          length = end - position_;
+        } else {  // a line across blocks
+          carry_.append(bytes + position_, end - position_);
+          start = carry_.data();
+          length = carry_.size();
+          carried_ = true;
+        }
+        position_ = end + 1;
+        break;
+      }
+      carry_.append(bytes + position_, current_->size - position_);
+      release();
     }
-    if (!fill()) {
-      if (begin_ == end_) return false;
-      start = buffer_.data() + begin_;  // the last line, without '\n'
-      length = end_ - begin_;
-      begin_ = end_;
+    if (ended_ || !take()) {
+      if (carry_.empty()) return false;
+      start = carry_.data();  // the last line, without '\n'
+      length = carry_.size();
+      carried_ = true;
       break;
     }
   }

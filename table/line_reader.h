@@ -3,13 +3,19 @@
 // by its magic bytes, whatever the name) through zlib.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <thread>
 
 namespace pairwise {
 
+// A second thread reads (and decompresses) the text in blocks of fixed size
+// a few blocks ahead, while the caller splits the blocks it has into lines;
+// the lines and every refusal are the same as if one thread did both.
 class LineReader {
  public:
   // Refuses, with the loader's message, a path that cannot be opened (a
@@ -21,12 +27,14 @@ class LineReader {
 
   // The next line without its '\n' and one trailing '\r'; a UTF-8 byte-order
   // mark at the start of the text is dropped. False at the end. A stream
-  // that breaks off (a damaged gzip file) is refused. The view points into
-  // the reader's buffer and stays valid until the next call.
+  // that breaks off (a damaged gzip file) is refused when the block in which
+  // it broke off is reached, before any line of that block. The view stays
+  // valid until the next call.
   bool next(std::string_view& line);
-  // Bytes of the file consumed so far, and its size (0 when unknown, as for
-  // standard input): what a progress line can count.
-  std::uint64_t consumed() const;
+  // Bytes of the file consumed so far (when the current block was read), and
+  // its size (0 when unknown, as for standard input): what a progress line
+  // can count.
+  std::uint64_t consumed() const { return consumed_; }
   std::uint64_t size() const { return size_; }
   // The size of the text, for planning: the file's size for a plain file,
   // the size a gzip file records in its trailer (the last member's, modulo
@@ -34,18 +42,47 @@ class LineReader {
   // unknown, as for standard input.
   std::uint64_t textSize() const { return textSize_; }
 
+  // The bytes of text in one block.
+  static constexpr std::size_t kBlockSize = std::size_t{1} << 19;
+
  private:
-  bool fill();
+  static constexpr std::size_t kBlocks = 4;
+
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;      // 0: the text has ended
+    std::uint64_t offset = 0;  // file bytes consumed once the block was read
+    std::string error;         // why the stream broke off in this block, if it did
+  };
+
+  void produce();  // the reading thread
+  bool take();     // the next block as the current one; false at the end
+  void release();  // hands the current block back to the reading thread
 
   std::string path_;
-  void* file_ = nullptr;  // a gzFile
+  void* file_ = nullptr;  // a gzFile, used by the reading thread alone once it runs
   std::uint64_t size_ = 0;
   std::uint64_t textSize_ = 0;
-  std::vector<char> buffer_;
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
-  bool eof_ = false;
+
+  // Shared by the two threads, under the mutex: the blocks are filled and
+  // taken in turn around the ring.
+  Block blocks_[kBlocks];
+  std::uint64_t filled_ = 0;    // blocks filled so far
+  std::uint64_t released_ = 0;  // blocks handed back so far
+  bool stop_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread thread_;
+
+  // The caller's side.
+  std::uint64_t taken_ = 0;
+  Block* current_ = nullptr;
+  std::size_t position_ = 0;
+  std::string carry_;     // a line's start from blocks before the current one
+  bool carried_ = false;  // the last line returned lies in carry_
+  bool ended_ = false;
   bool first_ = true;
+  std::uint64_t consumed_ = 0;
 };
 
 }  // namespace pairwise
