@@ -59,9 +59,8 @@ TEST(HtmlReport, LargeMatricesShowTheFirstFiftyBarsWithoutTheCellTable) {
     int order;
     const char* method;
     bool cells;
-  } cases[] = {{50, "EVM", true}, {51, "EVM", false}, {50, "GMM", true},
-               {51, "GMM", false}, {50, "PM", true},  {51, "PM", false},
-               {1000, "GMM", false}, {1000, "PM", false}};
+  } cases[] = {{50, "EVM", true}, {51, "EVM", false}, {50, "GMM", true},    {51, "GMM", false},
+               {50, "PM", true},  {51, "PM", false},  {1000, "GMM", false}, {1000, "PM", false}};
   for (const auto& c : cases) {
     const std::string page = pageOf(c.method, consistentMatrix(c.order, shortName));
     const std::string at = std::string(c.method) + " " + std::to_string(c.order);
