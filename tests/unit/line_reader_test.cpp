@@ -59,9 +59,9 @@ std::string joined(const std::vector<std::string>& lines, bool finalNewline) {
                                      const std::vector<std::string>& want) {
   for (std::size_t i = 0; i < std::min(got.size(), want.size()); ++i)
     if (got[i] != want[i])
-      return ::testing::AssertionFailure() << "line " << i + 1 << " differs: " << got[i].size()
-                                           << " bytes read, " << want[i].size() << " written"
-                                           << (got[i].size() < 60 ? ": [" + got[i] + "]" : "");
+      return ::testing::AssertionFailure()
+             << "line " << i + 1 << " differs: " << got[i].size() << " bytes read, "
+             << want[i].size() << " written" << (got[i].size() < 60 ? ": [" + got[i] + "]" : "");
   if (got.size() != want.size())
     return ::testing::AssertionFailure()
            << got.size() << " lines read, " << want.size() << " written";
@@ -81,8 +81,12 @@ std::vector<Case> cases() {
       {"blank lines are lines", "a\n\n \t\nb\n", {"a", "", " \t", "b"}},
       {"carriage returns", "a\r\nb\r\r\nc\r", {"a", "b\r", "c"}},
       {"byte-order mark of the first line only",
-       "\xEF\xBB\xBF" "a\n\xEF\xBB\xBF" "b\n",
-       {"a", "\xEF\xBB\xBF" "b"}},
+       "\xEF\xBB\xBF"
+       "a\n\xEF\xBB\xBF"
+       "b\n",
+       {"a",
+        "\xEF\xBB\xBF"
+        "b"}},
       {"byte-order mark then carriage return", "\xEF\xBB\xBF\r\nx", {"", "x"}},
       {"empty text", "", {}},
       {"one newline", "\n", {""}},

@@ -35,7 +35,9 @@ struct Spelling {
   double fraction;  // 0: read the cell with strtod
 };
 
-double valueOf(const Spelling& s) { return s.fraction != 0 ? s.fraction : std::strtod(s.cell, nullptr); }
+double valueOf(const Spelling& s) {
+  return s.fraction != 0 ? s.fraction : std::strtod(s.cell, nullptr);
+}
 
 const Spelling kRatios[] = {
     {"2", 0},
@@ -68,7 +70,8 @@ const Spelling kRatios[] = {
 };
 
 const Spelling kMargins[] = {
-    {"-2.5", 0}, {"-0", 0}, {"0", 0}, {"0.0", 0}, {"-1e-3", 0}, {"17", 0}, {"-.75", 0}, {"-3/4", -0.75},
+    {"-2.5", 0},  {"-0", 0}, {"0", 0},    {"0.0", 0},
+    {"-1e-3", 0}, {"17", 0}, {"-.75", 0}, {"-3/4", -0.75},
 };
 
 // One judgement per spelling, "a<i>;b<i>;<cell>": the edge of line i runs
@@ -80,7 +83,8 @@ void expectRead(const Spelling (&spellings)[N], ListCells kind) {
   for (std::size_t i = 0; i < N; ++i)
     text += "a" + std::to_string(i) + ";b" + std::to_string(i) + ";" + spellings[i].cell + "\n";
   ScratchDir dir;
-  const std::unique_ptr<Flow> flow = readPairs(dir.write("spellings.csv", text), ';', Progress(), kind);
+  const std::unique_ptr<Flow> flow =
+      readPairs(dir.write("spellings.csv", text), ';', Progress(), kind);
   ASSERT_EQ(flow->df_.size(), N);
   for (std::size_t i = 0; i < N; ++i) {
     const double value = valueOf(spellings[i]);
@@ -103,9 +107,15 @@ TEST(PairsReading, NumbersReadAsTheLoaderReadsThem) {
 // eight-byte start, names of 300 bytes that differ in the last, names that
 // differ by trailing zero bytes, and names written with blanks around them.
 std::vector<std::string> namePool() {
-  std::vector<std::string> pool = {"abcdefg", "abcdefgh", "abcdefghi", "abcdefghj",
-                                   std::string(299, 'z') + "a", std::string(299, 'z') + "b",
-                                   "ab", std::string("ab\0", 3), std::string("ab\0\0", 4)};
+  std::vector<std::string> pool = {"abcdefg",
+                                   "abcdefgh",
+                                   "abcdefghi",
+                                   "abcdefghj",
+                                   std::string(299, 'z') + "a",
+                                   std::string(299, 'z') + "b",
+                                   "ab",
+                                   std::string("ab\0", 3),
+                                   std::string("ab\0\0", 4)};
   for (int i = 0; i < 2500; ++i) pool.push_back("abcdefgh" + std::to_string(i));
   for (int i = 0; i < 2500; ++i) pool.push_back("n" + std::to_string(i));
   return pool;
