@@ -221,7 +221,7 @@ Request parseOptions(int argc, char** argv) {
         "advise", "The K judgements furthest from the weights",
         cxxopts::value<std::string>()->implicit_value(kDefaultAdvice), "K");
     options.add_options("Decision support")(
-        "synthesis", "--hierarchy: distributive|ideal (default distributive)",
+        "synthesis", "Hierarchy: distributive (default)|ideal",
         cxxopts::value<std::string>(), "S");
 
     const std::vector<std::string> joined = joinOptionalValues(argc, argv);

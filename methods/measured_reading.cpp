@@ -204,11 +204,7 @@ std::optional<std::string> measuredFileFor(const std::string& dir, const std::st
   const bool hasRatings = fs::is_regular_file(fs::status(ratings, ec));
   const bool hasData = fs::is_regular_file(fs::status(data, ec));
   if (hasRatings && hasData)
-    refuse(kStatusRefused, "  member: " + [&] {
-      std::ostringstream os;
-      os << fs::path(ratings);
-      return os.str();
-    }() + "\nInput error! " + bareName + ".ratings.csv and " + bareName +
+    refuse(kStatusRefused, "Input error! " + bareName + ".ratings.csv and " + bareName +
                                ".data.csv both measure '" + bareName + "': keep one\n");
   if (hasRatings) return ratings;
   if (hasData) return data;
