@@ -10,6 +10,7 @@
 #include "methods/decision.h"
 #include "methods/measured.h"
 #include "methods/methods.h"
+#include "methods/number_text.h"
 #include "methods/panel.h"
 
 namespace pairwise {
@@ -67,17 +68,21 @@ void printHierarchyTree(std::ostream& out, const HierarchyResult& result) {
   out << "  " << std::left << std::setw(static_cast<int>(width)) << "node" << std::right
       << std::setw(12) << "local" << std::setw(12) << "global"
       << "   consistency\n";
+  std::string line;
   for (const HierarchyNode& node : result.nodes) {
-    const std::string label =
-        std::string(2 * static_cast<std::size_t>(node.depth), ' ') + node.name;
-    out << "  " << std::left << std::setw(static_cast<int>(width)) << label << std::right
-        << std::setw(12) << node.localWeight << std::setw(12) << node.globalWeight;
+    const std::size_t indent = 2 * static_cast<std::size_t>(node.depth);
+    line.assign("  ");
+    line.append(indent, ' ');
+    appendLeft(line, node.name, width > indent ? width - indent : 0);
+    appendGeneral(line, node.localWeight, 12);
+    appendGeneral(line, node.globalWeight, 12);
     if (node.matrix >= 0) {
       const std::string verdict = verdictText(result.matrices[node.matrix].consistency);
-      if (!verdict.empty()) out << "   " << verdict;
-      if (node.repeated) out << "   (listed above)";
+      if (!verdict.empty()) line += "   " + verdict;
+      if (node.repeated) line += "   (listed above)";
     }
-    out << "\n";
+    line += '\n';
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
   }
 
   std::size_t nameWidth = 0;

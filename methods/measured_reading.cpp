@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -76,7 +77,10 @@ std::string numberText(double x) {
 template <typename Take>
 void readAlternatives(MeasuredCriterion& c, const std::vector<Line>& lines, std::size_t first,
                       const char* what, Take take) {
-  std::map<std::string, int> seen;
+  // Only looked up, never walked: the refusal names the first line, in file
+  // order, whose name came before.
+  std::unordered_map<std::string_view, int> seen;
+  seen.reserve(lines.size());
   for (std::size_t k = first; k < lines.size(); ++k) {
     const Line& line = lines[k];
     if (line.cells[0].empty()) refuseAt(line, 0, "no alternative named before its " +

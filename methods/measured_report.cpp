@@ -10,6 +10,7 @@
 
 #include "methods/decision.h"
 #include "methods/measured.h"
+#include "methods/number_text.h"
 
 namespace pairwise {
 
@@ -43,11 +44,17 @@ void printMeasuredCriterion(std::ostream& out, const MeasuredCriterion& c, const
     out << "\n  Each alternative's rating: its level's ideal priority\n"
         << "  " << padded("alternative", nameWidth, true) << "  " << padded("level", levelWidth, true)
         << padded("rating", 12) << padded("local", 12) << "\n";
-    for (std::size_t a = 0; a < c.alternatives.size(); ++a)
-      out << "  " << padded(c.alternatives[a], nameWidth, true) << "  "
-          << padded(c.levels[static_cast<std::size_t>(c.level[a])], levelWidth, true)
-          << padded(numberText(c.scores[a]), 12) << padded(numberText(localWeights[a]), 12)
-          << "\n";
+    std::string line;
+    for (std::size_t a = 0; a < c.alternatives.size(); ++a) {
+      line.assign("  ");
+      line += padded(c.alternatives[a], nameWidth, true);
+      line += "  ";
+      line += padded(c.levels[static_cast<std::size_t>(c.level[a])], levelWidth, true);
+      appendGeneral(line, c.scores[a], 12);
+      appendGeneral(line, localWeights[a], 12);
+      line += '\n';
+      out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    }
     out << std::endl;
     return;
   }
@@ -66,9 +73,16 @@ void printMeasuredCriterion(std::ostream& out, const MeasuredCriterion& c, const
   }
   out << "\n  " << padded("alternative", nameWidth, true) << padded("value", 12)
       << padded("score", 12) << padded("local", 12) << "\n";
-  for (std::size_t a = 0; a < c.alternatives.size(); ++a)
-    out << "  " << padded(c.alternatives[a], nameWidth, true) << padded(numberText(c.values[a]), 12)
-        << padded(numberText(c.scores[a]), 12) << padded(numberText(localWeights[a]), 12) << "\n";
+  std::string line;
+  for (std::size_t a = 0; a < c.alternatives.size(); ++a) {
+    line.assign("  ");
+    line += padded(c.alternatives[a], nameWidth, true);
+    appendGeneral(line, c.values[a], 12);
+    appendGeneral(line, c.scores[a], 12);
+    appendGeneral(line, localWeights[a], 12);
+    line += '\n';
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  }
   out << std::endl;
 }
 

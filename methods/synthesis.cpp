@@ -113,6 +113,9 @@ void buildTree(HierarchyResult& result) {
   HierarchyNode goal;
   goal.name = result.matrices[0].name;
   goal.matrix = 0;
+  std::size_t lines = 1;  // at most: every matrix expanded once
+  for (const HierarchyMatrix& m : result.matrices) lines += m.alternatives.size();
+  result.nodes.reserve(lines);
   result.nodes.push_back(goal);
   expanded[0] = true;
   std::map<std::string, std::size_t> leafIndex;
@@ -121,6 +124,11 @@ void buildTree(HierarchyResult& result) {
     std::size_t next;
   };
   std::vector<Frame> stack{{0, 0}};
+  // Criteria that rate or compare the same leaves in the same order (as
+  // measured criteria over one list of alternatives do) look them up once.
+  const std::vector<std::string>* lastLeaves = nullptr;
+  std::vector<std::size_t> lastIndex;
+  bool sameLeaves = false;
   while (!stack.empty()) {
     Frame& top = stack.back();
     const int parentNode = top.node;
@@ -139,11 +147,22 @@ void buildTree(HierarchyResult& result) {
     const int index = static_cast<int>(result.nodes.size());
     result.nodes[parentNode].children.push_back(index);
     if (line.matrix < 0) {
-      if (leafIndex.emplace(line.name, result.alternatives.size()).second) {
-        result.alternatives.push_back(line.name);
-        result.scores.push_back(0.0);
+      if (k == 0) {
+        sameLeaves = lastLeaves != nullptr && *lastLeaves == parent.alternatives;
+        if (!sameLeaves) {
+          lastLeaves = &parent.alternatives;
+          lastIndex.assign(parent.alternatives.size(), 0);
+        }
       }
-      result.scores[leafIndex[line.name]] += line.globalWeight;
+      if (!sameLeaves) {
+        const auto [leaf, fresh] = leafIndex.emplace(line.name, result.alternatives.size());
+        if (fresh) {
+          result.alternatives.push_back(line.name);
+          result.scores.push_back(0.0);
+        }
+        lastIndex[k] = leaf->second;
+      }
+      result.scores[lastIndex[k]] += line.globalWeight;
       if (result.synthesis == Synthesis::Ideal) line.globalWeight /= result.scoreTotal;
       result.nodes.push_back(std::move(line));
       continue;
