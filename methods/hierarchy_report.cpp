@@ -35,7 +35,7 @@ void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test,
                     bool panelMembers) {
   for (const HierarchyMatrix& m : result.matrices) {
     if (m.measured && !m.source) {
-      printMeasuredCriterion(out, *m.measured, m.name, m.localWeights);
+      printMeasuredCriterion(out, *m.measured, m.name, m.synthesisWeights);
       continue;
     }
     m.source->printLoadWarnings(out);
@@ -49,7 +49,7 @@ void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test,
     result.method->text(out, m.result, run);
     if (m.advice) printAdvice(out, *m.advice);
     if (panelMembers && m.panel) printPanelBlock(out, *m.panel, true);
-    if (m.measured) printMeasuredCriterion(out, *m.measured, m.name, m.localWeights);
+    if (m.measured) printMeasuredCriterion(out, *m.measured, m.name, m.synthesisWeights);
   }
   printHierarchyTree(out, result);
 }
