@@ -220,9 +220,8 @@ Request parseOptions(int argc, char** argv) {
                                             cxxopts::value<bool>()->default_value("false"))(
         "advise", "The K judgements furthest from the weights",
         cxxopts::value<std::string>()->implicit_value(kDefaultAdvice), "K");
-    options.add_options("Decision support")(
-        "synthesis", "Hierarchy: distributive (default)|ideal",
-        cxxopts::value<std::string>(), "S");
+    options.add_options("Decision support")("synthesis", "Hierarchy: distributive (default)|ideal",
+                                            cxxopts::value<std::string>(), "S");
 
     const std::vector<std::string> joined = joinOptionalValues(argc, argv);
     std::vector<const char*> args;

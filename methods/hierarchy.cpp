@@ -247,7 +247,8 @@ class ModelWalk {
     HierarchyMatrix m;
     std::shared_ptr<Rmatrix> levels;
     forFile(*path, [&] {
-      auto measured = std::make_shared<MeasuredCriterion>(readMeasuredFile(*path, sep_, logit_, levels));
+      auto measured =
+          std::make_shared<MeasuredCriterion>(readMeasuredFile(*path, sep_, logit_, levels));
       if (levels) method_.admitInHierarchy(*levels, *path);
       m.alternatives = measured->alternatives;
       m.measured = std::move(measured);
@@ -391,7 +392,8 @@ void findPartialLeaves(HierarchyResult& result) {
     for (std::size_t i = 0; i < under.size(); ++i)
       if (under[i].size() == count) {
         std::vector<std::string> criteria;
-        for (int m : under[i]) criteria.push_back(result.matrices[static_cast<std::size_t>(m)].name);
+        for (int m : under[i])
+          criteria.push_back(result.matrices[static_cast<std::size_t>(m)].name);
         result.comparedUnderOnly.push_back({result.alternatives[i], std::move(criteria)});
       }
 }

@@ -28,7 +28,6 @@ std::string verdictText(const HierarchyConsistency& c) {
   return os.str();
 }
 
-
 }  // namespace
 
 void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test,

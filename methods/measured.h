@@ -25,7 +25,7 @@
 // curve: u(x) by linear interpolation between the points (x strictly
 // increasing, u in [0, 1]), a value outside [x1, xn] refused (a
 // piecewise-linear single-attribute utility, Keeney and Raiffa, "Decisions
-// with multiple objectives", 1976; the utility curves of Expert Choice).
+// with multiple objectives", 1976).
 //
 // In the synthesis (methods/synthesis.cpp) the local weights are the scores
 // normalised to sum 1; under ideal synthesis, ratings and curve scores are

@@ -52,7 +52,8 @@ std::vector<Line> splitLines(const std::string& text, char sep) {
     parsed.number = number;
     for (std::size_t from = 0;;) {
       const std::size_t at = line.find(sep, from);
-      parsed.cells.push_back(bare(line.substr(from, at == std::string_view::npos ? at : at - from)));
+      parsed.cells.push_back(
+          bare(line.substr(from, at == std::string_view::npos ? at : at - from)));
       if (at == std::string_view::npos) break;
       from = at + 1;
     }
@@ -83,25 +84,26 @@ void readAlternatives(MeasuredCriterion& c, const std::vector<Line>& lines, std:
   seen.reserve(lines.size());
   for (std::size_t k = first; k < lines.size(); ++k) {
     const Line& line = lines[k];
-    if (line.cells[0].empty()) refuseAt(line, 0, "no alternative named before its " +
-                                                     std::string(what));
+    if (line.cells[0].empty())
+      refuseAt(line, 0, "no alternative named before its " + std::string(what));
     if (line.cells.size() < 2 || line.cells[1].empty())
       refuseAt(line, 1, "no " + std::string(what) + " for '" + line.cells[0] + "'");
     if (line.cells.size() > 2)
       refuseAt(line, 2, "one " + std::string(what) + " per alternative, and nothing after it");
     const auto [it, fresh] = seen.emplace(line.cells[0], line.number);
     if (!fresh)
-      refuseAt(line, 0, "'" + line.cells[0] + "' is rated on line " + std::to_string(it->second) +
-                            " already");
+      refuseAt(
+          line, 0,
+          "'" + line.cells[0] + "' is rated on line " + std::to_string(it->second) + " already");
     c.alternatives.push_back(line.cells[0]);
     c.lines.push_back(line.number);
     take(line);
   }
   if (c.alternatives.empty())
-    refuse(kStatusRefused, "Input error! The table rates no alternative: after the " +
-                               std::string(c.kind == MeasureKind::Ratings ? "levels' matrix"
-                                                                          : "header") +
-                               " come the lines 'alternative" + "<sep>" + what + "'\n");
+    refuse(kStatusRefused,
+           "Input error! The table rates no alternative: after the " +
+               std::string(c.kind == MeasureKind::Ratings ? "levels' matrix" : "header") +
+               " come the lines 'alternative" + "<sep>" + what + "'\n");
 }
 
 // The levels' comparison matrix: header "X;level...", then a row per level.
@@ -128,8 +130,11 @@ std::shared_ptr<Rmatrix> readLevels(MeasuredCriterion& c, const std::vector<Line
   for (std::size_t i = 0; i < n; ++i) {
     const Line& row = lines[i + 1];
     if (row.cells[0] != c.levels[i])
-      refuseAt(row, 0, "the row of level '" + c.levels[i] + "' expected (the levels' matrix has a "
-                       "row per level, in the header's order), not '" + row.cells[0] + "'");
+      refuseAt(row, 0,
+               "the row of level '" + c.levels[i] +
+                   "' expected (the levels' matrix has a "
+                   "row per level, in the header's order), not '" +
+                   row.cells[0] + "'");
     if (row.cells.size() != n + 1)
       refuseAt(row, std::min(row.cells.size(), n + 1),
                "the row of a level holds a cell for each of the " + std::to_string(n) +
@@ -147,10 +152,9 @@ std::shared_ptr<Rmatrix> readLevels(MeasuredCriterion& c, const std::vector<Line
 }
 
 double curveAt(const std::vector<std::pair<double, double>>& curve, double x) {
-  const auto above = std::lower_bound(curve.begin(), curve.end(), x,
-                                      [](const std::pair<double, double>& p, double v) {
-                                        return p.first < v;
-                                      });
+  const auto above =
+      std::lower_bound(curve.begin(), curve.end(), x,
+                       [](const std::pair<double, double>& p, double v) { return p.first < v; });
   if (above->first == x) return above->second;
   const auto below = above - 1;
   const double t = (x - below->first) / (above->first - below->first);
@@ -177,8 +181,9 @@ void readDataHeader(MeasuredCriterion& c, const Line& header) {
     const double x = readNumberCell(header.cells[k], header.number - 1, k);
     const double u = readNumberCell(header.cells[k + 1], header.number - 1, k + 1);
     if (!c.curve.empty() && !(x > c.curve.back().first))
-      refuseAt(header, k, "the curve's x must increase from point to point: " + numberText(x) +
-                              " after " + numberText(c.curve.back().first));
+      refuseAt(header, k,
+               "the curve's x must increase from point to point: " + numberText(x) + " after " +
+                   numberText(c.curve.back().first));
     if (!(u >= 0 && u <= 1))
       refuseAt(header, k + 1, "a utility lies in [0, 1], not " + numberText(u));
     c.curve.emplace_back(x, u);
@@ -244,16 +249,17 @@ MeasuredCriterion readMeasuredFile(const std::string& path, char sep, bool logit
     if (c.kind == MeasureKind::Cost && !(x > 0 && std::isfinite(1 / x)))
       refuseAt(line, 1, "a cost is more than 0 (its priority is 1 / cost), not " + numberText(x));
     if (c.kind == MeasureKind::Curve && !(x >= c.curve.front().first && x <= c.curve.back().first))
-      refuseAt(line, 1, numberText(x) + " lies outside the curve's range [" +
-                            numberText(c.curve.front().first) + ", " +
-                            numberText(c.curve.back().first) + "]");
+      refuseAt(line, 1,
+               numberText(x) + " lies outside the curve's range [" +
+                   numberText(c.curve.front().first) + ", " + numberText(c.curve.back().first) +
+                   "]");
     c.values.push_back(x);
   });
   double sum = 0;
   for (double x : c.values) sum += c.kind == MeasureKind::Cost ? 1 / x : x;
   for (double x : c.values)
-    c.scores.push_back(c.kind == MeasureKind::Curve ? curveAt(c.curve, x)
-                       : !(sum > 0)                 ? 0.0
+    c.scores.push_back(c.kind == MeasureKind::Curve  ? curveAt(c.curve, x)
+                       : !(sum > 0)                  ? 0.0
                        : c.kind == MeasureKind::Cost ? (1 / x) / sum
                                                      : x / sum);
   return c;

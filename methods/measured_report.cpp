@@ -42,8 +42,8 @@ void printMeasuredCriterion(std::ostream& out, const MeasuredCriterion& c, const
           << padded(numberText(c.levelPriorities[l]), 12) << padded(numberText(c.levelIdeal[l]), 12)
           << "\n";
     out << "\n  Each alternative's rating: its level's ideal priority\n"
-        << "  " << padded("alternative", nameWidth, true) << "  " << padded("level", levelWidth, true)
-        << padded("rating", 12) << padded("local", 12) << "\n";
+        << "  " << padded("alternative", nameWidth, true) << "  "
+        << padded("level", levelWidth, true) << padded("rating", 12) << padded("local", 12) << "\n";
     std::string line;
     for (std::size_t a = 0; a < c.alternatives.size(); ++a) {
       line.assign("  ");

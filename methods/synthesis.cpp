@@ -14,9 +14,9 @@
 // both.
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
-#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>

@@ -248,7 +248,7 @@ void writeHierarchyHtml(std::ostream& out, const HierarchyResult& result, const 
                         const HierarchySensitivity* sensitivity) {
   html::beginPage(out, "Decision hierarchy: " + result.matrices.front().name,
                   "Method " + run.method + " on the model of " + run.path + "." +
-                      (!result.synthesisGiven                      ? ""
+                      (!result.synthesisGiven                 ? ""
                        : result.synthesis == Synthesis::Ideal ? " Ideal synthesis."
                                                               : " Distributive synthesis."));
   treeSection(out, result);
