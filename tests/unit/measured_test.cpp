@@ -2,13 +2,16 @@
 // choice between distributive and ideal synthesis in a hierarchy.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "methods/decision.h"
 #include "methods/measured.h"
 #include "methods/methods.h"
+#include "output/html.h"
 #include "test_util.h"
 
 namespace {
@@ -144,6 +147,41 @@ TEST_F(SynthesisTest, IdealCrossoversTiePrioritiesComputedAfresh) {
   const std::vector<double> now =
       pairwise::prioritiesWithWeight(r, 0, 0, r.matrices[0].localWeights[0]);
   EXPECT_NEAR(now[0], 9.0 / 14, kTol);
+}
+
+}  // namespace
+
+namespace {
+
+int occurrences(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST_F(SynthesisTest, HtmlReportNamesIdealSynthesisAndChartsTheScores) {
+  dir_.write("P.data.csv", "P;cost\na;1\nb;3\n");
+  std::filesystem::remove(dir_.path() / "P.csv");
+  const pairwise::HierarchyResult r = solve(pairwise::Synthesis::Ideal);
+  pairwise::HierarchyResult named = r;
+  named.synthesisGiven = true;
+  const pairwise::HierarchySensitivity s = pairwise::analyseHierarchySensitivity(named);
+  pairwise::RunContext run;
+  run.method = "GMM";
+  run.path = "goal.csv";
+  std::ostringstream page;
+  pairwise::writeHierarchyHtml(page, named, run, &s);
+  const std::string html = page.str();
+  EXPECT_EQ(occurrences(html, "Ideal synthesis."), 1);
+  EXPECT_EQ(occurrences(html, "Measured by data (cost)."), 1);
+  EXPECT_EQ(occurrences(html, "Rated on levels; the levels' matrix: "), 1);
+  // Each of the two criteria's charts carries its title twice (caption and label).
+  EXPECT_EQ(occurrences(html, "Scores against the weight of"), 4);
+  EXPECT_EQ(occurrences(html, "Global priorities against"), 0);
+  // Without the option the page reads as before: no synthesis named.
+  std::ostringstream plain;
+  pairwise::writeHierarchyHtml(plain, r, run, nullptr);
+  EXPECT_EQ(occurrences(plain.str(), "synthesis"), 0);
 }
 
 }  // namespace
