@@ -1,6 +1,7 @@
-// Decision hierarchies: the model walk over one directory, local weights by
-// the chosen priority method, global priorities over every path, and the
-// hierarchy report.
+// Decision hierarchies: the model walk over one directory and the local
+// weights by the chosen priority method (or a measured criterion's table);
+// the synthesis is in methods/synthesis.cpp, the report in
+// methods/hierarchy_report.cpp.
 //
 // The run has two phases. The walk reads every matrix of the model once and
 // checks the model whole (loader and matrix rules, cycles, the matrix limit,
