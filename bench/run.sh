@@ -91,6 +91,17 @@ hrow() {  # input-label method goal-file
 for k in flat deep; do
   for m in EVM GMM PM; do hrow "hierarchy 1000 x 10 ($k)" $m bench/data/hierarchy_$k/goal.csv; done
 done
+# A hierarchy of 100 criteria that rate 10,000 alternatives on five levels
+# (target: within 1 s), beside bench/numpy_measured.py on the same files.
+/usr/bin/python3 bench/gen_ratings.py bench/data
+for m in EVM GMM; do
+  read -r ours mem < <(measure "$bin" -f bench/data/hierarchy_ratings/goal.csv -m $m --hierarchy)
+  read -r theirs tmem < <(measure /usr/bin/python3 bench/numpy_measured.py $m distributive \
+    bench/data/hierarchy_ratings/goal.csv)
+  ratio=$(awk -v a="$theirs" -v b="$ours" 'BEGIN {printf "%.1f", (b > 0 ? a / b : 0)}')
+  awk -v a="$theirs" -v b="$ours" 'BEGIN {exit !(a <= b)}' && behind=$((behind + 1))
+  echo "| ratings 100 x 10,000 | $m --hierarchy | $ours | $mem | - | $theirs | $tmem | $ratio |"
+done
 
 echo
 echo "EVM beside GMM and the NumPy eigen-decomposition on the same complete matrices"

@@ -51,6 +51,9 @@ struct Request {
   }
   bool sensitivity = false;  // --sensitivity
   int advise = 0;            // --advise K: K judgements; 0 without the option
+  // --synthesis: how a hierarchy combines its criteria's priorities.
+  Synthesis synthesis = Synthesis::Distributive;
+  bool synthesisGiven = false;
 };
 
 // Declares the options, reads them into a Request and answers what needs no

@@ -177,11 +177,13 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
                "--hierarchy: the member tables of a model's panels are written in the text "
                "report only\n");
       outcome.hierarchy = solveHierarchy(request.file, request.sep, request.logit, method, observer,
-                                         hierarchyPanels(request));
+                                         hierarchyPanels(request), request.synthesis);
+      outcome.hierarchy->synthesisGiven = request.synthesisGiven;
       if (request.advise > 0)
         for (HierarchyMatrix& m : outcome.hierarchy->matrices)
-          m.advice = std::make_shared<const MatrixAdvice>(
-              method.advise(*m.source, m.result, request.advise));
+          if (m.source)  // a data table has no judgements
+            m.advice = std::make_shared<const MatrixAdvice>(
+                method.advise(*m.source, m.result, request.advise));
       if (request.sensitivity)
         outcome.hierarchySensitivity = analyseHierarchySensitivity(*outcome.hierarchy);
       return outcome;

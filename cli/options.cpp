@@ -220,6 +220,8 @@ Request parseOptions(int argc, char** argv) {
                                             cxxopts::value<bool>()->default_value("false"))(
         "advise", "The K judgements furthest from the weights",
         cxxopts::value<std::string>()->implicit_value(kDefaultAdvice), "K");
+    options.add_options("Decision support")("synthesis", "Hierarchy: distributive (default)|ideal",
+                                            cxxopts::value<std::string>(), "S");
 
     const std::vector<std::string> joined = joinOptionalValues(argc, argv);
     std::vector<const char*> args;
@@ -284,6 +286,15 @@ Request parseOptions(int argc, char** argv) {
     if (result.count("advise") &&
         !readAdviceCount(result["advise"].as<std::string>(), request.advise))
       refuse(kStatusUsage, " --advise: a number of judgements, 1 or more\n");
+    if (result.count("synthesis")) {
+      const std::string how = result["synthesis"].as<std::string>();
+      if (how != "distributive" && how != "ideal")
+        refuse(kStatusUsage, " --synthesis: distributive or ideal\n");
+      if (request.input != InputKind::Hierarchy)
+        refuse(kStatusUsage, " --synthesis: how a --hierarchy combines its criteria\n");
+      request.synthesisGiven = true;
+      request.synthesis = how == "ideal" ? Synthesis::Ideal : Synthesis::Distributive;
+    }
     return request;
   } catch (const cxxopts::exceptions::exception& e) {
     refuse(kStatusUsage, "error parsing options: " + std::string(e.what()) + "\n");

@@ -133,8 +133,11 @@ void printJudgementSensitivity(std::ostream& out, const MatrixSensitivity& sensi
 // One-way sensitivity of a hierarchy (methods/hierarchy_sensitivity.cpp).
 //
 // One criterion's local weight w under one parent moves over [0, 1] while
-// its siblings keep their proportions; every leaf's global priority is then
-// linear in w, so the thresholds are exact.
+// its siblings keep their proportions; every leaf's score (its global
+// priority times the score total: under distributive synthesis the global
+// priority itself) is then linear in w, so the thresholds are exact. Under
+// ideal synthesis the priorities are the scores divided by their total, a
+// common positive factor, so two leaves change order where their scores do.
 
 // Where two leaves change order: as w rises past `w`, `passes` moves ahead of
 // `passed` (indices into HierarchyResult::alternatives).
@@ -150,9 +153,8 @@ struct CriterionSensitivity {
   int position = 0;     // its row in that matrix
   int matrix = 0;       // the criterion's own matrix
   double weight = 0.0;  // its local weight now
-  // Every leaf's global priority at w is priorities[a] + (w - weight) times
-  // its slope: (leaf, slope) for the leaves that move, in leaf order; 0 for
-  // the others.
+  // Every leaf's score at w is scores[a] + (w - weight) times its slope:
+  // (leaf, slope) for the leaves that move, in leaf order; 0 for the others.
   std::vector<std::pair<int, double>> slope;
   // The first-ranked leaf stays first while w lies in [from, to]; below
   // `from` the leaf `below` is first, above `to` the leaf `above` (-1:
@@ -191,6 +193,9 @@ HierarchySensitivity analyseHierarchySensitivity(const HierarchyResult& result);
 // computed afresh over every path (not from the slopes).
 std::vector<double> prioritiesWithWeight(const HierarchyResult& result, int parent, int position,
                                          double w);
+// The same before normalisation: the leaves' scores.
+std::vector<double> scoresWithWeight(const HierarchyResult& result, int parent, int position,
+                                     double w);
 // The text section after the ranking.
 void printHierarchySensitivity(std::ostream& out, const HierarchyResult& result,
                                const HierarchySensitivity& sensitivity);

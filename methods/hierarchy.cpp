@@ -1,6 +1,7 @@
-// Decision hierarchies: the model walk over one directory, local weights by
-// the chosen priority method, global priorities over every path, and the
-// hierarchy report.
+// Decision hierarchies: the model walk over one directory and the local
+// weights by the chosen priority method (or a measured criterion's table);
+// the synthesis is in methods/synthesis.cpp, the report in
+// methods/hierarchy_report.cpp.
 //
 // The run has two phases. The walk reads every matrix of the model once and
 // checks the model whole (loader and matrix rules, cycles, the matrix limit,
@@ -23,8 +24,10 @@
 #include <vector>
 
 #include "methods/decision.h"
+#include "methods/measured.h"
 #include "methods/methods.h"
 #include "methods/panel.h"
+#include "methods/synthesis.h"
 #include "solver/solver.h"
 
 namespace pairwise {
@@ -32,9 +35,6 @@ namespace pairwise {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Global priorities lie in [0, 1]; the ranking compares them in units of 1e-12.
-constexpr double kRankingGrid = 1e12;
 
 // A path in the quoted form the messages write.
 std::string quoted(const std::string& path) {
@@ -98,7 +98,8 @@ class ModelWalk {
     while (!stack.empty()) {
       Frame& top = stack.back();
       const int m = top.matrix;
-      if (top.next == result_.matrices[m].alternatives.size()) {
+      // A measured criterion's rows are alternatives, never criteria.
+      if (top.next == result_.matrices[m].alternatives.size() || result_.matrices[m].measured) {
         refuseMixed(result_.matrices[m]);
         onPath[m] = false;
         finished.push_back(m);
@@ -179,7 +180,8 @@ class ModelWalk {
     if (known != byPath_.end()) return known->second;
     const std::string file = fileFor(bare, parent);
     if (file.empty()) {
-      const int panel = resolvePanel(bare, name);
+      int panel = resolvePanel(bare, name);
+      if (panel < 0) panel = resolveMeasured(bare, name);
       byPath_[exactPath] = panel;
       return panel;
     }
@@ -230,6 +232,32 @@ class ModelWalk {
     m.source = panel->aggregateMatrix;
     if (panel->aggregation == Aggregation::Priorities) m.panelWeights = panel->weights;
     m.panel = std::move(panel);
+    result_.matrices.push_back(std::move(m));
+    return index;
+  }
+
+  // The measured criterion bare (bare.ratings.csv or bare.data.csv), read
+  // when it is new; -1 when there is none.
+  int resolveMeasured(const std::string& bare, const std::string& name) {
+    std::optional<std::string> path;
+    forFile((dir_ / (bare + ".ratings.csv")).string(),
+            [&] { path = measuredFileFor(dir_.string(), bare); });
+    if (!path) return -1;
+    const int index = static_cast<int>(result_.matrices.size());
+    byPath_[*path] = index;
+    HierarchyMatrix m;
+    std::shared_ptr<Rmatrix> levels;
+    forFile(*path, [&] {
+      auto measured =
+          std::make_shared<MeasuredCriterion>(readMeasuredFile(*path, sep_, logit_, levels));
+      if (levels) method_.admitInHierarchy(*levels, *path);
+      m.alternatives = measured->alternatives;
+      m.measured = std::move(measured);
+    });
+    m.file = *path;
+    m.name = name;
+    m.childMatrix.assign(m.alternatives.size(), -1);
+    m.source = std::move(levels);
     result_.matrices.push_back(std::move(m));
     return index;
   }
@@ -306,6 +334,7 @@ class ModelWalk {
   }
 
   void refuseMixed(const HierarchyMatrix& m) const {
+    if (m.measured) return;
     const auto criteria = std::count_if(m.childMatrix.begin(), m.childMatrix.end(),
                                         [](int child) { return child >= 0; });
     if (criteria > 0 && criteria < static_cast<long>(m.childMatrix.size())) refuseMixedMatrix(m);
@@ -338,197 +367,67 @@ class ModelWalk {
   std::vector<std::string> csvEntries_;             // names of the .csv entries, any case
 };
 
-// The tree of lines, depth first from the goal; a criterion's children are
-// listed at its first line only.
-void buildTree(HierarchyResult& result) {
-  std::vector<bool> expanded(result.matrices.size(), false);
-  HierarchyNode goal;
-  goal.name = result.matrices[0].name;
-  goal.matrix = 0;
-  result.nodes.push_back(goal);
-  expanded[0] = true;
-  std::map<std::string, std::size_t> leafIndex;
-  struct Frame {
-    int node;
-    std::size_t next;
-  };
-  std::vector<Frame> stack{{0, 0}};
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    const int parentNode = top.node;
-    const HierarchyMatrix& parent = result.matrices[result.nodes[parentNode].matrix];
-    if (top.next == parent.alternatives.size()) {
-      stack.pop_back();
-      continue;
-    }
-    const std::size_t k = top.next++;
-    HierarchyNode line;
-    line.name = parent.alternatives[k];
-    line.depth = result.nodes[parentNode].depth + 1;
-    line.matrix = parent.childMatrix[k];
-    line.localWeight = parent.localWeights[k];
-    line.globalWeight = parent.globalPriority * line.localWeight;
-    const int index = static_cast<int>(result.nodes.size());
-    result.nodes[parentNode].children.push_back(index);
-    if (line.matrix < 0) {
-      if (leafIndex.emplace(line.name, result.alternatives.size()).second) {
-        result.alternatives.push_back(line.name);
-        result.priorities.push_back(0.0);
-      }
-      result.priorities[leafIndex[line.name]] += line.globalWeight;
-      result.nodes.push_back(std::move(line));
-      continue;
-    }
-    const bool first = !expanded[line.matrix];
-    line.repeated = !first;
-    expanded[line.matrix] = true;
-    result.nodes.push_back(std::move(line));
-    if (first) stack.push_back({index, 0});
-  }
-  result.ranking.resize(result.alternatives.size());
-  for (std::size_t i = 0; i < result.ranking.size(); ++i) result.ranking[i] = static_cast<int>(i);
-  // Priorities are ranked on a grid of 1e-12: equal priorities that an
-  // eigen-solver or a linear solve leaves a few ulps apart, far below the six
-  // printed digits, rank as ties, in order of first appearance.
-  std::vector<double> key(result.priorities.size());
-  for (std::size_t i = 0; i < key.size(); ++i)
-    key[i] = std::round(result.priorities[i] * kRankingGrid);
-  std::stable_sort(result.ranking.begin(), result.ranking.end(),
-                   [&](int a, int b) { return key[a] > key[b]; });
-}
-
 // The leaves that fewer of the leaf-comparing criteria list than list the
 // most listed leaf. After the walk every matrix compares either criteria or
 // leaves.
 void findPartialLeaves(HierarchyResult& result) {
   std::map<std::string, std::size_t> index;
   for (std::size_t i = 0; i < result.alternatives.size(); ++i) index[result.alternatives[i]] = i;
-  std::vector<std::vector<std::string>> under(result.alternatives.size());
-  for (const HierarchyMatrix& m : result.matrices) {
-    if (m.childMatrix.empty() || m.childMatrix[0] >= 0) continue;
+  std::vector<std::vector<int>> under(result.alternatives.size());
+  const std::vector<std::string>* last = nullptr;  // the same leaves are looked up once
+  std::vector<std::size_t> leafOf;
+  for (std::size_t m = 0; m < result.matrices.size(); ++m) {
+    const HierarchyMatrix& matrix = result.matrices[m];
+    if (matrix.childMatrix.empty() || matrix.childMatrix[0] >= 0) continue;
     ++result.leafCriteria;
-    for (const std::string& leaf : m.alternatives) under[index[leaf]].push_back(m.name);
+    if (last == nullptr || *last != matrix.alternatives) {
+      last = &matrix.alternatives;
+      leafOf.clear();
+      for (const std::string& leaf : matrix.alternatives) leafOf.push_back(index[leaf]);
+    }
+    for (std::size_t leaf : leafOf) under[leaf].push_back(static_cast<int>(m));
   }
   std::size_t most = 0;
   for (const auto& criteria : under) most = std::max(most, criteria.size());
   for (std::size_t count = 1; count < most; ++count)
     for (std::size_t i = 0; i < under.size(); ++i)
-      if (under[i].size() == count)
-        result.comparedUnderOnly.push_back({result.alternatives[i], under[i]});
-}
-
-std::string verdictText(const HierarchyConsistency& c) {
-  if (c.measure.empty()) return "";
-  std::ostringstream os;
-  os << c.measure << " = " << c.value;
-  const char* unit = c.measure == "inc" ? "\xC2\xB0" : "";
-  os << unit;
-  if (c.measure == "s^2") os << (c.exceeded ? " (too big deviance)" : " (deviance OK)");
-  if (c.exceeded) os << "  ! over " << c.threshold << unit;
-  return os.str();
+      if (under[i].size() == count) {
+        std::vector<std::string> criteria;
+        for (int m : under[i])
+          criteria.push_back(result.matrices[static_cast<std::size_t>(m)].name);
+        result.comparedUnderOnly.push_back({result.alternatives[i], std::move(criteria)});
+      }
 }
 
 }  // namespace
 
 HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit,
                                const MethodDescriptor& method, GroupObserver* observer,
-                               const PanelChoice& panels) {
+                               const PanelChoice& panels, Synthesis synthesis) {
   HierarchyResult result;
   result.method = &method;
+  result.synthesis = synthesis;
   ModelWalk walk(goalFile, sep, logit, method, observer, result, panels);
   const std::vector<int> order = walk.walk();
   walk.requireWeightedMembers();
 
+  refuseMeasuredCriteria(result);
   for (HierarchyMatrix& m : result.matrices) {
     forFile(m.file, [&] {
+      if (m.measured) {
+        solveMeasured(m, method);
+        return;
+      }
       m.result = method.onMatrix(*m.source, Progress());
       m.localWeights = m.panelWeights.empty() ? method.localWeights(m.result) : m.panelWeights;
       m.consistency = method.verdict(m.result);
     });
   }
-
-  // Global priorities: parents before children, each matrix's priority
-  // handed down to its criteria; leaves are summed in buildTree.
-  result.matrices[0].globalPriority = 1.0;
-  for (int m : order) {
-    const HierarchyMatrix& parent = result.matrices[m];
-    for (std::size_t k = 0; k < parent.alternatives.size(); ++k)
-      if (parent.childMatrix[k] >= 0)
-        result.matrices[parent.childMatrix[k]].globalPriority +=
-            parent.globalPriority * parent.localWeights[k];
-  }
+  synthesise(result, order);
   buildTree(result);
   findPartialLeaves(result);
   result.notInModel = walk.filesNotRead();
   return result;
-}
-
-void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test,
-                    bool panelMembers) {
-  for (const HierarchyMatrix& m : result.matrices) {
-    m.source->printLoadWarnings(out);
-    m.source->showSource(out, 10);
-    if (test) m.source->testRMatrix(out);
-    RunContext run;
-    run.method = result.method->name;
-    run.path = m.file;
-    run.matrix = m.source.get();
-    run.test = test;
-    result.method->text(out, m.result, run);
-    if (m.advice) printAdvice(out, *m.advice);
-    if (panelMembers && m.panel) printPanelBlock(out, *m.panel, true);
-  }
-  printHierarchyTree(out, result);
-}
-
-void printHierarchyTree(std::ostream& out, const HierarchyResult& result) {
-  printMethodBanner(out, "HIERARCHY (" + std::string(result.method->name) + ")", "goal",
-                    result.matrices[0].name);
-  std::size_t width = 4;  // "node"
-  for (const HierarchyNode& node : result.nodes)
-    width = std::max(width, 2 * static_cast<std::size_t>(node.depth) + node.name.size());
-  out << "  " << std::left << std::setw(static_cast<int>(width)) << "node" << std::right
-      << std::setw(12) << "local" << std::setw(12) << "global"
-      << "   consistency\n";
-  for (const HierarchyNode& node : result.nodes) {
-    const std::string label =
-        std::string(2 * static_cast<std::size_t>(node.depth), ' ') + node.name;
-    out << "  " << std::left << std::setw(static_cast<int>(width)) << label << std::right
-        << std::setw(12) << node.localWeight << std::setw(12) << node.globalWeight;
-    if (node.matrix >= 0) {
-      const std::string verdict = verdictText(result.matrices[node.matrix].consistency);
-      if (!verdict.empty()) out << "   " << verdict;
-      if (node.repeated) out << "   (listed above)";
-    }
-    out << "\n";
-  }
-
-  std::size_t nameWidth = 0;
-  for (const std::string& name : result.alternatives) nameWidth = std::max(nameWidth, name.size());
-  out << "\n  Ranking (global priority)\n  -------------------------\n";
-  int rank = 0;
-  for (int i : result.ranking)
-    out << "  " << std::setw(4) << ++rank << ". " << std::left
-        << std::setw(static_cast<int>(nameWidth)) << result.alternatives[i] << std::right << "  "
-        << result.priorities[i] << "\n";
-  if (!result.notInModel.empty() || !result.comparedUnderOnly.empty()) out << "\n";
-  for (std::size_t i = 0; i < result.notInModel.size(); ++i)
-    out << (i == 0 ? "  not in the model: " : ", ") << result.notInModel[i]
-        << (i + 1 == result.notInModel.size() ? "\n" : "");
-  // One line per count of criteria, the leaves in order.
-  const auto& partial = result.comparedUnderOnly;
-  for (std::size_t i = 0; i < partial.size(); ++i) {
-    const bool first = i == 0 || partial[i].criteria.size() != partial[i - 1].criteria.size();
-    if (first)
-      out << "  compared under only " << partial[i].criteria.size() << " of " << result.leafCriteria
-          << " criteria: ";
-    else
-      out << ", ";
-    out << partial[i].name;
-    if (i + 1 == partial.size() || partial[i + 1].criteria.size() != partial[i].criteria.size())
-      out << "\n";
-  }
-  out << std::endl;
 }
 
 }  // namespace pairwise

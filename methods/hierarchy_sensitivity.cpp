@@ -119,7 +119,7 @@ std::vector<std::vector<std::pair<int, double>>> sharesOf(const HierarchyResult&
       dense[static_cast<std::size_t>(leaf)] += share;
     };
     for (std::size_t k = 0; k < matrix.alternatives.size(); ++k) {
-      const double v = matrix.localWeights[k];
+      const double v = matrix.synthesisWeights[k];
       if (matrix.childMatrix[k] >= 0) {
         for (const auto& [leaf, share] : shares[static_cast<std::size_t>(matrix.childMatrix[k])])
           add(leaf, v * share);
@@ -173,6 +173,16 @@ std::string numberText(double x) {
 
 std::vector<double> prioritiesWithWeight(const HierarchyResult& result, int parent, int position,
                                          double w) {
+  std::vector<double> leaves = scoresWithWeight(result, parent, position, w);
+  if (result.synthesis != Synthesis::Ideal) return leaves;
+  double total = 0.0;
+  for (double x : leaves) total += x;
+  for (double& x : leaves) x /= total;
+  return leaves;
+}
+
+std::vector<double> scoresWithWeight(const HierarchyResult& result, int parent, int position,
+                                     double w) {
   const ModelIndex index(result);
   const std::vector<double>& original =
       result.matrices[static_cast<std::size_t>(parent)].localWeights;
@@ -183,7 +193,7 @@ std::vector<double> prioritiesWithWeight(const HierarchyResult& result, int pare
   for (std::size_t k = 0; k < original.size(); ++k)
     changed[k] = static_cast<int>(k) == position ? w : original[k] * (1 - w) / siblings;
   return propagate(result, index, [&](int m) -> const std::vector<double>& {
-    return m == parent ? changed : result.matrices[static_cast<std::size_t>(m)].localWeights;
+    return m == parent ? changed : result.matrices[static_cast<std::size_t>(m)].synthesisWeights;
   });
 }
 
@@ -193,7 +203,7 @@ HierarchySensitivity analyseHierarchySensitivity(const HierarchyResult& r) {
   s.first = r.ranking.front();
   const ModelIndex index(r);
   const auto shares = sharesOf(r, index);
-  const std::vector<double>& g = r.priorities;
+  const std::vector<double>& g = r.scores;  // the priorities times the score total
   const int leaves = static_cast<int>(g.size());
   std::vector<double> slope(g.size(), 0.0);
   std::vector<bool> moving(g.size(), false);

@@ -208,6 +208,14 @@ struct MatrixSensitivity;
 struct HierarchySensitivity;
 // Panels (methods/panel.h).
 struct PanelResult;
+// Criteria measured by ratings or data instead of a comparison of their
+// alternatives (methods/measured.h).
+struct MeasuredCriterion;
+
+// How a hierarchy's synthesis takes a leaf-comparing criterion's priorities:
+// as they are (distributive, summing to 1) or divided by their largest
+// (ideal), the global priorities then normalised to sum 1 (methods/synthesis.cpp).
+enum class Synthesis { Distributive, Ideal };
 
 // ---------------------------------------------------------------------------
 // Decision hierarchies (methods/hierarchy.cpp).
@@ -249,6 +257,13 @@ struct HierarchyMatrix {
   std::vector<double> panelWeights;
   std::shared_ptr<const MatrixAdvice> advice;  // with --advise, printed after its report
   std::shared_ptr<const PanelResult> panel;    // the panel that judges the criterion, if one does
+  // A criterion measured by ratings or data: its table (source then holds
+  // the ratings' levels matrix, or is null for data).
+  std::shared_ptr<const MeasuredCriterion> measured;
+  // Per alternative: the weight the synthesis multiplies along a path; the
+  // local weights, or under ideal synthesis a leaf-comparing criterion's
+  // divided by their largest.
+  std::vector<double> synthesisWeights;
 };
 
 // One line of the hierarchy tree: the goal, or an alternative of its parent's
@@ -286,6 +301,13 @@ struct HierarchyResult {
   };
   std::vector<PartialLeaf> comparedUnderOnly;
   std::size_t leafCriteria = 0;  // the criteria comparing leaves
+  Synthesis synthesis = Synthesis::Distributive;
+  bool synthesisGiven = false;  // --synthesis was given: the views name it
+  // Per leaf, the sum over its paths of the products of the synthesis
+  // weights, and the sum of these over the leaves; priorities = scores /
+  // scoreTotal (distributive: scores are the priorities, scoreTotal 1).
+  std::vector<double> scores;
+  double scoreTotal = 1.0;
 };
 
 // ---------------------------------------------------------------------------
@@ -375,9 +397,12 @@ constexpr int kMaxHierarchyMatrices = 10000;
 // A criterion X without X.csv is judged by a panel when the directory holds
 // a directory X/ of member matrices or a survey X.survey.csv, aggregated as
 // panels says.
+// A criterion X without any of these is measured when the directory holds
+// X.ratings.csv or X.data.csv (methods/measured.h).
 HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit,
                                const MethodDescriptor& method, GroupObserver* observer,
-                               const PanelChoice& panels = PanelChoice());
+                               const PanelChoice& panels = PanelChoice(),
+                               Synthesis synthesis = Synthesis::Distributive);
 // Every matrix's report (loader warnings, table, with test its tests) in
 // report order, then the tree: the hierarchy with local and global weights
 // and verdicts, then the alternatives ranked by global priority.

@@ -124,7 +124,7 @@ void writeHierarchyDot(std::ostream& out, const HierarchyResult& result) {
         target = "a" + std::to_string(found->second);
       }
       out << "  c" << m << " -> " << target
-          << " [label=" << quoted(html::number(matrix.localWeights[r])) << "];\n";
+          << " [label=" << quoted(html::number(matrix.synthesisWeights[r])) << "];\n";
     }
   }
   out << "}\n";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "methods/measured.h"
 #include "output/html.h"
 #include "output/html_decision.h"
 #include "output/html_page.h"
@@ -41,9 +42,14 @@ void treeSection(std::ostream& out, const HierarchyResult& result) {
     if (node.matrix >= 0) {
       if (node.repeated)
         out << " (its children are listed above)";
+      else if (result.matrices[node.matrix].measured && !result.matrices[node.matrix].source)
+        out << " <em>Measured by data ("
+            << measureKindName(result.matrices[node.matrix].measured->kind) << ").</em>";
       else
-        out << " <em>" << escape(html::verdictSentence(result.matrices[node.matrix].consistency))
-            << "</em>";
+        out << " <em>"
+            << (result.matrices[node.matrix].measured ? "Rated on levels; the levels' matrix: "
+                                                      : "")
+            << escape(html::verdictSentence(result.matrices[node.matrix].consistency)) << "</em>";
     }
   }
   while (open > 0) {
@@ -78,7 +84,7 @@ std::vector<std::vector<double>> leafShares(const HierarchyResult& result) {
       if (state[m] == 2) continue;
       std::vector<double> sum(result.alternatives.size(), 0.0);
       for (std::size_t r = 0; r < matrix.alternatives.size(); ++r) {
-        const double w = matrix.localWeights[r];
+        const double w = matrix.synthesisWeights[r];
         if (matrix.childMatrix[r] < 0) {
           const auto found = leafIndex.find(matrix.alternatives[r]);
           if (found != leafIndex.end()) sum[found->second] += w;
@@ -119,9 +125,10 @@ void prioritiesSection(std::ostream& out, const HierarchyResult& result) {
     for (std::size_t r = 0; r < goal.alternatives.size(); ++r) {
       double part = 0;
       if (goal.childMatrix[r] >= 0)
-        part = goal.localWeights[r] * share[goal.childMatrix[r]][a];
+        part = goal.synthesisWeights[r] * share[goal.childMatrix[r]][a];
       else if (goal.alternatives[r] == result.alternatives[a])
-        part = goal.localWeights[r];
+        part = goal.synthesisWeights[r];
+      if (result.synthesis == Synthesis::Ideal) part /= result.scoreTotal;
       bar.push_back(part);
       row.push_back(number(part));
     }
@@ -142,10 +149,19 @@ void prioritiesSection(std::ostream& out, const HierarchyResult& result) {
 
 void sensitivitySection(std::ostream& out, const HierarchyResult& result,
                         const HierarchySensitivity& sensitivity) {
-  out << "<h2>Sensitivity</h2>\n<p>For each criterion, every alternative's global priority as "
-         "the criterion's local weight moves from 0 to 1 while its siblings keep their "
+  const bool ideal = result.synthesis == Synthesis::Ideal;
+  // Under ideal synthesis the charts show the scores, which are linear in
+  // the weight; the priorities are the scores over their total.
+  const std::string what = ideal ? "score" : "global priority";
+  out << "<h2>Sensitivity</h2>\n<p>For each criterion, every alternative's " << what
+      << " as the criterion's local weight moves from 0 to 1 while its siblings keep their "
          "proportions. The dashed line marks the current weight; the numbered circles mark where "
          "two alternatives change order, numbered as in the table of crossings.</p>\n";
+  if (ideal)
+    out << "<p>Under ideal synthesis an alternative's score is the sum over its paths of the "
+           "products of the weights, each criterion's alternatives divided by the largest; its "
+           "global priority is its score divided by the scores' total, so the order is the "
+           "scores' order.</p>\n";
   const std::vector<int> leaves = shownLeaves(result);
   std::vector<bool> shown(result.alternatives.size(), false);
   for (int a : leaves) shown[a] = true;
@@ -160,13 +176,13 @@ void sensitivitySection(std::ostream& out, const HierarchyResult& result,
     // path, so that a leaf reached only through (or only past) the criterion
     // is exactly 0 there; in between they follow the slopes.
     const std::vector<double> atZero =
-        prioritiesWithWeight(result, criterion.parent, criterion.position, 0.0);
+        scoresWithWeight(result, criterion.parent, criterion.position, 0.0);
     const std::vector<double> atOne =
-        prioritiesWithWeight(result, criterion.parent, criterion.position, 1.0);
+        scoresWithWeight(result, criterion.parent, criterion.position, 1.0);
     const auto at = [&](int a, double w) {
       if (w == 0.0) return atZero[a];
       if (w == 1.0) return atOne[a];
-      return result.priorities[a] + (w - criterion.weight) * slope[a];
+      return result.scores[a] + (w - criterion.weight) * slope[a];
     };
     std::vector<std::string> names;
     std::vector<double> from, to;
@@ -175,8 +191,8 @@ void sensitivitySection(std::ostream& out, const HierarchyResult& result,
       names.push_back(result.alternatives[a]);
       from.push_back(at(a, 0));
       to.push_back(at(a, 1));
-      rows.push_back({escape(result.alternatives[a]), number(at(a, 0)),
-                      number(result.priorities[a]), number(at(a, 1))});
+      rows.push_back({escape(result.alternatives[a]), number(at(a, 0)), number(result.scores[a]),
+                      number(at(a, 1))});
     }
     std::vector<html::Crossing> crossings;
     std::vector<std::vector<std::string>> crossingRows;
@@ -189,19 +205,22 @@ void sensitivitySection(std::ostream& out, const HierarchyResult& result,
                               escape(result.alternatives[x.passes]),
                               escape(result.alternatives[x.passed]), number(at(x.passes, x.w))});
     }
-    const std::string title =
-        "Global priorities against the weight of " + name + " under " + parent.name;
+    const std::string title = std::string(ideal ? "Scores" : "Global priorities") +
+                              " against the weight of " + name + " under " + parent.name;
     out << "<h3>" << escape(name) << " under " << escape(parent.name) << "</h3>\n";
     html::lineChart(out, "sensitivity-" + std::to_string(c + 1), title,
                     "the local weight of " + name, names, from, to, criterion.weight, crossings);
     out << "<p>Current local weight " << number(criterion.weight) << ".</p>\n";
-    html::table(out, "The global priorities at the weights 0, now and 1",
+    html::table(out,
+                std::string(ideal ? "The scores" : "The global priorities") +
+                    " at the weights 0, now and 1",
                 {"Alternative", "At 0", "Now (" + number(criterion.weight) + ")", "At 1"}, rows);
     if (crossingRows.empty())
       out << "<p>No two alternatives change order as this weight moves.</p>\n";
     else
       html::table(out, "Where two alternatives change order (numbered as in the chart)",
-                  {"No.", "Weight", "Passes", "Passed", "Priority"}, crossingRows, "nnttn");
+                  {"No.", "Weight", "Passes", "Passed", ideal ? "Score" : "Priority"}, crossingRows,
+                  "nnttn");
     if (crossingRows.size() > crossings.size())
       out << "<p class=\"note\">The chart numbers the first " << crossings.size()
           << " crossings.</p>\n";
@@ -228,7 +247,10 @@ void adviceSection(std::ostream& out, const HierarchyResult& result) {
 void writeHierarchyHtml(std::ostream& out, const HierarchyResult& result, const RunContext& run,
                         const HierarchySensitivity* sensitivity) {
   html::beginPage(out, "Decision hierarchy: " + result.matrices.front().name,
-                  "Method " + run.method + " on the model of " + run.path + ".");
+                  "Method " + run.method + " on the model of " + run.path + "." +
+                      (!result.synthesisGiven                 ? ""
+                       : result.synthesis == Synthesis::Ideal ? " Ideal synthesis."
+                                                              : " Distributive synthesis."));
   treeSection(out, result);
   prioritiesSection(out, result);
   if (sensitivity != nullptr) sensitivitySection(out, result, *sensitivity);

@@ -10,6 +10,7 @@
 
 #include "consistency/consistency.h"
 #include "methods/decision.h"
+#include "methods/measured.h"
 #include "methods/methods.h"
 #include "output/json_writer.h"
 #include "output/output.h"
@@ -274,6 +275,45 @@ void putVerdict(std::ostream& out, const HierarchyConsistency& c) {
   verdict.close();
 }
 
+// A measured criterion: {"kind", for ratings "levels" (each level's
+// "priority" and "ideal") and "ratings" (alternative to level), for data
+// "values" (alternative to value) and for a curve "curve" ([x, u] pairs);
+// "scores" (alternative to score).
+void putMeasured(std::ostream& out, const MeasuredCriterion& c) {
+  ObjectOut m(out);
+  putString(m.key("kind"), measureKindName(c.kind));
+  if (c.kind == MeasureKind::Ratings) {
+    ObjectOut levels(m.key("levels"));
+    for (std::size_t l = 0; l < c.levels.size(); ++l) {
+      ObjectOut level(levels.key(c.levels[l]));
+      putNumber(level.key("priority"), c.levelPriorities[l]);
+      putNumber(level.key("ideal"), c.levelIdeal[l]);
+      level.close();
+    }
+    levels.close();
+    ObjectOut ratings(m.key("ratings"));
+    for (std::size_t a = 0; a < c.alternatives.size(); ++a)
+      putString(ratings.key(c.alternatives[a]), c.levels[static_cast<std::size_t>(c.level[a])]);
+    ratings.close();
+  } else {
+    putAllWeights(m.key("values"), c.alternatives, c.values);
+    if (c.kind == MeasureKind::Curve) {
+      std::ostream& curve = m.key("curve");
+      curve << '[';
+      for (std::size_t k = 0; k < c.curve.size(); ++k) {
+        curve << (k > 0 ? ",[" : "[");
+        putNumber(curve, c.curve[k].first);
+        curve << ',';
+        putNumber(curve, c.curve[k].second);
+        curve << ']';
+      }
+      curve << ']';
+    }
+  }
+  putAllWeights(m.key("scores"), c.alternatives, c.scores);
+  m.close();
+}
+
 // The members of node i's object up to its children, and "children":[ for a
 // criterion; returns whether the node has that list open.
 bool openHierarchyNode(std::ostream& out, const HierarchyResult& result, int i) {
@@ -294,6 +334,8 @@ bool openHierarchyNode(std::ostream& out, const HierarchyResult& result, int i) 
   const auto* completed =
       completedOf(result.matrices[static_cast<std::size_t>(node.matrix)].result);
   if (completed != nullptr) putCompleted(j.key("completed"), *completed);
+  const HierarchyMatrix& matrix = result.matrices[static_cast<std::size_t>(node.matrix)];
+  if (matrix.measured) putMeasured(j.key("measured"), *matrix.measured);
   if (node.repeated) j.key("listed_above") << "true";
   j.key("children") << '[';
   return true;
@@ -433,6 +475,14 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const 
   std::vector<std::string> ranking;
   for (int i : result.ranking) ranking.push_back(result.alternatives[static_cast<std::size_t>(i)]);
   putNames(doc.key("ranking"), ranking);
+  if (result.synthesisGiven) {
+    putString(doc.key("synthesis"),
+              result.synthesis == Synthesis::Ideal ? "ideal" : "distributive");
+    if (result.synthesis == Synthesis::Ideal) {
+      putAllWeights(doc.key("scores"), result.alternatives, result.scores);
+      putNumber(doc.key("score_total"), result.scoreTotal);
+    }
+  }
   // What may be a slip in the model, only where there is any.
   if (!result.notInModel.empty() || !result.comparedUnderOnly.empty()) {
     ObjectOut warnings(doc.key("warnings"));

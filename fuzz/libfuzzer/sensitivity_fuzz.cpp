@@ -62,10 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2 || size > fuzzing::kMaxInput) return -1;
   const char sep = static_cast<char>(data[0]);
   const char* method = kMethods[data[1] % 3];
+  // The second byte also picks the synthesis: the crossovers of ideal
+  // synthesis must tie the normalised priorities alike.
+  const Synthesis synthesis = (data[1] / 3) % 2 == 0 ? Synthesis::Distributive : Synthesis::Ideal;
   const std::string goal =
       fuzzing::writeModel(std::string(reinterpret_cast<const char*>(data) + 2, size - 2));
   return fuzzing::accepting([&] {
-    const HierarchyResult result = solveHierarchy(goal, sep, false, *findMethod(method), nullptr);
+    const HierarchyResult result =
+        solveHierarchy(goal, sep, false, *findMethod(method), nullptr, PanelChoice(), synthesis);
     const HierarchySensitivity s = analyseHierarchySensitivity(result);
     check(result, s);
     printHierarchySensitivity(fuzzing::reports(), result, s);

@@ -1,0 +1,28 @@
+// Numbers as the streams' default format writes them (printf "%g": six
+// significant digits), appended to a line without a formatted-output call:
+// a hierarchy's report can hold a million of them.
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <string>
+
+namespace pairwise {
+
+// Appends x as "%g" writes it, right-aligned with blanks to width (never cut).
+inline void appendGeneral(std::string& line, double x, std::size_t width = 0) {
+  char buffer[32];
+  const std::to_chars_result r =
+      std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 6);
+  const std::size_t size = static_cast<std::size_t>(r.ptr - buffer);
+  if (size < width) line.append(width - size, ' ');
+  line.append(buffer, size);
+}
+
+// Appends text, then blanks up to width bytes (as std::left with setw).
+inline void appendLeft(std::string& line, const std::string& text, std::size_t width) {
+  line += text;
+  if (text.size() < width) line.append(width - text.size(), ' ');
+}
+
+}  // namespace pairwise

@@ -1,0 +1,24 @@
+// The synthesis of a read and solved hierarchy (methods/synthesis.cpp): the
+// steps of solveHierarchy after the walk, apart for their own tests.
+#pragma once
+
+#include <vector>
+
+#include "methods/methods.h"
+
+namespace pairwise {
+
+// Refuses a measured criterion that lists a criterion of the model among
+// its alternatives, naming its file and line.
+void refuseMeasuredCriteria(const HierarchyResult& result);
+// A measured criterion's local weights (ratings: from the method on its
+// levels' matrix, whose verdict it takes).
+void solveMeasured(HierarchyMatrix& matrix, const MethodDescriptor& method);
+// Every matrix's synthesis weights, every criterion's global priority (in
+// order: every criterion after each matrix that lists it) and the leaves'
+// score total.
+void synthesise(HierarchyResult& result, const std::vector<int>& order);
+// The tree of lines, the leaves' scores and priorities, and the ranking.
+void buildTree(HierarchyResult& result);
+
+}  // namespace pairwise
