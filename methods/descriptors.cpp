@@ -76,7 +76,8 @@ HierarchyConsistency pmVerdict(const MethodResult& r) {
   const int nodes = static_cast<int>(only.alternatives.size());
   if (incIdx10Table().count(nodes) != 0) {
     verdict.threshold = incIdx10Table().at(nodes);
-    verdict.exceeded = verdict.value > verdict.threshold;
+    // An angle that is not a number (a flow of zeros) is never acceptable.
+    verdict.exceeded = !(verdict.value <= verdict.threshold);
   }
   return verdict;
 }

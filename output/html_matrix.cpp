@@ -169,7 +169,7 @@ HierarchyConsistency componentVerdict(const PmComponent& component) {
   verdict.measure = "inc";
   verdict.value = component.inconsistencyDeg;
   verdict.threshold = component.critical10Deg;
-  verdict.exceeded = std::isfinite(verdict.threshold) && verdict.value > verdict.threshold;
+  verdict.exceeded = std::isfinite(verdict.threshold) && !(verdict.value <= verdict.threshold);
   return verdict;
 }
 
