@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "solver/solver.h"
@@ -18,6 +19,21 @@ void Flow::makeWeight() {
       double x = std::pow(base, phi);
       sum += x;
       w.emplace_hint(w.end(), name, x);
+    }
+    // Potentials of some 700 and more (margins in the hundreds, ratios near
+    // the top of a double's range) overflow base^phi; then the weights come
+    // from the potentials less the largest, which leaves the leader at
+    // base^0 = 1. Only then: shifting changes the last bits of every weight.
+    if (!std::isfinite(sum) || !(sum > 0.0)) {
+      double top = -std::numeric_limits<double>::infinity();
+      for (const auto& [name, phi] : potentials) top = std::max(top, phi);
+      sum = 0.0;
+      auto at = w.begin();
+      for (const auto& [name, phi] : potentials) {
+        at->second = std::pow(base, phi - top);
+        sum += at->second;
+        ++at;
+      }
     }
     for (auto& entry : w) entry.second = entry.second / sum;
     componentWeight[c] = std::move(w);
