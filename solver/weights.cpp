@@ -50,6 +50,28 @@ void Flow::makeWeight() {
   for (const auto& [node, w] : byNode) at = std::next(weight.insert_or_assign(at, node, w));
 }
 
+void scaleWeightsByLargest(std::vector<double>& weights) {
+  if (weights.empty()) return;
+  double largest = 0.0;
+  bool equal = true;
+  for (double w : weights) {
+    largest = std::max(largest, w);
+    equal = equal && w == weights.front();
+  }
+  if (equal) {
+    std::fill(weights.begin(), weights.end(), 1.0);
+    return;
+  }
+  if (!(largest > 0.0) || !std::isfinite(largest)) return;
+  // largest = m 2^e with m in [0.5, 1): the even power 2^-(e - 1) or 2^-e
+  // takes it into [1, 4).
+  int e = 0;
+  std::frexp(largest, &e);
+  const int shift = (e - 1) % 2 == 0 ? e - 1 : e - 2;
+  if (shift == 0) return;
+  for (double& w : weights) w = std::ldexp(w, -shift);
+}
+
 namespace {
 
 // The one mean removal of the solver: the values summed in their order, the
