@@ -13,8 +13,8 @@
 #include <sys/mman.h>
 
 #include "methods/methods.h"
-#include "table/line_reader.h"
 #include "solver/solver.h"
+#include "table/line_reader.h"
 
 namespace pairwise {
 

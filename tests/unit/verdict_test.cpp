@@ -27,9 +27,7 @@ Rmatrix matrixOf(const std::vector<std::vector<double>>& m) {
 
 // a/b = 2, a/c = 1, b/c = 1.385: lambda = 1 + t + 1/t with t = (2 * 1.385)^(1/3),
 // 3.116452, so CR = (lambda - 3) / 2 / 0.58 = 0.1003894 (NumPy: 0.10038942450025).
-Rmatrix borderline() {
-  return matrixOf({{1, 2, 1}, {0.5, 1, 1.385}, {1, 1 / 1.385, 1}});
-}
+Rmatrix borderline() { return matrixOf({{1, 2, 1}, {0.5, 1, 1.385}, {1, 1 / 1.385, 1}}); }
 
 TEST(ConsistencyVerdict, EvmJudgesTheUnroundedRatio) {
   const EvmResult evm = solveEvm(borderline());
@@ -84,8 +82,8 @@ TEST(ConsistencyVerdict, PrintsAsManyDigitsAsShowTheSideOfTheLimit) {
 // A flow of zeros (every judgement a tie) has the angle 0/0: NaN, which fails
 // the verdict instead of passing it.
 TEST(ConsistencyVerdict, AnAngleThatIsNotANumberNeverPasses) {
-  const PmResult ties = solvePm(matrixOf(std::vector<std::vector<double>>(4, {1, 1, 1, 1})),
-                                Progress());
+  const PmResult ties =
+      solvePm(matrixOf(std::vector<std::vector<double>>(4, {1, 1, 1, 1})), Progress());
   ASSERT_TRUE(std::isnan(ties.components[0].inconsistencyDeg));
   const HierarchyConsistency verdict = findMethod("PM")->verdict(ties);
   EXPECT_EQ(verdict.threshold, 7.65);
