@@ -177,6 +177,9 @@ void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector, do
   Eigen::MatrixXd balanced = a;
   const Eigen::VectorXd scale = balance(balanced);
   Eigen::EigenSolver<Eigen::MatrixXd> solver(balanced, true);
+  // Entries beyond the range of a double leave the decomposition unfinished:
+  // no root and no vector.
+  if (solver.info() != Eigen::Success) return;
   const Eigen::VectorXd values = solver.eigenvalues().real();
   Eigen::Index chosen = 0;
   for (Eigen::Index k = 0; k < values.size(); ++k) {

@@ -104,6 +104,7 @@ EvmResult solveIncompleteEvm(const Rmatrix& matrix, const Eigen::MatrixXd& a) {
   result.alternatives = rowNames(matrix);
   result.missingPairs = countMissingPairs(a);
   const CompletionRun optimal = optimalCompletion(a);
+  requireRepresentable(completedEntries(matrix, a, optimal.matrix), 0.0, {});
   double optimalLambda = 0;
   Eigen::VectorXd perron;
   perronOfMatrix(optimal.matrix, perron, optimalLambda);
@@ -111,6 +112,7 @@ EvmResult solveIncompleteEvm(const Rmatrix& matrix, const Eigen::MatrixXd& a) {
     result.completion = "harker";
     const Eigen::MatrixXd completed = harkerCompletion(a);
     result.completed = completedEntries(matrix, a, completed);
+    requireRepresentable(result.completed, 0.0, {});
     perronOfMatrix(completed, perron, result.lambdaMax);
     result.optimalLambdaMax = optimalLambda;
   } else {
