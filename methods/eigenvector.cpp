@@ -177,9 +177,12 @@ void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector, do
   Eigen::MatrixXd balanced = a;
   const Eigen::VectorXd scale = balance(balanced);
   Eigen::EigenSolver<Eigen::MatrixXd> solver(balanced, true);
-  // Entries beyond the range of a double leave the decomposition unfinished:
-  // no root and no vector.
-  if (solver.info() != Eigen::Success) return;
+  // Entries that are not numbers, or beyond the range of a double, leave the
+  // decomposition unfinished: a root and a vector that are not numbers.
+  if (solver.info() != Eigen::Success) {
+    vector = Eigen::VectorXd::Constant(a.rows(), std::numeric_limits<double>::quiet_NaN());
+    return;
+  }
   const Eigen::VectorXd values = solver.eigenvalues().real();
   Eigen::Index chosen = 0;
   for (Eigen::Index k = 0; k < values.size(); ++k) {

@@ -320,6 +320,7 @@ Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report)
   if (offTree == 0 && choice != SparsePreconditioner::Diagonal) {
     TreePreconditioner tree;
     tree.setTree(spanningTreeOf(flow, c, n));
+    tree.setProgress(&flow.progress);
     tree.factorize(laplace);
     Eigen::VectorXd x = tree.solve(b);
     if (report != nullptr) {
