@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "methods/panel.h"
+#include "solver/solver.h"
 
 namespace pairwise {
 
@@ -55,9 +56,11 @@ PanelAgreement measureAgreement(const Panel& panel, PanelResult& result) {
   const std::size_t pairs = panel.pairCount();
   std::vector<double> weightSum(pairs, 0.0), logSum(pairs, 0.0), squareSum(pairs, 0.0);
   std::vector<std::size_t> answered(pairs, 0);
+  std::vector<double> memberWeights = panel.memberWeights;
+  scaleWeightsByLargest(memberWeights);  // weights of 1e308 would overflow the sums
   for (std::size_t m = 0; m < count; ++m) {
     if (result.members[m].leftOut) continue;
-    const double w = panel.memberWeights[m];
+    const double w = memberWeights[m];
     const double* given = panel.judgementsOf(m);
     for (std::size_t p = 0; p < pairs; ++p) {
       if (std::isnan(given[p])) continue;
@@ -74,7 +77,7 @@ PanelAgreement measureAgreement(const Panel& panel, PanelResult& result) {
   // every digit when the judgements agree closely.
   for (std::size_t m = 0; m < count; ++m) {
     if (result.members[m].leftOut) continue;
-    const double w = panel.memberWeights[m];
+    const double w = memberWeights[m];
     const double* given = panel.judgementsOf(m);
     for (std::size_t p = 0; p < pairs; ++p) {
       if (std::isnan(given[p])) continue;

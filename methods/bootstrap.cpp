@@ -157,9 +157,17 @@ void weightsAndRanks(const std::vector<double>& phi, std::vector<double>& weight
     if (!std::isnan(phi[i])) sum += std::exp(phi[i]), order.push_back(i);
   std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return phi[a] > phi[b]; });
+  // As the solve weighs them: where e^phi overflows, from the potentials less
+  // the largest (the first in this order).
+  double shift = 0.0;
+  if ((!std::isfinite(sum) || !(sum > 0.0)) && !order.empty()) {
+    shift = phi[order.front()];
+    sum = 0.0;
+    for (std::size_t i : order) sum += std::exp(phi[i] - shift);
+  }
   for (std::size_t r = 0; r < order.size(); ++r) {
     const std::size_t i = order[r];
-    weight[i] = std::exp(phi[i]) / sum;
+    weight[i] = std::exp(phi[i] - shift) / sum;
     rank[i] =
         r > 0 && phi[order[r - 1]] == phi[i] ? rank[order[r - 1]] : static_cast<double>(r + 1);
   }

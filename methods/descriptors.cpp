@@ -1,6 +1,8 @@
 // The method descriptors: each method's name, input, run, views and what a
 // decision hierarchy asks of it.
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "consistency/consistency.h"
@@ -37,6 +39,29 @@ std::vector<double> weightsOrZeros(const std::vector<double>& weights, std::size
   return weights.empty() ? std::vector<double>(n, 0.0) : weights;
 }
 
+double readBack(double x, int digits) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*g", digits, x);
+  return std::strtod(text, nullptr);
+}
+
+}  // namespace
+
+VerdictNumber verdictNumber(const HierarchyConsistency& verdict, int digits) {
+  if (std::isnan(verdict.threshold)) return {verdict.value, digits};
+  // GMM's deviance passes below its limit, CR and the angle up to theirs.
+  const auto passes = [&](double x) {
+    return verdict.measure == "s^2" ? x < verdict.threshold : x <= verdict.threshold;
+  };
+  if (passes(readBack(verdict.value, digits)) != verdict.exceeded) return {verdict.value, digits};
+  const double measure = std::isnan(verdict.unrounded) ? verdict.value : verdict.unrounded;
+  for (int d = digits; d < 17; ++d)
+    if (passes(readBack(measure, d)) != verdict.exceeded) return {measure, d};
+  return {measure, 17};
+}
+
+namespace {
+
 // ---- EVM
 HierarchyConsistency evmVerdict(const MethodResult& r) {
   const EvmResult& evm = std::get<EvmResult>(r);
@@ -45,7 +70,10 @@ HierarchyConsistency evmVerdict(const MethodResult& r) {
   verdict.measure = "CR";
   verdict.value = evm.consistencyRatio;
   verdict.threshold = kSaatyCrLimit;
-  verdict.exceeded = verdict.value > kSaatyCrLimit;
+  // Judged unrounded: a CR of 0.10031 is over the limit though it reads 0.1.
+  verdict.unrounded = evm.consistencyRatioUnrounded;
+  const double ratio = std::isnan(verdict.unrounded) ? verdict.value : verdict.unrounded;
+  verdict.exceeded = !(ratio <= kSaatyCrLimit);
   return verdict;
 }
 
@@ -76,7 +104,8 @@ HierarchyConsistency pmVerdict(const MethodResult& r) {
   const int nodes = static_cast<int>(only.alternatives.size());
   if (incIdx10Table().count(nodes) != 0) {
     verdict.threshold = incIdx10Table().at(nodes);
-    verdict.exceeded = verdict.value > verdict.threshold;
+    // An angle that is not a number (a flow of zeros) is never acceptable.
+    verdict.exceeded = !(verdict.value <= verdict.threshold);
   }
   return verdict;
 }

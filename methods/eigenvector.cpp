@@ -177,6 +177,12 @@ void perronByDecomposition(const Eigen::MatrixXd& a, Eigen::VectorXd& vector, do
   Eigen::MatrixXd balanced = a;
   const Eigen::VectorXd scale = balance(balanced);
   Eigen::EigenSolver<Eigen::MatrixXd> solver(balanced, true);
+  // Entries that are not numbers, or beyond the range of a double, leave the
+  // decomposition unfinished: a root and a vector that are not numbers.
+  if (solver.info() != Eigen::Success) {
+    vector = Eigen::VectorXd::Constant(a.rows(), std::numeric_limits<double>::quiet_NaN());
+    return;
+  }
   const Eigen::VectorXd values = solver.eigenvalues().real();
   Eigen::Index chosen = 0;
   for (Eigen::Index k = 0; k < values.size(); ++k) {
@@ -236,11 +242,15 @@ EvmResult solveEvm(const Rmatrix& matrix) {
   const std::map<int, double> randomIndex = randomIndexTable();
   const auto ri = randomIndex.find(m);
   const bool hasCR = n > 2 && ri != randomIndex.end();
-  double cr = hasCR ? std::round(((lambda - md) / (md - 1)) / ri->second * 1000) / 1000 : 0.0;
+  const double unrounded = hasCR ? ((lambda - md) / (md - 1)) / ri->second : 0.0;
+  double cr = hasCR ? std::round(unrounded * 1000) / 1000 : 0.0;
   if (cr == 0) cr = 0;  // a root a rounding error below m rounds to -0
   result.lambdaMax = lambda;
   // An overflowing root (entries near the top of double's range) gives no CR.
-  if (hasCR && std::isfinite(cr)) result.consistencyRatio = cr;
+  if (hasCR && std::isfinite(cr)) {
+    result.consistencyRatio = cr;
+    result.consistencyRatioUnrounded = unrounded;
+  }
   if (m <= 15 && n > 2) result.saatyLambdaMax = saatyLambdaMaxTable()[m];
   for (double alpha : kAlonsoAlphas)
     result.alonsoLambdaMax.emplace_back(alpha, md + alpha * (kAlonsoSlope * md - kAlonsoIntercept));

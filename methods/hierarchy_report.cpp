@@ -20,7 +20,9 @@ namespace {
 std::string verdictText(const HierarchyConsistency& c) {
   if (c.measure.empty()) return "";
   std::ostringstream os;
-  os << c.measure << " = " << c.value;
+  const VerdictNumber shown = verdictNumber(c, 6);
+  os << c.measure << " = " << std::setprecision(shown.digits) << shown.value
+     << std::setprecision(6);
   const char* unit = c.measure == "inc" ? "\xC2\xB0" : "";
   os << unit;
   if (c.measure == "s^2") os << (c.exceeded ? " (too big deviance)" : " (deviance OK)");

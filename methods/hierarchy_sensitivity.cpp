@@ -34,6 +34,13 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // is 1 (or 0), and rounding must not decide whether that lies inside.
 constexpr double kEndTolerance = 1e-12;
 
+// Siblings' total weight below which the slopes come from the siblings'
+// shares in their own proportions rather than from the parent's shares less
+// the criterion's: below 1/1000 the difference has lost three digits or more.
+// Above it both forms agree to rounding, and the difference, as before, keeps
+// the bits of every report.
+constexpr double kSiblingsForDifference = 1e-3;
+
 double snapped(double w) {
   if (std::fabs(w) <= kEndTolerance) return 0.0;
   if (std::fabs(w - 1) <= kEndTolerance) return 1.0;
@@ -230,9 +237,28 @@ HierarchySensitivity analyseHierarchySensitivity(const HierarchyResult& r) {
         }
         slope[static_cast<std::size_t>(leaf)] += amount;
       };
-      for (const auto& [leaf, share] : shares[static_cast<std::size_t>(c.matrix)])
-        add(leaf, scale * share);
-      for (const auto& [leaf, share] : shares[p]) add(leaf, -scale * share);
+      if (siblings >= kSiblingsForDifference) {
+        for (const auto& [leaf, share] : shares[static_cast<std::size_t>(c.matrix)])
+          add(leaf, scale * share);
+        for (const auto& [leaf, share] : shares[p]) add(leaf, -scale * share);
+      } else {
+        // P (S_c - S_p) / s holds S_p - w0 S_c = s R, which a weight w0 near 1
+        // leaves to rounding (1 - 1e-16 against 1): P (S_c - R) instead, R the
+        // siblings' shares in their own proportions.
+        for (const auto& [leaf, share] : shares[static_cast<std::size_t>(c.matrix)])
+          add(leaf, parent.globalPriority * share);
+        for (std::size_t l = 0; l < parent.localWeights.size(); ++l) {
+          if (l == k) continue;
+          const double part = parent.globalPriority * (parent.localWeights[l] / siblings);
+          if (parent.childMatrix[l] >= 0) {
+            for (const auto& [leaf, share] :
+                 shares[static_cast<std::size_t>(parent.childMatrix[l])])
+              add(leaf, -part * share);
+          } else {
+            add(index.leafAt[p][l], -part);
+          }
+        }
+      }
       std::sort(movers.begin(), movers.end());
       for (int leaf : movers) c.slope.emplace_back(leaf, slope[static_cast<std::size_t>(leaf)]);
 

@@ -2,6 +2,7 @@
 // pair missing on both sides, the comparisons linking every alternative),
 // and the parts of their reports that differ from a complete matrix's.
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -68,6 +69,31 @@ void printCompleted(std::ostream& out, const std::vector<CompletedEntry>& entrie
     out << "    M(" << e.row << "," << e.column << ") = " << e.value << "\n";
 }
 
+// Refuses a completion that leaves the range of a double: a chain of ratios
+// such as 1e300 and 1e300 asks for 1e600 in the missing cell, which becomes
+// inf (or 0 for 1e-300 and 1e-300), and the Perron vector of such a matrix is
+// not a number. The cells are named with what they became.
+void requireRepresentable(const std::vector<CompletedEntry>& entries, double lambda,
+                          const std::vector<double>& weights) {
+  std::ostringstream cells;
+  std::size_t count = 0;
+  for (const CompletedEntry& e : entries) {
+    const double x = e.value;
+    if (std::isfinite(x) && std::isfinite(1.0 / x) && x >= std::numeric_limits<double>::min())
+      continue;
+    cells << (count++ > 0 ? ", " : "") << "M(" << e.row << "," << e.column << ") = " << x;
+  }
+  bool weighed = std::isfinite(lambda);
+  for (double w : weights) weighed = weighed && std::isfinite(w);
+  if (count == 0 && weighed) return;
+  std::string message =
+      "Input error! EVM cannot complete this matrix within the range of a double: ";
+  message += count > 0 ? "the ratios it asks for, " + cells.str() + ", are beyond it"
+                       : std::string("its completed matrix has no Perron vector in that range");
+  message += ". -m PM weighs the given judgements on the logarithmic scale\n";
+  refuse(kStatusRefused, message);
+}
+
 }  // namespace
 
 EvmResult solveIncompleteEvm(const Rmatrix& matrix, const Eigen::MatrixXd& a) {
@@ -78,6 +104,7 @@ EvmResult solveIncompleteEvm(const Rmatrix& matrix, const Eigen::MatrixXd& a) {
   result.alternatives = rowNames(matrix);
   result.missingPairs = countMissingPairs(a);
   const CompletionRun optimal = optimalCompletion(a);
+  requireRepresentable(completedEntries(matrix, a, optimal.matrix), 0.0, {});
   double optimalLambda = 0;
   Eigen::VectorXd perron;
   perronOfMatrix(optimal.matrix, perron, optimalLambda);
@@ -85,6 +112,7 @@ EvmResult solveIncompleteEvm(const Rmatrix& matrix, const Eigen::MatrixXd& a) {
     result.completion = "harker";
     const Eigen::MatrixXd completed = harkerCompletion(a);
     result.completed = completedEntries(matrix, a, completed);
+    requireRepresentable(result.completed, 0.0, {});
     perronOfMatrix(completed, perron, result.lambdaMax);
     result.optimalLambdaMax = optimalLambda;
   } else {
@@ -93,6 +121,7 @@ EvmResult solveIncompleteEvm(const Rmatrix& matrix, const Eigen::MatrixXd& a) {
     result.lambdaMax = optimalLambda;
   }
   result.weights = weightsOf(perron);
+  requireRepresentable(result.completed, result.lambdaMax, result.weights);
 
   // The consistency index of the optimal completion against the random
   // index of matrices of the same order with as many pairs missing.
@@ -102,12 +131,16 @@ EvmResult solveIncompleteEvm(const Rmatrix& matrix, const Eigen::MatrixXd& a) {
   const double ri = cell->second.mean;
   const double nd = static_cast<double>(n);
   result.randomIndex = ri;
-  double cr = 0;
+  double cr = 0, unrounded = 0;
   if (ri > kNoRandomIndex) {
-    cr = std::round(((optimalLambda - nd) / (nd - 1)) / ri * 1000) / 1000;
+    unrounded = ((optimalLambda - nd) / (nd - 1)) / ri;
+    cr = std::round(unrounded * 1000) / 1000;
     if (cr == 0) cr = 0;  // a root a rounding error below n rounds to -0
   }
-  if (std::isfinite(cr)) result.consistencyRatio = cr;
+  if (std::isfinite(cr)) {
+    result.consistencyRatio = cr;
+    result.consistencyRatioUnrounded = unrounded;
+  }
   result.crLambdaMax = nd + kCrLimit * ri * (nd - 1);
   return result;
 }

@@ -238,7 +238,21 @@ struct HierarchyConsistency {
   // The limit the value is judged against; NaN when there is none.
   double threshold = std::numeric_limits<double>::quiet_NaN();
   bool exceeded = false;
+  // The measure the verdict compares when value is rounded for the report
+  // (EVM's CR to three decimals); NaN when value is that measure.
+  double unrounded = std::numeric_limits<double>::quiet_NaN();
 };
+
+// The number a report prints beside a verdict, with at least `digits`
+// significant digits: the value, unless read back at that precision it lies
+// on the other side of the limit than the verdict says (a CR of 0.10031
+// printed 0.1, "over 0.1"); then the unrounded measure with the fewest digits
+// from `digits` on that show the side. Defined in methods/descriptors.cpp.
+struct VerdictNumber {
+  double value;
+  int digits;
+};
+VerdictNumber verdictNumber(const HierarchyConsistency& verdict, int digits);
 
 // One matrix of a model.
 struct HierarchyMatrix {

@@ -13,6 +13,7 @@
 #include <sys/mman.h>
 
 #include "methods/methods.h"
+#include "solver/solver.h"
 #include "table/line_reader.h"
 
 namespace pairwise {
@@ -413,6 +414,7 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
   if (heads.empty()) refuse(kStatusRefused, "Input error! '" + path + "' holds no comparison\n");
   auto flow = std::make_unique<Flow>(listName(path));
   flow->loadEdges(std::move(index.names), std::move(heads), std::move(tails), std::move(flows));
+  scaleWeightsByLargest(weights);  // weights of 1e308 would overflow the balances
   flow->edgeWeight = std::move(weights);
   flow->makeFlow();
   return flow;

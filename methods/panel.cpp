@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "methods/panel.h"
+#include "solver/solver.h"
 
 namespace pairwise {
 
@@ -54,6 +55,7 @@ double judgementOf(const Rmatrix& m, std::size_t i, std::size_t j) {
 class GeometricMean {
  public:
   void add(double x, double w) {
+    if (!(w > 0.0)) return;  // a weight lost below the largest one's range
     if (weightSum_ == 0.0)
       first_ = x;
     else if (x != first_)
@@ -78,11 +80,15 @@ class GeometricMean {
 std::vector<double> meanOfPriorities(const PanelResult& result, bool normalise) {
   const std::size_t n = result.alternatives.size();
   std::vector<GeometricMean> means(n);
-  for (const PanelMember& member : result.members) {
+  std::vector<double> memberWeights;
+  for (const PanelMember& member : result.members) memberWeights.push_back(member.weight);
+  scaleWeightsByLargest(memberWeights);
+  for (std::size_t m = 0; m < result.members.size(); ++m) {
+    const PanelMember& member = result.members[m];
     if (member.leftOut) continue;
     if (member.weights.empty())
       refuse(kStatusRefused, "  member: " + member.name + "\n" + member.failure);
-    for (std::size_t i = 0; i < n; ++i) means[i].add(member.weights[i], member.weight);
+    for (std::size_t i = 0; i < n; ++i) means[i].add(member.weights[i], memberWeights[m]);
   }
   std::vector<double> weights(n);
   double sum = 0.0;
@@ -97,11 +103,13 @@ std::vector<double> meanOfPriorities(const PanelResult& result, bool normalise) 
 std::shared_ptr<Rmatrix> meanOfJudgements(const Panel& panel, const PanelResult& result) {
   const std::size_t pairs = panel.pairCount();
   std::vector<GeometricMean> means(pairs);
+  std::vector<double> memberWeights = panel.memberWeights;
+  scaleWeightsByLargest(memberWeights);
   for (std::size_t m = 0; m < panel.members.size(); ++m) {
     if (result.members[m].leftOut) continue;
     const double* given = panel.judgementsOf(m);
     for (std::size_t p = 0; p < pairs; ++p)
-      if (!std::isnan(given[p])) means[p].add(given[p], panel.memberWeights[m]);
+      if (!std::isnan(given[p])) means[p].add(given[p], memberWeights[m]);
   }
   Panel aggregate;
   aggregate.table = panel.table;

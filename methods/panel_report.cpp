@@ -24,7 +24,9 @@ std::size_t widest(const std::vector<std::string>& names, std::size_t least) {
 std::string verdictText(const HierarchyConsistency& c) {
   if (c.measure.empty()) return "-";
   std::ostringstream text;
-  text << c.measure << " = " << c.value;
+  const VerdictNumber shown = verdictNumber(c, 6);
+  text << c.measure << " = " << std::setprecision(shown.digits) << shown.value
+       << std::setprecision(6);
   if (!std::isnan(c.threshold)) text << (c.exceeded ? " ! over " : " <= ") << c.threshold;
   return text.str();
 }

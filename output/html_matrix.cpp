@@ -1,6 +1,7 @@
 // The HTML report of a method's result: a matrix under EVM, GMM or PM, a
 // comparison list, a group method's consensus.
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -23,7 +24,15 @@ std::string verdictSentence(const HierarchyConsistency& verdict) {
                               : verdict.measure == "s^2" ? "Crawford's squared deviance s\xC2\xB2"
                                                          : "the consistency ratio CR";
   const std::string unit = verdict.measure == "inc" ? "\xC2\xB0" : "";
-  const std::string value = number(verdict.value) + unit;
+  // Four digits, or as many as show the side of the limit (a CR of 0.1003).
+  const VerdictNumber shown = verdictNumber(verdict, 4);
+  std::string value = number(shown.value);
+  if (shown.digits != 4 && std::isfinite(shown.value)) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*g", shown.digits, shown.value);
+    value = text;
+  }
+  value += unit;
   if (!std::isfinite(verdict.threshold))
     return "No verdict: " + measure + " is " + value + ", and there is no limit for this order.";
   const std::string limit = number(verdict.threshold) + unit;
@@ -169,7 +178,7 @@ HierarchyConsistency componentVerdict(const PmComponent& component) {
   verdict.measure = "inc";
   verdict.value = component.inconsistencyDeg;
   verdict.threshold = component.critical10Deg;
-  verdict.exceeded = std::isfinite(verdict.threshold) && verdict.value > verdict.threshold;
+  verdict.exceeded = std::isfinite(verdict.threshold) && !(verdict.value <= verdict.threshold);
   return verdict;
 }
 

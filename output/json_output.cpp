@@ -266,7 +266,7 @@ void putVerdict(std::ostream& out, const HierarchyConsistency& c) {
     const char* limit = c.measure == "CR"    ? "CR_max"
                         : c.measure == "s^2" ? "s2_max"
                                              : "max_inconsistency_deg_10pct";
-    putNumber(verdict.key(value), c.value);
+    putNumber(verdict.key(value), verdictNumber(c, 17).value);
     if (!std::isnan(c.threshold)) {
       putNumber(verdict.key(limit), c.threshold);
       verdict.key("acceptable") << (c.exceeded ? "false" : "true");

@@ -45,7 +45,7 @@ void putVerdict(std::ostream& out, const HierarchyConsistency& c) {
   Members verdict(out);
   if (!c.measure.empty()) {
     const bool cr = c.measure == "CR", s2 = c.measure == "s^2";
-    putNumber(verdict.key(cr ? "CR" : s2 ? "s2" : "inconsistency_deg"), c.value);
+    putNumber(verdict.key(cr ? "CR" : s2 ? "s2" : "inconsistency_deg"), verdictNumber(c, 17).value);
     if (!std::isnan(c.threshold)) {
       putNumber(verdict.key(cr   ? "CR_max"
                             : s2 ? "s2_max"

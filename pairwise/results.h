@@ -36,7 +36,8 @@ struct EvmResult {
   std::vector<double> weights;  // empty when the matrix has no Perron vector
   double lambdaMax = kUnknown;
   double consistencyRatio = kUnknown;  // rounded to three decimals; none beyond the RI table
-  double saatyLambdaMax = kUnknown;    // the root at CR = 0.1 where the table has one
+  double consistencyRatioUnrounded = kUnknown;  // the ratio the verdict compares with 0.1
+  double saatyLambdaMax = kUnknown;             // the root at CR = 0.1 where the table has one
   std::vector<std::pair<double, double>> alonsoLambdaMax;  // (alpha, largest root at CR = alpha)
   // An incomplete matrix (missingPairs > 0): the weights and the root are the
   // completed matrix's; the CR divides the optimal completion's consistency

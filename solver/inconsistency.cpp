@@ -84,6 +84,7 @@ std::map<std::string, Eigen::VectorXd> Flow::setComponentFlowVector(int c) {
 double Flow::setInconsistencyIndex(int c) {
   Eigen::VectorXd AX;
   double q = 0.0;
+  double flowNorm = 0.0;
   const std::size_t edges = structure().edgeCount();
   const bool inPlace = !weighted() && structure().edgeCountOf(c) == edges && df_.size() >= edges &&
                        reinterpret_cast<std::uintptr_t>(df_.data()) % EIGEN_MAX_ALIGN_BYTES == 0;
@@ -92,12 +93,18 @@ double Flow::setInconsistencyIndex(int c) {
     const Eigen::Map<const Eigen::VectorXd, Eigen::AlignedMax> F(df_.data(),
                                                                  static_cast<Eigen::Index>(edges));
     q = F.dot(AX) / (AX.norm() * F.norm());
+    flowNorm = F.norm();
   } else {
     Eigen::VectorXd F;
     componentVectors(*this, c, &F, AX);
     q = F.dot(AX) / (AX.norm() * F.norm());
+    flowNorm = F.norm();
   }
   if (q > 1.0) q = 1.0;  // rounding may push a consistent flow above 1
+  // Potentials that fit nothing (a flow wholly in the cycle space, such as a
+  // pure cycle of judgements) leave AX zero: the flow is orthogonal to every
+  // potential difference, 90 degrees. A zero flow stays 0/0.
+  if (std::isnan(q) && AX.norm() == 0.0 && flowNorm > 0.0) q = 0.0;
   const double angle = std::acos(q) * 180.0 / kPi;
   return std::round(angle * 100.0) / 100.0;
 }

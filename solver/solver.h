@@ -14,6 +14,16 @@ namespace pairwise {
 const std::map<int, double>& incIdx05Table();
 const std::map<int, double>& incIdx10Table();
 
+// Defined in solver/weights.cpp.
+// Positive weights (of judgements in the least squares, of members in a
+// weighted mean) as they are used: multiplied by the power of four that
+// brings the largest into [1, 4), or all 1 when they are all equal. Weights
+// near the top or the bottom of a double's range then neither overflow their
+// sums nor underflow their products; a power of four scales every product,
+// sum, quotient and square root exactly, so weights that stayed in range give
+// the same bits as before, and equal weights the unweighted result itself.
+void scaleWeightsByLargest(std::vector<double>& weights);
+
 // Defined in solver/sparse_laplace.cpp.
 // Components with more nodes than this go through solveSparseLaplace instead
 // of the dense system; a reference so that tests can move it.

@@ -313,6 +313,25 @@ Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report)
   const bool fewCycles = choice == SparsePreconditioner::ByShape
                              ? offTree <= std::max<long long>(kTreePreconditionedPairs, n / 50)
                              : choice == SparsePreconditioner::SpanningTree;
+  // A component without cycles (its node pairs form a tree, parallel edges
+  // summed) has the tree's Laplacian for its own: the two passes over the
+  // tree solve it exactly, where the iteration would only repeat that solve
+  // and stall on the rounding of its residual (a chain of 100,000).
+  if (offTree == 0 && choice != SparsePreconditioner::Diagonal) {
+    TreePreconditioner tree;
+    tree.setTree(spanningTreeOf(flow, c, n));
+    tree.setProgress(&flow.progress);
+    tree.factorize(laplace);
+    Eigen::VectorXd x = tree.solve(b);
+    if (report != nullptr) {
+      const double bNorm = b.norm();
+      report->iterations = 0;
+      report->residual = bNorm > 0 ? (b - laplace * x).norm() / bNorm : 0.0;
+      report->converged = true;
+    }
+    flow.normalizePotentialEigen(x);
+    return x;
+  }
   const Iteration run =
       fewCycles
           ? iterate<TreePreconditioner>(laplace, b, cap,

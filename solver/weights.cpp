@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 #include "solver/solver.h"
@@ -19,6 +20,21 @@ void Flow::makeWeight() {
       sum += x;
       w.emplace_hint(w.end(), name, x);
     }
+    // Potentials of some 700 and more (margins in the hundreds, ratios near
+    // the top of a double's range) overflow base^phi; then the weights come
+    // from the potentials less the largest, which leaves the leader at
+    // base^0 = 1. Only then: shifting changes the last bits of every weight.
+    if (!std::isfinite(sum) || !(sum > 0.0)) {
+      double top = -std::numeric_limits<double>::infinity();
+      for (const auto& [name, phi] : potentials) top = std::max(top, phi);
+      sum = 0.0;
+      auto at = w.begin();
+      for (const auto& [name, phi] : potentials) {
+        at->second = std::pow(base, phi - top);
+        sum += at->second;
+        ++at;
+      }
+    }
     for (auto& entry : w) entry.second = entry.second / sum;
     componentWeight[c] = std::move(w);
   }
@@ -32,6 +48,28 @@ void Flow::makeWeight() {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   auto at = byNode.empty() ? weight.end() : weight.lower_bound(byNode.front().first);
   for (const auto& [node, w] : byNode) at = std::next(weight.insert_or_assign(at, node, w));
+}
+
+void scaleWeightsByLargest(std::vector<double>& weights) {
+  if (weights.empty()) return;
+  double largest = 0.0;
+  bool equal = true;
+  for (double w : weights) {
+    largest = std::max(largest, w);
+    equal = equal && w == weights.front();
+  }
+  if (equal) {
+    std::fill(weights.begin(), weights.end(), 1.0);
+    return;
+  }
+  if (!(largest > 0.0) || !std::isfinite(largest)) return;
+  // largest = m 2^e with m in [0.5, 1): the even power 2^-(e - 1) or 2^-e
+  // takes it into [1, 4).
+  int e = 0;
+  std::frexp(largest, &e);
+  const int shift = (e - 1) % 2 == 0 ? e - 1 : e - 2;
+  if (shift == 0) return;
+  for (double& w : weights) w = std::ldexp(w, -shift);
 }
 
 namespace {

@@ -60,7 +60,19 @@ void Rmatrix::setMatrix(bool logit) {
   }
   if (logit)
     for (int i = 0; i < n; ++i)
-      for (int j = i + 1; j < m; ++j) data[i][j] = std::log(data[i][j]);
+      for (int j = i + 1; j < m; ++j) {
+        const double ratio = data[i][j];
+        data[i][j] = std::log(ratio);
+        // A ratio of 1 or below leaves a logarithm that no method can weigh
+        // as a judgement; a missing pair stays missing.
+        if (std::isnan(ratio) || data[i][j] > 0) continue;
+        std::ostringstream message;
+        message << "Input error! Under -l the comparison of '" << subjects.at(i) << "' with '"
+                << variables.at(j) << "' is ln " << ratio << " = " << data[i][j]
+                << ", not a positive number: -l needs every ratio above the diagonal to exceed "
+                   "1\n";
+        refuse(kStatusRefused, message.str());
+      }
 }
 
 void Rmatrix::requireSameOrder() const {

@@ -393,6 +393,34 @@ TEST_F(HierarchySensitivityTest, PrioritiesAreLinearInTheWeightAndTieAtEveryCros
   }
 }
 
+//   Goal: C1 1e16 times C2 and C3, C2 twice C3 (C1 weighs 1 - 1e-16)
+//   C1: X 3 times Y (0.75, 0.25); C2 and C3: Y 4 times X (0.2, 0.8)
+// With C1 at w, X = 0.2 + 0.55 w whatever the split of C2 and C3: X and Y tie
+// at 6/11; C1's siblings weigh 1e-16 together, so 1 - w0 has lost every
+// digit and the slope has to come from their own proportions.
+TEST_F(HierarchySensitivityTest, AWeightThatRoundsToOneKeepsItsThresholds) {
+  dir_.write("goal.csv", "G;C1;C2;C3\nC1;1;1e16;1e16\nC2;*;1;2\nC3;*;*;1\n");
+  dir_.write("C1.csv", "C1;X;Y\nX;1;3\nY;*;1\n");
+  dir_.write("C2.csv", "C2;X;Y\nX;1;1/4\nY;*;1\n");
+  dir_.write("C3.csv", "C3;X;Y\nX;1;1/4\nY;*;1\n");
+  for (const char* method : kMethods) {
+    SCOPED_TRACE(method);
+    const HierarchyResult r = solve(method);
+    const HierarchySensitivity s = analyseHierarchySensitivity(r);
+    ASSERT_EQ(r.alternatives[s.first], "X");
+    ASSERT_GE(s.criteria.size(), 1u);
+    const CriterionSensitivity& c1 = s.criteria[0];
+    EXPECT_GT(c1.weight, 1 - 1e-15);
+    EXPECT_NEAR(c1.from, 6.0 / 11, 1e-12);
+    EXPECT_EQ(c1.to, 1);
+    // Re-solved just below and beyond the threshold, Y and X change places.
+    const std::vector<double> below = prioritiesWithWeight(r, 0, 0, c1.from - 1e-9);
+    const std::vector<double> above = prioritiesWithWeight(r, 0, 0, c1.from + 1e-9);
+    EXPECT_GT(below[static_cast<std::size_t>(c1.below)], below[s.first]);
+    EXPECT_GT(above[s.first], above[static_cast<std::size_t>(c1.below)]);
+  }
+}
+
 TEST_F(HierarchySensitivityTest, AnOnlyChildHasNoWeightToMove) {
   // Cost is the goal's only criterion: its weight is 1 whatever happens.
   dir_.write("goal.csv", "G;Cost\nCost;1\n");

@@ -246,10 +246,15 @@ TEST(InconsistencyIndex, AngleIsRoundedToTwoDecimalsBeforeItIsStored) {
   EXPECT_EQ(angleFor(0.0), 0.0);
 }
 
-//   A -> B -> C -> A, flow 1 on each edge: a pure circulation
-TEST(InconsistencyIndex, PureCirculationGivesNaN) {
+//   A -> B -> C -> A, flow 1 on each edge: a pure circulation, orthogonal to
+//   every potential difference; the potentials are 0 and the angle is 90
+//   degrees, not 0/0. A flow of zeros has no direction: 0/0 stays NaN.
+TEST(InconsistencyIndex, PureCirculationIsNinetyDegrees) {
   auto flow = solvedFlow(letters(3), {{1, 0, 1.0}, {2, 1, 1.0}, {0, 2, 1.0}});
-  EXPECT_TRUE(std::isnan(flow->inconsistencyIndex[1]));
+  for (int v = 0; v < 3; ++v) EXPECT_EQ(flow->potential[v], 0.0);
+  EXPECT_EQ(flow->inconsistencyIndex[1], 90.0);
+  auto zero = solvedFlow(letters(3), {{1, 0, 0.0}, {2, 1, 0.0}, {0, 2, 0.0}});
+  EXPECT_TRUE(std::isnan(zero->inconsistencyIndex[1]));
 }
 
 TEST(InconsistencyIndex, FlowVectorsHoldTheComponentEdgesInEdgeOrder) {

@@ -257,3 +257,45 @@ TEST(SparseSolve, RefusalReachesTheCallerOfSolve) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chain of 3000 with ratios between 0.2 and 5, and the same chain with
+// every comparison given twice (parallel edges, still no cycle): solved by
+// the two passes over the tree without a single step, the potentials' steps
+// the flows themselves (the mean of the two parallel flows), to rounding.
+TEST(SparseSolve, TreeComponentsAreSolvedByWalkingTheTree) {
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> ratio(0.2, 5.0);
+  const int n = 3000;
+  std::vector<Arc> arcs, twice;
+  for (int v = 1; v < n; ++v) {
+    const double a = std::log(ratio(rng)), b = std::log(ratio(rng));
+    arcs.push_back({v - 1, v, a});
+    twice.push_back({v - 1, v, a});
+    twice.push_back({v - 1, v, b});
+  }
+  for (const std::vector<Arc>* shape : {&arcs, &twice}) {
+    auto flow = preparedFlow(numbered(n), *shape);
+    SparseSolveReport report;
+    report.iterations = -1;
+    const Eigen::VectorXd x = solveSparseLaplace(*flow, 1, &report);
+    EXPECT_TRUE(report.converged);
+    EXPECT_EQ(report.iterations, 0);
+    EXPECT_LE(report.residual, 1e-12);
+    const std::vector<int>& position = flow->localIndex();
+    const std::size_t per = shape->size() / static_cast<std::size_t>(n - 1);
+    for (std::size_t e = 0; e < shape->size(); e += per) {
+      double step = 0;
+      for (std::size_t k = e; k < e + per; ++k) step += (*shape)[k].flow;
+      step /= static_cast<double>(per);
+      const Arc& a = (*shape)[e];
+      const double fitted = x(position[static_cast<std::size_t>(a.head)]) -
+                            x(position[static_cast<std::size_t>(a.tail)]);
+      // |x| stays below 2e3 (3000 steps of at most ln 5); its ulp is 2e-13.
+      EXPECT_NEAR(fitted, step, 1e-11) << "edge " << e;
+    }
+  }
+}
+
+}  // namespace
