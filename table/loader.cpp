@@ -88,7 +88,7 @@ bool wholeNumber(const std::string& text, double& value) {
 // "*" (missing, NaN, where allowed), a number, or a fraction p/q of two
 // numbers with blanks allowed around the slash and q not zero. Anything
 // else is refused with the trimmed text, its line and its cell (1-based).
-double cellNumber(std::string_view cell, bool starIsMissing, int physicalLine,
+double cellNumber(std::string_view cell, bool starIsMissing, std::uint64_t physicalLine,
                   std::size_t position) {
   std::string text(cell);
   trim(text, kCellBlanks);
@@ -120,7 +120,7 @@ std::string cellText(std::string_view cell) {
 
 std::string readTableText(const std::string& filename) { return readSource(filename); }
 
-double readNumberCell(const std::string& cell, int physicalLine, std::size_t position) {
+double readNumberCell(const std::string& cell, std::uint64_t physicalLine, std::size_t position) {
   return cellNumber(cell, false, physicalLine, position);
 }
 

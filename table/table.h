@@ -9,6 +9,7 @@
 
 #include <Eigen/Dense>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -28,7 +29,7 @@ namespace pairwise {
 // as the tables' cells are read ("*" is not a number here) and refuses
 // anything else with the loader's text, physicalLine and position 0-based.
 std::string readTableText(const std::string& filename);
-double readNumberCell(const std::string& cell, int physicalLine, std::size_t position);
+double readNumberCell(const std::string& cell, std::uint64_t physicalLine, std::size_t position);
 
 class tabData {
  public:

@@ -108,9 +108,37 @@ class FieldSplitter {
   // no field under Dropped and one empty field under Kept. lineNumber
   // (1-based) names the line in a refusal (status 1).
   const std::vector<std::string_view>& split(std::string_view line, char sep,
-                                             std::size_t lineNumber, LastField last);
+                                             std::size_t lineNumber, LastField last) {
+    // Only a field's first character other than blanks can open a quote;
+    // a quote anywhere else is text. So the line is searched for
+    // separators alone, each field looked at where it begins, and the
+    // first quoted field hands the rest of the line to splitQuoted. Inline:
+    // a comparison list splits ten million short lines.
+    fields_.clear();
+    const std::size_t n = line.size();
+    std::size_t start = 0;
+    for (;;) {
+      if (start == n && last == LastField::Dropped) break;
+      std::size_t k = start;
+      while (k < n && (line[k] == ' ' || line[k] == '\t')) ++k;
+      if (k < n && line[k] == '"') return splitQuoted(line, sep, lineNumber, last, start);
+      const std::size_t p = line.find(sep, start);
+      if (p == std::string_view::npos) {
+        fields_.emplace_back(line.data() + start, n - start);
+        break;
+      }
+      fields_.emplace_back(line.data() + start, p - start);
+      start = p + 1;
+    }
+    return fields_;
+  }
 
  private:
+  // The fields from start on, the one at start quoted.
+  const std::vector<std::string_view>& splitQuoted(std::string_view line, char sep,
+                                                   std::size_t lineNumber, LastField last,
+                                                   std::size_t start);
+
   std::vector<std::string_view> fields_;
   std::string unquoted_;
 };
