@@ -372,11 +372,10 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
     const std::size_t count = fields.size();
     if (count != 3 && count != 4) {
       const std::string other = count == 1 ? otherSeparator(line, sep) : "";
-      refuse(kStatusRefused, "Input error! Line " + lineText(physical) +
-                                 " should hold three cells, or four with a weight, not " +
-                                 std::to_string(count) +
-                                 (other.empty() ? "" : "; the separator seems to be " + other) +
-                                 "\n");
+      refuse(kStatusRefused,
+             "Input error! Line " + lineText(physical) +
+                 " should hold three cells, or four with a weight, not " + std::to_string(count) +
+                 (other.empty() ? "" : "; the separator seems to be " + other) + "\n");
     }
     if (first) {
       first = false;

@@ -164,12 +164,11 @@ Panel readSurvey(const std::string& path, char sep, SurveySign sign, SurveyScale
       // Every respondent holds a judgement on every pair: refused here,
       // before any is held, when not even one respondent's would fit.
       if (panel.pairCount() > kMaxJudgements)
-        refuse(kStatusRefused, "Input error! The header in line " + std::to_string(line) +
-                                   " names " + std::to_string(panel.alternatives.size()) +
-                                   " alternatives, " + std::to_string(panel.pairCount()) +
-                                   " pairs of them: a survey holds at most " +
-                                   std::to_string(kMaxJudgements) +
-                                   " judgements (respondents x pairs)\n");
+        refuse(kStatusRefused,
+               "Input error! The header in line " + std::to_string(line) + " names " +
+                   std::to_string(panel.alternatives.size()) + " alternatives, " +
+                   std::to_string(panel.pairCount()) + " pairs of them: a survey holds at most " +
+                   std::to_string(kMaxJudgements) + " judgements (respondents x pairs)\n");
       std::map<std::size_t, std::size_t> columnOfPair;
       for (std::size_t c = 0; c < pairs.size(); ++c) {
         const std::size_t a = index[pairs[c].first], b = index[pairs[c].second];

@@ -64,7 +64,8 @@ void forEachLine(const std::string& filename, const std::string& text, Visit vis
     line.assign(text, pos, end - pos);
     pos = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kLineLimit) refuseLongLine(filename, static_cast<std::uint64_t>(physical) + 1);
+    if (line.size() > kLineLimit)
+      refuseLongLine(filename, static_cast<std::uint64_t>(physical) + 1);
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     visit(physical, line);
   }

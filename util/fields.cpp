@@ -13,10 +13,9 @@ std::string cellAndLine(std::size_t cell, std::size_t line) {
 
 }  // namespace
 
-const std::vector<std::string_view>& FieldSplitter::splitQuoted(std::string_view line,
-                                                                char sep, std::size_t lineNumber,
-                                                                LastField last,
-                                                                std::size_t start) {
+const std::vector<std::string_view>& FieldSplitter::splitQuoted(std::string_view line, char sep,
+                                                                std::size_t lineNumber,
+                                                                LastField last, std::size_t start) {
   // Unquoted text is never longer than the line: reserved before the first
   // view into it, the views stay valid while it grows.
   unquoted_.clear();

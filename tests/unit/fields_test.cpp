@@ -79,8 +79,9 @@ TEST(FieldSplitter, RefusesAQuoteLeftOpenOrTextAfterTheClosingQuote) {
       {"a;\"b;c",
        "Input error! The quote that opens cell 2 in line 7 is not closed on that line (a quote "
        "inside a quoted cell is written \"\")\n"},
-      {"\"a\"\"", "Input error! The quote that opens cell 1 in line 7 is not closed on that line "
-                  "(a quote inside a quoted cell is written \"\")\n"},
+      {"\"a\"\"",
+       "Input error! The quote that opens cell 1 in line 7 is not closed on that line "
+       "(a quote inside a quoted cell is written \"\")\n"},
       {"a;b;\"c\"d;e",
        "Input error! The quoted cell 3 in line 7 goes on after its closing quote (a quote inside "
        "a quoted cell is written \"\")\n"},

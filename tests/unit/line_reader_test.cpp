@@ -174,12 +174,12 @@ TEST(LineReader, CompressedTextCutShortIsRefusedAfterWholeLines) {
 TEST(LineReader, ALineLongerThanTheLimitIsRefusedNamingIt) {
   ScratchDir dir;
   const std::string longest(kLineLimit, 'x');
-  EXPECT_TRUE(sameLines(linesOf(dir.write("longest.csv", "a\n" + longest + "\r\nb")),
-                        {"a", longest, "b"}));
+  EXPECT_TRUE(
+      sameLines(linesOf(dir.write("longest.csv", "a\n" + longest + "\r\nb")), {"a", longest, "b"}));
   for (const bool packed : {false, true}) {
     const std::string text = "a;b;1\n" + longest + "x\nc;d;2\n";
-    const std::string path = packed ? writeGzip(dir, "over.csv.gz", text)
-                                    : dir.write("over.csv", text);
+    const std::string path =
+        packed ? writeGzip(dir, "over.csv.gz", text) : dir.write("over.csv", text);
     std::vector<std::string> read;
     EXPECT_TRUE(refuses(
         [&] {

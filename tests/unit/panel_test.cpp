@@ -49,8 +49,7 @@ TEST(SurveyTest, TooManyPairsAreRefusedBeforeTheyAreHeld) {
   for (int c = 0; c < 8193; ++c) text += ";a" + std::to_string(c) + "_b" + std::to_string(c);
   text += "\nr1;2\n";
   try {
-    readSurvey(writeSurvey("panel_disjoint.csv", text), ';', SurveySign::Left,
-               SurveyScale::Signed);
+    readSurvey(writeSurvey("panel_disjoint.csv", text), ';', SurveySign::Left, SurveyScale::Signed);
     ADD_FAILURE() << "accepted";
   } catch (const Refusal& r) {
     EXPECT_EQ(std::string(r.what()),
