@@ -119,8 +119,6 @@ std::string cellText(std::string_view cell) {
 
 }  // namespace
 
-std::string readTableText(const std::string& filename) { return readSource(filename); }
-
 double readNumberCell(const std::string& cell, std::uint64_t physicalLine, std::size_t position) {
   return cellNumber(cell, false, physicalLine, position);
 }
