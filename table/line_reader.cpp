@@ -192,9 +192,9 @@ bool LineReader::next(std::string_view& line) {
         break;
       }
       carry_.append(bytes + position_, current_->size - position_);
-      // One byte more than the limit may be a carriage return that ends
-      // the line.
-      if (carry_.size() > kLineLimit + 1) refuseLongLine(path_, lines_ + 1);
+      // Four bytes more than the limit may be a carriage return that ends
+      // the line and, on the first line, a byte-order mark.
+      if (carry_.size() > kLineLimit + 4) refuseLongLine(path_, lines_ + 1);
       release();
     }
     if (ended_ || !take()) {
