@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "methods/measured.h"
+#include "table/line_reader.h"
 #include "table/table.h"
+#include "util/util.h"
 
 namespace pairwise {
 
@@ -38,25 +40,20 @@ std::string bare(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-std::vector<Line> splitLines(const std::string& text, char sep) {
+std::vector<Line> splitLines(const std::string& path, char sep) {
   std::vector<Line> lines;
+  LineReader reader(path);
+  FieldSplitter splitter;
+  std::string_view line;
   int number = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
+  while (reader.next(line)) {
     ++number;
-    const std::string_view line(text.data() + start, end - start);
-    start = end + 1;
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     Line parsed;
     parsed.number = number;
-    for (std::size_t from = 0;;) {
-      const std::size_t at = line.find(sep, from);
-      parsed.cells.push_back(
-          bare(line.substr(from, at == std::string_view::npos ? at : at - from)));
-      if (at == std::string_view::npos) break;
-      from = at + 1;
-    }
+    for (std::string_view cell :
+         splitter.split(line, sep, static_cast<std::size_t>(number), FieldSplitter::LastField::Kept))
+      parsed.cells.push_back(bare(cell));
     lines.push_back(std::move(parsed));
   }
   return lines;
@@ -224,7 +221,7 @@ MeasuredCriterion readMeasuredFile(const std::string& path, char sep, bool logit
                                    std::shared_ptr<Rmatrix>& levels) {
   MeasuredCriterion c;
   c.file = path;
-  const std::vector<Line> lines = splitLines(readTableText(path), sep);
+  const std::vector<Line> lines = splitLines(path, sep);
   if (lines.empty()) refuse(kStatusRefused, "Input error! The file is empty\n");
   const std::string name = fs::path(path).filename().string();
   const bool ratings = name.size() > 12 && name.compare(name.size() - 12, 12, ".ratings.csv") == 0;

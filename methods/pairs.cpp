@@ -43,21 +43,22 @@ void reserveHuge(std::vector<T>& v, std::size_t n) {
   adviseHugePages(v.data(), v.capacity() * sizeof(T));
 }
 
-// The cells of a line split at sep, as views into it, the first five kept;
-// returns their count. A trailing sep adds no empty cell, as in the table
-// loader.
-std::size_t cellsOf(std::string_view line, char sep, std::string_view (&cells)[5]) {
-  std::size_t count = 0;
-  std::size_t start = 0;
-  while (start < line.size()) {
-    const std::size_t p = line.find(sep, start);
-    const std::size_t end = p == std::string_view::npos ? line.size() : p;
-    if (count < 5) cells[count] = line.substr(start, end - start);
-    ++count;
-    if (p == std::string_view::npos) break;
-    start = p + 1;
+// The separator, other than sep, that would split a line that sep leaves
+// whole into the three or four cells of a comparison, as a hint for the
+// refusal ("" when none would).
+std::string otherSeparator(std::string_view line, char sep) {
+  static const struct {
+    char c;
+    const char* hint;
+  } kOthers[] = {{',', "',' (--sep ,)"}, {';', "';' (--sep ';')"}, {'\t', "the tab (--sep tab)"}};
+  for (const auto& other : kOthers) {
+    if (other.c == sep) continue;
+    // A separator at the end of the line adds no cell, as in the table loader.
+    auto cells = 1 + static_cast<std::size_t>(std::count(line.begin(), line.end(), other.c));
+    if (line.back() == other.c) --cells;
+    if (cells == 3 || cells == 4) return other.hint;
   }
-  return count;
+  return "";
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -115,7 +116,7 @@ bool shortDecimal(std::string_view text, double& value) {
 // directly, any other plain decimal number without a copy (from_chars rounds
 // as strtod does); anything else, and what from_chars cannot read or strtod
 // would call out of range, goes through readNumberCell.
-double numberOf(std::string_view cell, int physicalLine, std::size_t position) {
+double numberOf(std::string_view cell, std::uint64_t physicalLine, std::size_t position) {
   const std::string_view text = trimmed(cell);
   double quick = 0.0;
   if (shortDecimal(text, quick)) return quick;
@@ -320,10 +321,10 @@ void reserveFor(std::vector<int>& heads, std::vector<int>& tails, std::vector<do
   reserveHuge(flows, lines);
 }
 
-std::string lineText(int physicalLine) { return std::to_string(physicalLine + 1); }
+std::string lineText(std::uint64_t physicalLine) { return std::to_string(physicalLine + 1); }
 
 // Whether the third cell reads as a number, without refusing.
-bool isNumberCell(std::string_view cell, int physicalLine) {
+bool isNumberCell(std::string_view cell, std::uint64_t physicalLine) {
   try {
     (void)numberOf(cell, physicalLine, 2);
     return true;
@@ -357,8 +358,9 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
   const std::uint64_t size = reader.size() > 0 ? reader.size() : Progress::kNoTotal;
   bool first = true;
   std::uint64_t textRead = 0;  // bytes of the lines so far, line ends included
+  FieldSplitter splitter;
   std::string_view line;
-  for (int physical = 0; reader.next(line); ++physical) {
+  for (std::uint64_t physical = 0; reader.next(line); ++physical) {
     textRead += line.size() + 1;
     if (physical % 4096 == 0) {
       progress.report("bytes read", reader.consumed(), size);
@@ -366,21 +368,24 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
         reserveFor(heads, tails, flows, reader.textSize(), textRead, judgements);
     }
     if (line.find_first_not_of(kNameBlanks) == std::string_view::npos) continue;
-    std::string_view cells[5];
-    const std::size_t count = cellsOf(line, sep, cells);
-    if (count != 3 && count != 4)
-      refuse(kStatusRefused, "Input error! Line " + lineText(physical) +
-                                 " should hold three cells, or four with a weight, not " +
-                                 std::to_string(count) + "\n");
+    const std::vector<std::string_view>& fields =
+        splitter.split(line, sep, physical + 1, FieldSplitter::LastField::Kept);
+    const std::size_t count = fields.size();
+    if (count != 3 && count != 4) {
+      const std::string other = count == 1 ? otherSeparator(line, sep) : "";
+      refuse(kStatusRefused,
+             "Input error! Line " + lineText(physical) +
+                 " should hold three cells, or four with a weight, not " + std::to_string(count) +
+                 (other.empty() ? "" : "; the separator seems to be " + other) + "\n");
+    }
     if (first) {
       first = false;
-      if (!isNumberCell(cells[2], physical)) continue;  // a header line
+      if (!isNumberCell(fields[2], physical)) continue;  // a header line
     }
-    cells[0] = trimmed(cells[0]);
-    cells[1] = trimmed(cells[1]);
-    if (cells[0].empty() || cells[1].empty())
+    const std::string_view a = trimmed(fields[0]), b = trimmed(fields[1]);
+    if (a.empty() || b.empty())
       refuse(kStatusRefused, "Input error! Line " + lineText(physical) + " has an empty name\n");
-    const double value = numberOf(cells[2], physical, 2);
+    const double value = numberOf(fields[2], physical, 2);
     if (margin ? !std::isfinite(value) : !(value > 0.0) || !std::isfinite(value)) {
       std::ostringstream message;
       message << "Input error! The " << (margin ? "margin" : "ratio") << " in line " << physical + 1
@@ -388,14 +393,14 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
               << "\n";
       refuse(kStatusRefused, message.str());
     }
-    if (cells[0] == cells[1])
+    if (a == b)
       refuse(kStatusRefused, "Input error! Line " + lineText(physical) + " compares '" +
-                                 std::string(cells[0]) + "' with itself\n");
+                                 std::string(a) + "' with itself\n");
     // The weight of the judgement in the least squares: 1 unless a fourth
     // cell gives one.
     double weight = 1.0;
     if (count == 4) {
-      weight = numberOf(cells[3], physical, 3);
+      weight = numberOf(fields[3], physical, 3);
       if (!(weight > 0.0) || !std::isfinite(weight)) {
         std::ostringstream message;
         message << "Input error! The weight in line " << physical + 1
@@ -406,7 +411,7 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
     // A ratio's flow is its logarithm, a margin is a flow already.
     const double flow = margin ? value : std::log(value);
     ++judgements;
-    if (batch.add(index, cells[0], cells[1], flow, weight, count == 4))
+    if (batch.add(index, a, b, flow, weight, count == 4))
       batch.flush(index, heads, tails, flows, weights, weighted);
   }
   batch.flush(index, heads, tails, flows, weights, weighted);

@@ -9,11 +9,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "methods/panel.h"
 #include "solver/solver.h"
+#include "table/line_reader.h"
 
 namespace pairwise {
 
@@ -207,19 +209,23 @@ void MemberWeights::refuseLine(const MemberWeightLine& line, const std::string& 
 MemberWeights readMemberWeightsFile(const std::string& path, char sep) {
   MemberWeights file;
   file.path = path;
-  const std::string text = readTableText(path);
+  LineReader reader(path);
+  FieldSplitter splitter;
   std::map<std::string, int> listedAt;
-  std::istringstream lines(text);
-  std::string row;
-  for (int line = 1; std::getline(lines, row); ++line) {
-    if (!row.empty() && row.back() == '\r') row.pop_back();
-    if (row.find_first_not_of(" \t") == std::string::npos) continue;
+  std::string_view row;
+  for (int line = 1; reader.next(row); ++line) {
+    if (row.find_first_not_of(" \t") == std::string_view::npos) continue;
     MemberWeightLine entry;
     entry.line = line;
-    const std::size_t cut = row.rfind(sep);
-    if (cut == std::string::npos)
+    const std::vector<std::string_view>& fields =
+        splitter.split(row, sep, static_cast<std::size_t>(line), FieldSplitter::LastField::Kept);
+    if (fields.size() < 2)
       file.refuseLine(entry, "Not a line member" + std::string(1, sep) + "weight");
-    std::string name = row.substr(0, cut), cell = row.substr(cut + 1);
+    // The weight is the last cell; a name may hold the separator, quoted or
+    // not (a member file's path).
+    std::string name(fields[0]);
+    for (std::size_t k = 1; k + 1 < fields.size(); ++k) (name += sep) += fields[k];
+    std::string cell(fields.back());
     trim(name, " \t");
     trim(cell, " \t");
     errno = 0;
@@ -242,11 +248,15 @@ MemberWeights readMemberWeightsFile(const std::string& path, char sep) {
 }
 
 std::vector<bool> applyMemberWeights(Panel& panel, const MemberWeights& weights, bool everyLine) {
-  std::map<std::string, std::size_t> index;
+  // A member is known by its name; a member file also by its name without
+  // folder and extension, unless that is another member's name. A short
+  // name that two members share names neither.
+  std::map<std::string, std::size_t> exact;
+  std::map<std::string, std::vector<std::size_t>> shortNames;
   for (std::size_t m = 0; m < panel.members.size(); ++m) {
-    index.emplace(panel.members[m], m);
-    // A member file is also known by its name without folder and extension.
-    index.emplace(fs::path(panel.members[m]).stem().string(), m);
+    exact.emplace(panel.members[m], m);
+    const std::string stem = fs::path(panel.members[m]).stem().string();
+    if (stem != panel.members[m]) shortNames[stem].push_back(m);
   }
   // The weights are set once every line is accepted.
   std::vector<double> memberWeights = panel.memberWeights;
@@ -254,16 +264,25 @@ std::vector<bool> applyMemberWeights(Panel& panel, const MemberWeights& weights,
   std::map<std::size_t, int> listedAt;
   for (std::size_t k = 0; k < weights.lines.size(); ++k) {
     const MemberWeightLine& entry = weights.lines[k];
-    const auto found = index.find(entry.member);
-    if (found == index.end()) {
+    std::size_t member = 0;
+    if (const auto found = exact.find(entry.member); found != exact.end()) {
+      member = found->second;
+    } else if (const auto stem = shortNames.find(entry.member); stem != shortNames.end()) {
+      if (stem->second.size() > 1)
+        weights.refuseLine(entry, "Member '" + entry.member + "' could be '" +
+                                      panel.members[stem->second[0]] + "' or '" +
+                                      panel.members[stem->second[1]] +
+                                      "': name the member as the panel does");
+      member = stem->second.front();
+    } else {
       if (everyLine) weights.refuseLine(entry, "No member '" + entry.member + "' in the panel");
       continue;
     }
-    const auto [first, fresh] = listedAt.emplace(found->second, entry.line);
+    const auto [first, fresh] = listedAt.emplace(member, entry.line);
     if (!fresh)
       weights.refuseLine(entry, "Member '" + entry.member + "' is weighted already in line " +
                                     std::to_string(first->second));
-    memberWeights[found->second] = entry.weight;
+    memberWeights[member] = entry.weight;
     named[k] = true;
   }
   panel.memberWeights = std::move(memberWeights);

@@ -2,6 +2,7 @@
 // cells on the signed Saaty scale (or ratios), turned into a panel.
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "methods/panel.h"
+#include "table/line_reader.h"
 
 namespace pairwise {
 
@@ -21,21 +23,21 @@ constexpr const char* kBlanks = " \t";
 
 std::string bare(std::string text) { return trim(text, kBlanks); }
 
-// The cells of a line split at sep; a trailing separator gives an empty
-// last cell.
-std::vector<std::string> cellsOf(std::string_view line, char sep) {
-  std::vector<std::string> cells;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = line.find(sep, start);
-    if (end == std::string_view::npos) {
-      cells.emplace_back(line.substr(start));
-      return cells;
-    }
-    cells.emplace_back(line.substr(start, end - start));
-    start = end + 1;
-  }
+std::string_view bareView(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
+
+// The most judgements a survey holds: respondents x pairs of its
+// alternatives, 2^27 doubles (1 GiB). The pairs are held for every
+// respondent, answered or not, and the methods weigh each respondent's full
+// matrix; a survey of 1,000 respondents on 100 alternatives holds 4,950,000.
+constexpr std::uint64_t kMaxJudgements = std::uint64_t{1} << 27;
+
+// What a respondent writes for a pair not answered besides an empty cell:
+// R's NA.
+constexpr std::string_view kNotAnswered = "NA";
 
 // A decimal number as C's strtod reads it, the whole text and finite;
 // false for anything else.
@@ -64,12 +66,12 @@ bool readRatio(const std::string& text, double& value) {
 // where most of its two sides are alternatives that the columns with one
 // '_' name.
 std::vector<std::pair<std::string, std::string>> splitPairColumns(
-    const std::vector<std::string>& columns, int line) {
+    const std::vector<std::string>& columns, std::uint64_t line) {
   const auto refuseColumn = [&](const std::string& column, const std::string& why) {
     refuse(kStatusRefused, "Input error! Column '" + column + "' in line " + std::to_string(line) +
                                " " + why + "\n");
   };
-  std::set<std::string> known;
+  std::set<std::string, std::less<>> known;
   for (const std::string& column : columns) {
     const std::size_t first = column.find('_');
     if (first == std::string::npos)
@@ -81,23 +83,26 @@ std::vector<std::pair<std::string, std::string>> splitPairColumns(
   }
   std::vector<std::pair<std::string, std::string>> pairs;
   for (const std::string& column : columns) {
-    std::vector<std::pair<std::string, std::string>> splits;
-    for (std::size_t at = column.find('_'); at != std::string::npos; at = column.find('_', at + 1))
-      splits.emplace_back(bare(column.substr(0, at)), bare(column.substr(at + 1)));
-    if (splits.size() > 1) {
+    const std::string_view name(column);
+    const auto sides = [&](std::size_t at) {
+      return std::make_pair(bareView(name.substr(0, at)), bareView(name.substr(at + 1)));
+    };
+    std::size_t chosen = name.find('_');
+    if (name.find('_', chosen + 1) != std::string_view::npos) {
       // The split with the most sides that other columns name, if one alone
-      // has the most and names one at least.
-      const auto named = [&](const std::pair<std::string, std::string>& split) {
-        return static_cast<int>(known.count(split.first) + known.count(split.second));
+      // has the most and names one at least. The sides are looked up as
+      // views: a name with many '_' costs a lookup per '_', not a copy.
+      const auto named = [&](std::size_t at) {
+        const auto [left, right] = sides(at);
+        return static_cast<int>(known.count(left) + known.count(right));
       };
       int best = 0, ties = 0;
-      std::pair<std::string, std::string> chosen;
-      for (const auto& split : splits) {
-        const int score = named(split);
+      for (std::size_t at = chosen; at != std::string_view::npos; at = name.find('_', at + 1)) {
+        const int score = named(at);
         if (score > best) {
           best = score;
           ties = 1;
-          chosen = split;
+          chosen = at;
         } else if (score == best) {
           ++ties;
         }
@@ -106,9 +111,9 @@ std::vector<std::pair<std::string, std::string>> splitPairColumns(
         refuseColumn(column,
                      "can be split into two alternatives at more than one '_' and the other "
                      "columns do not tell where");
-      splits = {chosen};
     }
-    const auto& [a, b] = splits.front();
+    const auto [left, right] = sides(chosen);
+    const std::string a(left), b(right);
     if (a.empty() || b.empty()) refuseColumn(column, "names an empty alternative");
     if (a == b) refuseColumn(column, "compares '" + a + "' with itself");
     pairs.emplace_back(a, b);
@@ -124,7 +129,7 @@ std::string stemOf(const std::string& path) {
 }  // namespace
 
 Panel readSurvey(const std::string& path, char sep, SurveySign sign, SurveyScale scale) {
-  const std::string text = readTableText(path);
+  LineReader reader(path);
   Panel panel;
   panel.table = stemOf(path);
 
@@ -134,34 +139,36 @@ Panel readSurvey(const std::string& path, char sep, SurveySign sign, SurveyScale
   std::vector<std::size_t> pairOf;
   std::vector<bool> forward;
   std::map<std::string, std::size_t> respondentLine;
-  int line = 0;
+  std::uint64_t line = 0;
   bool header = true;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string_view row(text.data() + start, end - start);
-    start = end + 1;
+  FieldSplitter splitter;
+  std::string_view row;
+  while (reader.next(row)) {
     ++line;
-    if (!row.empty() && row.back() == '\r') row.remove_suffix(1);
-    if (row.find_first_not_of(kBlanks) == std::string_view::npos) {
-      if (end == text.size()) break;
-      continue;
-    }
-    std::vector<std::string> cells = cellsOf(row, sep);
+    if (row.find_first_not_of(kBlanks) == std::string_view::npos) continue;
+    const std::vector<std::string_view>& cells =
+        splitter.split(row, sep, line, FieldSplitter::LastField::Kept);
     if (header) {
       header = false;
       if (cells.size() < 2)
         refuse(kStatusRefused, "Input error! The header in line " + std::to_string(line) +
                                    " holds no pair column: a survey's header names the "
                                    "respondent column, then pairs A_B (--sep as in the file)\n");
-      for (std::size_t c = 1; c < cells.size(); ++c) columns.push_back(bare(cells[c]));
+      for (std::size_t c = 1; c < cells.size(); ++c) columns.push_back(bare(std::string(cells[c])));
       const auto pairs = splitPairColumns(columns, line);
       std::map<std::string, std::size_t> index;
       for (const auto& [a, b] : pairs)
         for (const std::string& name : {a, b})
           if (index.emplace(name, panel.alternatives.size()).second)
             panel.alternatives.push_back(name);
+      // Every respondent holds a judgement on every pair: refused here,
+      // before any is held, when not even one respondent's would fit.
+      if (panel.pairCount() > kMaxJudgements)
+        refuse(kStatusRefused,
+               "Input error! The header in line " + std::to_string(line) + " names " +
+                   std::to_string(panel.alternatives.size()) + " alternatives, " +
+                   std::to_string(panel.pairCount()) + " pairs of them: a survey holds at most " +
+                   std::to_string(kMaxJudgements) + " judgements (respondents x pairs)\n");
       std::map<std::size_t, std::size_t> columnOfPair;
       for (std::size_t c = 0; c < pairs.size(); ++c) {
         const std::size_t a = index[pairs[c].first], b = index[pairs[c].second];
@@ -176,7 +183,7 @@ Panel readSurvey(const std::string& path, char sep, SurveySign sign, SurveyScale
       }
       continue;
     }
-    const std::string respondent = bare(cells[0]);
+    const std::string respondent = bare(std::string(cells[0]));
     if (respondent.empty())
       refuse(kStatusRefused,
              "Input error! Line " + std::to_string(line) + " names no respondent\n");
@@ -190,23 +197,40 @@ Panel readSurvey(const std::string& path, char sep, SurveySign sign, SurveyScale
                                  std::to_string(line) + " has " + std::to_string(cells.size()) +
                                  " cells, the header has " + std::to_string(columns.size() + 1) +
                                  "\n");
+    const std::uint64_t judgements =
+        static_cast<std::uint64_t>(panel.members.size() + 1) * panel.pairCount();
+    if (judgements > kMaxJudgements)
+      refuse(kStatusRefused, "Input error! Respondent '" + respondent + "' in line " +
+                                 std::to_string(line) + " makes " + std::to_string(judgements) +
+                                 " judgements (" + std::to_string(panel.members.size() + 1) +
+                                 " respondents x " + std::to_string(panel.pairCount()) +
+                                 " pairs): a survey holds at most " +
+                                 std::to_string(kMaxJudgements) + "\n");
     panel.members.push_back(respondent);
     const std::size_t offset = panel.judgements.size();
     panel.judgements.resize(offset + panel.pairCount(), kUnknown);
     for (std::size_t c = 0; c < columns.size(); ++c) {
-      const std::string cell = bare(cells[c + 1]);
-      if (cell.empty()) continue;  // not answered
+      const std::string cell = bare(std::string(cells[c + 1]));
+      if (cell.empty() || cell == kNotAnswered) continue;  // not answered
       const auto refuseCell = [&](const std::string& why) {
         refuse(kStatusRefused, "Input error! " + why + ": '" + cell + "' from respondent '" +
                                    respondent + "', column '" + columns[c] + "' (line " +
                                    std::to_string(line) + ")\n");
       };
+      // A 0 is what some exports write for a pair not answered.
+      static const std::string kZero =
+          " (0 is no judgement: leave the cell empty or write NA for a pair not answered)";
       double ratio = 0.0;
       if (scale == SurveyScale::Ratio) {
-        if (!readRatio(cell, ratio) || !(ratio > 0.0)) refuseCell("Not a positive ratio");
+        const bool number = readRatio(cell, ratio);
+        if (!number || !(ratio > 0.0))
+          refuseCell(number && ratio == 0.0 ? "Not a positive ratio" + kZero
+                                            : "Not a positive ratio");
       } else {
         double k = 0.0;
-        if (!readDecimal(cell, k) || std::fabs(k) < 1.0)
+        const bool number = readDecimal(cell, k);
+        if (number && k == 0.0) refuseCell("Not on the signed Saaty scale" + kZero);
+        if (!number || std::fabs(k) < 1.0)
           refuseCell(cell.find('/') != std::string::npos
                          ? "Not on the signed Saaty scale (ratios need --survey-scale ratio)"
                          : "Not on the signed Saaty scale (k or -k, k at least 1)");

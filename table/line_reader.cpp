@@ -41,8 +41,16 @@ std::uint64_t recordedTextSize(const std::string& path, std::uint64_t size) {
 
 }  // namespace
 
+void refuseLongLine(const std::string& path, std::uint64_t line) {
+  refuse(kStatusRefused, "Input error! Line " + std::to_string(line) + " of " +
+                             (path == "-" ? std::string("standard input") : "'" + path + "'") +
+                             " is longer than 16 MiB (" + std::to_string(kLineLimit) +
+                             " bytes), the longest line read\n");
+}
+
 LineReader::LineReader(const std::string& path) : path_(path) {
   std::error_code ec;
+  bool sized = false;  // a regular file, whose size is known
   if (path == "-") {
     const int fd = dup(STDIN_FILENO);
     if (fd >= 0) file_ = gzdopen(fd, "rb");
@@ -51,13 +59,24 @@ LineReader::LineReader(const std::string& path) : path_(path) {
     file_ = gzopen(path.c_str(), "rb");
     const auto bytes = std::filesystem::file_size(path, ec);
     if (!ec) size_ = static_cast<std::uint64_t>(bytes);
+    sized = !ec;
   }
   if (file_ == nullptr) refuseOpen(path);
-  gzbuffer(handle(file_), static_cast<unsigned>(kZlibBuffer));
+  // A file that fits one block is read without a thread, through buffers
+  // scaled to it: the smallest power of two above its size, at least 4 KiB,
+  // zlib's buffer half of it, so that zlib still reads a plain file straight
+  // into the block.
+  readsAhead_ = !sized || size_ >= kBlockSize;
+  if (!readsAhead_) {
+    blockSize_ = 4096;
+    while (blockSize_ <= size_) blockSize_ *= 2;
+  }
+  gzbuffer(handle(file_), static_cast<unsigned>(readsAhead_ ? kZlibBuffer : blockSize_ / 2));
   try {
     if (size_ > 0) textSize_ = gzdirect(handle(file_)) ? size_ : recordedTextSize(path, size_);
-    for (Block& block : blocks_) block.bytes.reset(new char[kBlockSize]);
-    thread_ = std::thread([this] { produce(); });
+    for (std::size_t k = 0; k < (readsAhead_ ? kBlocks : 1); ++k)
+      blocks_[k].bytes.reset(new char[blockSize_]);
+    if (readsAhead_) thread_ = std::thread([this] { produce(); });
   } catch (...) {
     gzclose(handle(file_));
     throw;
@@ -65,13 +84,32 @@ LineReader::LineReader(const std::string& path) : path_(path) {
 }
 
 LineReader::~LineReader() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
+  if (readsAhead_) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
   }
-  changed_.notify_all();
-  thread_.join();
   gzclose(handle(file_));
+}
+
+void LineReader::fill(Block& block) {
+  const int got = gzread(handle(file_), block.bytes.get(), static_cast<unsigned>(blockSize_));
+  // A gzip stream cut short reads as its end, with the error set.
+  int code = Z_OK;
+  const char* text = gzerror(handle(file_), &code);
+  block.error.clear();
+  if (got < 0 || (code != Z_OK && code != Z_STREAM_END)) {
+    // zlib's text begins with the name it was opened by.
+    block.error = text != nullptr && *text != '\0' ? text : "read error";
+    const std::size_t colon = block.error.find(": ");
+    if (colon != std::string::npos) block.error.erase(0, colon + 2);
+  }
+  block.size = got > 0 ? static_cast<std::size_t>(got) : 0;
+  const auto offset = gzoffset(handle(file_));
+  block.offset = offset < 0 ? 0 : static_cast<std::uint64_t>(offset);
 }
 
 // Fills the blocks in turn, each as soon as the caller has handed it back,
@@ -84,20 +122,7 @@ void LineReader::produce() {
       if (stop_) return;
     }
     Block& block = blocks_[k % kBlocks];
-    const int got = gzread(handle(file_), block.bytes.get(), static_cast<unsigned>(kBlockSize));
-    // A gzip stream cut short reads as its end, with the error set.
-    int code = Z_OK;
-    const char* text = gzerror(handle(file_), &code);
-    block.error.clear();
-    if (got < 0 || (code != Z_OK && code != Z_STREAM_END)) {
-      // zlib's text begins with the name it was opened by.
-      block.error = text != nullptr && *text != '\0' ? text : "read error";
-      const std::size_t colon = block.error.find(": ");
-      if (colon != std::string::npos) block.error.erase(0, colon + 2);
-    }
-    block.size = got > 0 ? static_cast<std::size_t>(got) : 0;
-    const auto offset = gzoffset(handle(file_));
-    block.offset = offset < 0 ? 0 : static_cast<std::uint64_t>(offset);
+    fill(block);
     const bool last = block.size == 0 || !block.error.empty();
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -109,11 +134,13 @@ void LineReader::produce() {
 }
 
 bool LineReader::take() {
-  Block* block = nullptr;
-  {
+  Block* block = &blocks_[0];
+  if (readsAhead_) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return filled_ > taken_; });
     block = &blocks_[taken_ % kBlocks];
+  } else {
+    fill(*block);
   }
   ++taken_;
   consumed_ = block->offset;
@@ -131,6 +158,7 @@ bool LineReader::take() {
 
 void LineReader::release() {
   current_ = nullptr;
+  if (!readsAhead_) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++released_;
@@ -164,6 +192,9 @@ bool LineReader::next(std::string_view& line) {
         break;
       }
       carry_.append(bytes + position_, current_->size - position_);
+      // Four bytes more than the limit may be a carriage return that ends
+      // the line and, on the first line, a byte-order mark.
+      if (carry_.size() > kLineLimit + 4) refuseLongLine(path_, lines_ + 1);
       release();
     }
     if (ended_ || !take()) {
@@ -183,6 +214,8 @@ bool LineReader::next(std::string_view& line) {
       length -= 3;
     }
   }
+  if (length > kLineLimit) refuseLongLine(path_, lines_ + 1);
+  ++lines_;
   line = std::string_view(start, length);
   return true;
 }

@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "table/line_reader.h"
 #include "table/table.h"
 
 namespace pairwise {
@@ -16,7 +17,8 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The whole text of a table file. A path that cannot be opened (a directory
-// included) is refused with the loader's message. A UTF-8 byte-order mark at
+// included) is refused with the loader's message, and a line longer than
+// kLineLimit as soon as that much of it is read. A UTF-8 byte-order mark at
 // the start is dropped.
 std::string readSource(const std::string& filename) {
   std::error_code ec;
@@ -28,8 +30,20 @@ std::string readSource(const std::string& filename) {
     refuse(kStatusRefused, "\n - file: '" + filename + "' can't be opened!\n ... exiting!\n\n");
   std::string text;
   std::array<char, 1 << 16> chunk;
-  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0)
+  std::uint64_t lines = 0;    // line ends read so far
+  std::size_t lineStart = 0;  // where the line being read began in text
+  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+    const std::size_t from = text.size();
     text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    for (std::size_t at = text.find('\n', from); at != std::string::npos;
+         at = text.find('\n', at + 1)) {
+      ++lines;
+      lineStart = at + 1;
+    }
+    // One byte over the limit may be the carriage return of a Windows line
+    // end, three more a byte-order mark.
+    if (text.size() - lineStart > kLineLimit + 4) refuseLongLine(filename, lines + 1);
+  }
   // A UTF-8 byte-order mark (spreadsheets write one when saving "CSV UTF-8")
   // is not part of the table name.
   static const char kByteOrderMark[] = "\xEF\xBB\xBF";
@@ -41,7 +55,7 @@ std::string readSource(const std::string& filename) {
 // lines ending at '\n' as std::getline ends them. One trailing carriage
 // return is dropped first, so files saved on Windows read like any other.
 template <typename Visit>
-void forEachLine(const std::string& text, Visit visit) {
+void forEachLine(const std::string& filename, const std::string& text, Visit visit) {
   std::string line;
   std::size_t pos = 0;
   for (int physical = 0; pos < text.size(); ++physical) {
@@ -50,6 +64,8 @@ void forEachLine(const std::string& text, Visit visit) {
     line.assign(text, pos, end - pos);
     pos = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kLineLimit)
+      refuseLongLine(filename, static_cast<std::uint64_t>(physical) + 1);
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     visit(physical, line);
   }
@@ -73,9 +89,9 @@ bool wholeNumber(const std::string& text, double& value) {
 // "*" (missing, NaN, where allowed), a number, or a fraction p/q of two
 // numbers with blanks allowed around the slash and q not zero. Anything
 // else is refused with the trimmed text, its line and its cell (1-based).
-double cellNumber(const std::string& cell, bool starIsMissing, int physicalLine,
+double cellNumber(std::string_view cell, bool starIsMissing, std::uint64_t physicalLine,
                   std::size_t position) {
-  std::string text = cell;
+  std::string text(cell);
   trim(text, kCellBlanks);
   if (starIsMissing && text == "*") return kNaN;
   double value = 0;
@@ -96,16 +112,14 @@ double cellNumber(const std::string& cell, bool starIsMissing, int physicalLine,
 
 // The text kept for a matrix cell: as read, except that a missing cell is
 // always "*", blanks around it or not.
-std::string cellText(const std::string& cell) {
-  std::string text = cell;
-  return trim(text, kCellBlanks) == "*" ? text : cell;
+std::string cellText(std::string_view cell) {
+  std::string text(cell);
+  return trim(text, kCellBlanks) == "*" ? text : std::string(cell);
 }
 
 }  // namespace
 
-std::string readTableText(const std::string& filename) { return readSource(filename); }
-
-double readNumberCell(const std::string& cell, int physicalLine, std::size_t position) {
+double readNumberCell(const std::string& cell, std::uint64_t physicalLine, std::size_t position) {
   return cellNumber(cell, false, physicalLine, position);
 }
 
@@ -135,13 +149,15 @@ void tabData::checkDataSeparator(const std::string& header) {
 void tabData::preloadData() {
   source_ = readSource(filename);
   bool header = true;
-  forEachLine(source_, [&](int line, const std::string& text) {
+  FieldSplitter splitter;
+  forEachLine(filename, source_, [&](int line, const std::string& text) {
+    if (header) checkDataSeparator(text);
+    const std::vector<std::string_view>& cells =
+        splitter.split(text, sep, line + 1, FieldSplitter::LastField::Dropped);
     if (header) {
       header = false;
-      checkDataSeparator(text);
-      std::vector<std::string> cells = halvorekS(text).split(sep);
       for (std::size_t k = 0; k < cells.size(); ++k) {
-        const std::string& t = cells[k];
+        const std::string_view t = cells[k];
         if (k == 0) {
           tabname = t;
         } else if (t == "flownorm") {
@@ -152,12 +168,12 @@ void tabData::preloadData() {
           if (subweightCol > 0) refuse(kStatusRefused, "Subjects weight is defined already\n\n");
           subweightCol = static_cast<int>(k);
         } else {
-          variables.push_back(t);
+          variables.emplace_back(t);
         }
       }
       return;
     }
-    std::string first = text.substr(0, text.find(sep));
+    const std::string first(cells.empty() ? std::string_view() : cells[0]);
     if (first == "flownorm") {
       if (varflownormRow > 0) refuse(kStatusRefused, "Variables flownorm is defined already\n\n");
       varflownormRow = line;
@@ -184,8 +200,10 @@ void tabData::loadData() {
   bool header = true;
   std::size_t headerCells = 0;
   int row = 0;
-  forEachLine(source_, [&](int line, const std::string& text) {
-    std::vector<std::string> cells = halvorekS(text).split(sep);
+  FieldSplitter splitter;
+  forEachLine(filename, source_, [&](int line, const std::string& text) {
+    const std::vector<std::string_view>& cells =
+        splitter.split(text, sep, line + 1, FieldSplitter::LastField::Dropped);
     if (header) {
       header = false;
       headerCells = cells.size();
@@ -194,19 +212,20 @@ void tabData::loadData() {
     if (cells.size() > headerCells)
       refuse(kStatusRefused,
              "Input error! Line " + std::to_string(line + 1) + " has more cells than the header\n");
-    if (cells.size() < headerCells && shortLine == 0) {
-      shortLine = line + 1;
-      shortLineCells = cells.size();
-      shortLineHeaderCells = headerCells;
-    }
     auto annotation = [&](std::size_t k) {
       return static_cast<int>(k) == subflownormCol || static_cast<int>(k) == subweightCol;
     };
+    // An annotation line gives as many numbers as it has cells.
     if (line == varweightRow || line == varflownormRow) {
       std::vector<double>& target = line == varweightRow ? varweight : varflownorm;
       for (std::size_t k = 1; k < cells.size(); ++k)
         if (!annotation(k)) target.push_back(cellNumber(cells[k], line == varflownormRow, line, k));
       return;
+    }
+    if (cells.size() < headerCells && shortLine == 0) {
+      shortLine = line + 1;
+      shortLineCells = cells.size();
+      shortLineHeaderCells = headerCells;
     }
     int column = 0;
     for (std::size_t k = 1; k < cells.size(); ++k) {

@@ -9,6 +9,7 @@
 
 #include <Eigen/Dense>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -22,13 +23,12 @@
 
 namespace pairwise {
 
-// The loader's reading of a file and of one numeric cell, for readers of
-// other formats (table/loader.cpp). readTableText refuses a path that cannot
-// be opened and drops a UTF-8 byte-order mark; readNumberCell reads a cell
-// as the tables' cells are read ("*" is not a number here) and refuses
-// anything else with the loader's text, physicalLine and position 0-based.
-std::string readTableText(const std::string& filename);
-double readNumberCell(const std::string& cell, int physicalLine, std::size_t position);
+// The loader's reading of one numeric cell, for readers of other formats
+// (table/loader.cpp): reads a cell as the tables' cells are read ("*" is not
+// a number here) and refuses anything else with the loader's text,
+// physicalLine and position 0-based. (Other formats read their lines with
+// LineReader, table/line_reader.h, and cut them with FieldSplitter.)
+double readNumberCell(const std::string& cell, std::uint64_t physicalLine, std::size_t position);
 
 class tabData {
  public:

@@ -168,4 +168,66 @@ TEST(LineReader, CompressedTextCutShortIsRefusedAfterWholeLines) {
   }
 }
 
+// A line of exactly the limit is read; one byte more is refused, naming the
+// line, plain and compressed (a small gzip file of one endless line); a
+// carriage return before the line end does not count.
+TEST(LineReader, ALineLongerThanTheLimitIsRefusedNamingIt) {
+  ScratchDir dir;
+  const std::string longest(kLineLimit, 'x');
+  EXPECT_TRUE(
+      sameLines(linesOf(dir.write("longest.csv", "a\n" + longest + "\r\nb")), {"a", longest, "b"}));
+  for (const bool packed : {false, true}) {
+    const std::string text = "a;b;1\n" + longest + "x\nc;d;2\n";
+    const std::string path =
+        packed ? writeGzip(dir, "over.csv.gz", text) : dir.write("over.csv", text);
+    std::vector<std::string> read;
+    EXPECT_TRUE(refuses(
+        [&] {
+          LineReader reader(path);
+          std::string_view line;
+          while (reader.next(line)) read.emplace_back(line);
+        },
+        kStatusRefused,
+        "Input error! Line 2 of '" + path +
+            "' is longer than 16 MiB (16777216 bytes), the longest line read\n"))
+        << path;
+    EXPECT_EQ(read, (std::vector<std::string>{"a;b;1"})) << path;
+  }
+}
+
+// A device that never ends a line: refused once the limit is read, not read
+// until memory runs out.
+TEST(LineReader, AnEndlessLineIsRefused) {
+  EXPECT_TRUE(refuses(
+      [&] {
+        LineReader reader("/dev/zero");
+        EXPECT_TRUE(reader.readsAhead());  // no size to plan by
+        std::string_view line;
+        while (reader.next(line)) {
+        }
+      },
+      kStatusRefused,
+      "Input error! Line 1 of '/dev/zero' is longer than 16 MiB (16777216 bytes), the longest "
+      "line read\n"));
+}
+
+// A file that fits one block is read without the read-ahead thread, a
+// larger one with it; both give the lines of the cases above.
+TEST(LineReader, OnlyAFileLargerThanOneBlockIsReadAhead) {
+  ScratchDir dir;
+  const struct {
+    std::size_t bytes;
+    bool ahead;
+  } sizes[] = {{0, false}, {10, false}, {kBlock - 1, false}, {kBlock, true}, {3 * kBlock, true}};
+  for (const auto& s : sizes) {
+    const std::string path = dir.write("sized.csv", std::string(s.bytes, '\n'));
+    LineReader reader(path);
+    EXPECT_EQ(reader.readsAhead(), s.ahead) << s.bytes << " bytes";
+    std::size_t lines = 0;
+    std::string_view line;
+    while (reader.next(line)) ++lines;
+    EXPECT_EQ(lines, s.bytes) << s.bytes << " bytes";
+  }
+}
+
 }  // namespace

@@ -63,7 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"no_separator", "r1;2\nr2 3\n",
                     "Input error! Not a line member;weight (line 2 of "},
         RefusedFile{"unknown", "r1;2\nr9;3\n",
-                    "Input error! No member 'r9' in the panel (line 2 of "}),
+                    "Input error! No member 'r9' in the panel (line 2 of "},
+        // A quoted line is one cell however many separators it holds.
+        RefusedFile{"quoted_whole_line", "r1;2\n\"r2;3\"\n",
+                    "Input error! Not a line member;weight (line 2 of "}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return std::string(info.param.what); });
 
 TEST(MemberWeightsTest, HeaderBlankLinesAndUnlistedMembers) {
@@ -85,6 +88,53 @@ TEST(MemberWeightsTest, OneFileOverSeveralPanelsTellsWhichLinesNamedAMember) {
   EXPECT_EQ(first.memberWeights, (std::vector<double>{2.0, 1.0, 3.0}));
   EXPECT_EQ(applyMemberWeights(second, file, false), (std::vector<bool>{false, true, false}));
   EXPECT_EQ(second.memberWeights, (std::vector<double>{5.0, 1.0}));
+}
+
+TEST(MemberWeightsTest, QuotedCellsAsSpreadsheetsSaveThem) {
+  const ScratchDir dir;
+  const std::string path =
+      dir.write("weights.csv", "\"member\";\"weight\"\n\"r2\";\"0.5\"\n\"dir/m3.csv\";3\n");
+  Panel panel = trioPanel();
+  readMemberWeights(panel, path, ';');
+  EXPECT_EQ(panel.memberWeights, (std::vector<double>{1.0, 0.5, 3.0}));
+  const std::string open = dir.write("open.csv", "r1;2\n\"r2;3\n");
+  EXPECT_TRUE(refuses([&] { readMemberWeights(panel, open, ';'); }, kStatusRefused,
+                      "Input error! The quote that opens cell 1 in line 2 is not closed on that "
+                      "line (a quote inside a quoted cell is written \"\")\n"));
+}
+
+// Members whose names without extension are another member's name, or each
+// other's: the exact name always wins, a short name two members share is
+// refused naming both, and a short name one member has still names it.
+TEST(MemberWeightsTest, AnExactNameWinsOverANameWithoutExtension) {
+  struct Case {
+    std::vector<std::string> members;
+    const char* line;
+    std::vector<double> weights;
+  };
+  const Case cases[] = {
+      {{"x.y", "x"}, "x;5", {1.0, 5.0}},      // x.y listed first: x is still x
+      {{"x", "x.y"}, "x;5", {5.0, 1.0}},      // and listed second
+      {{"g/7", "7"}, "7;5", {1.0, 5.0}},      // a path whose stem is another's name
+      {{"g/7", "7"}, "g/7;5", {5.0, 1.0}},    // the path names its own member
+      {{"g/7.csv", "h"}, "7;5", {5.0, 1.0}},  // a stem of one member alone
+  };
+  const ScratchDir dir;
+  for (const Case& c : cases) {
+    Panel panel;
+    panel.members = c.members;
+    panel.memberWeights.assign(c.members.size(), 1.0);
+    readMemberWeights(panel, dir.write("w.csv", std::string(c.line) + "\n"), ';');
+    EXPECT_EQ(panel.memberWeights, c.weights) << c.line << " over " << c.members[0];
+  }
+  Panel panel;
+  panel.members = {"a/m.csv", "b/m.csv"};
+  panel.memberWeights.assign(2, 1.0);
+  const std::string path = dir.write("w.csv", "m;2\n");
+  EXPECT_TRUE(refuses([&] { readMemberWeights(panel, path, ';'); }, kStatusRefused,
+                      "Input error! Member 'm' could be 'a/m.csv' or 'b/m.csv': name the member "
+                      "as the panel does (line 1 of \"" +
+                          path + "\")\n"));
 }
 
 }  // namespace

@@ -40,6 +40,48 @@ TEST(SurveyTest, ReversedColumnStoresTheInverseOnThePairInOrder) {
   EXPECT_TRUE(std::isnan(given[panel.pairIndex(1, 2)]));  // c_b not asked
 }
 
+// A survey of many disjoint pairs names twice as many alternatives, and
+// every respondent holds a judgement on every pair of them: 8,193 columns
+// name 16,386 alternatives, 134,242,305 pairs, over the 2^27 judgements a
+// survey holds. Refused from the header, before any is held.
+TEST(SurveyTest, TooManyPairsAreRefusedBeforeTheyAreHeld) {
+  std::string text = "id";
+  for (int c = 0; c < 8193; ++c) text += ";a" + std::to_string(c) + "_b" + std::to_string(c);
+  text += "\nr1;2\n";
+  try {
+    readSurvey(writeSurvey("panel_disjoint.csv", text), ';', SurveySign::Left, SurveyScale::Signed);
+    ADD_FAILURE() << "accepted";
+  } catch (const Refusal& r) {
+    EXPECT_EQ(std::string(r.what()),
+              "Input error! The header in line 1 names 16386 alternatives, 134242305 pairs of "
+              "them: a survey holds at most 134217728 judgements (respondents x pairs)\n");
+  }
+}
+
+// NA is a pair not answered, as an empty cell is, on either scale; a 0 on
+// the ratio scale is refused saying so.
+TEST(SurveyTest, NaIsNotAnsweredOnEitherScale) {
+  for (const SurveyScale scale : {SurveyScale::Signed, SurveyScale::Ratio}) {
+    const Panel panel = readSurvey(writeSurvey("panel_na.csv", "id;a_b;a_c\nr1; NA ;2\nr2;;NA\n"),
+                                   ';', SurveySign::Left, scale);
+    ASSERT_EQ(panel.members.size(), 2u);
+    EXPECT_TRUE(std::isnan(panel.judgementsOf(0)[panel.pairIndex(0, 1)]));
+    EXPECT_DOUBLE_EQ(panel.judgementsOf(0)[panel.pairIndex(0, 2)], 2.0);
+    EXPECT_TRUE(std::isnan(panel.judgementsOf(1)[panel.pairIndex(0, 1)]));
+    EXPECT_TRUE(std::isnan(panel.judgementsOf(1)[panel.pairIndex(0, 2)]));
+  }
+  try {
+    readSurvey(writeSurvey("panel_zero.csv", "id;a_b\nr1;0/3\n"), ';', SurveySign::Left,
+               SurveyScale::Ratio);
+    ADD_FAILURE() << "accepted";
+  } catch (const Refusal& r) {
+    EXPECT_EQ(std::string(r.what()),
+              "Input error! Not a positive ratio (0 is no judgement: leave the cell empty or "
+              "write NA for a pair not answered): '0/3' from respondent 'r1', column 'a_b' "
+              "(line 2)\n");
+  }
+}
+
 // Kendall's W on hand-ranked panels: rankings given as weights per member.
 struct ConcordanceCase {
   std::vector<std::vector<double>> weights;
