@@ -10,6 +10,7 @@
 
 #include "methods/methods.h"
 #include "methods/panel.h"
+#include "methods/random_index.h"
 #include "output/output.h"
 
 namespace pairwise {
@@ -34,6 +35,7 @@ struct Request {
   int bootstrap = 0;                    // --bootstrap: resamples, 0 for none
   std::uint64_t seed = 1;               // --seed
   bool harker = false;                  // --completion harker
+  RandomIndexChoice randomIndex;        // --ri
   // Panels: --survey, --survey-sign, --survey-scale, --aggregate,
   // --member-weights, --members, --drop-inconsistent.
   bool survey = false;

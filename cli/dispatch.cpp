@@ -158,6 +158,11 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     refuse(kStatusUsage, " --margins: the cells of a list of comparisons, with --pairs\n");
   if (request.harker && (request.input != InputKind::Plain || request.method != findMethod("EVM")))
     refuse(kStatusUsage, " --completion harker: the eigenvector method on one matrix, -m EVM\n");
+  if (request.randomIndex.given && (request.input != InputKind::Plain || panelRun(request) ||
+                                    request.method != findMethod("EVM")))
+    refuse(kStatusUsage,
+           " --ri: the random index of the eigenvector method's CR on one matrix, "
+           "-m EVM\n");
   TextGroupObserver textObserver(report != nullptr ? *report : std::cout, true);
   GroupObserver* observer = report != nullptr ? &textObserver : nullptr;
   switch (request.input) {
@@ -252,6 +257,8 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   // A method name without a descriptor is refused after the table.
   const MethodDescriptor& method = requireMethod(request);
   outcome.result = method.onMatrix(matrix, progress);
+  if (auto* evm = std::get_if<EvmResult>(&*outcome.result))
+    applyRandomIndex(*evm, request.randomIndex);
   resampleIfAsked(request, outcome, progress);
   if (request.advise > 0) outcome.advice = method.advise(matrix, *outcome.result, request.advise);
   if (request.sensitivity)

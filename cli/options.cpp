@@ -202,6 +202,9 @@ Request parseOptions(int argc, char** argv) {
         cxxopts::value<bool>()->default_value("false"))(
         "margins", "With --pairs: A;B;margin, score differences, not ratios",
         cxxopts::value<bool>()->default_value("false"));
+    options.add_options("Matrix")(
+        "ri", "EVM's random index: saaty|alonso-lamata|FILE|simulated[:N[:SEED]]",
+        cxxopts::value<std::string>(), "RI");
     options.add_options("Incomplete matrix")(
         "completion", "EVM, missing pairs: optimal|harker",
         cxxopts::value<std::string>()->default_value("optimal"), "C");
@@ -280,6 +283,8 @@ Request parseOptions(int argc, char** argv) {
       if (request.bootstrap == 0) refuse(kStatusUsage, " --seed: the seed of --bootstrap\n");
     }
     readPanelOptions(result, request);
+    if (result.count("ri"))
+      request.randomIndex = parseRandomIndexOption(result["ri"].as<std::string>(), request.sep);
     request.sensitivity = result["sensitivity"].as<bool>();
     if (result.count("advise") &&
         !readAdviceCount(result["advise"].as<std::string>(), request.advise))
