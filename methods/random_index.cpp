@@ -136,8 +136,8 @@ std::map<int, double> readRandomIndexFile(const std::string& path, char sep) {
     values[n] = ri;
   }
   if (values.empty())
-    refuse(kStatusRefused, "Input error! No line n" + std::string(1, sep) + "RI in " +
-                               quoted(path) + "\n");
+    refuse(kStatusRefused,
+           "Input error! No line n" + std::string(1, sep) + "RI in " + quoted(path) + "\n");
   return values;
 }
 
@@ -159,14 +159,15 @@ void applyRandomIndex(EvmResult& result, const RandomIndexChoice& choice) {
   result.randomIndexTable = kNames[static_cast<int>(choice.source)];
   result.randomIndexFile = choice.file;
   if (result.missingPairs > 0 && choice.source != RandomIndexSource::Simulated)
-    refuse(kStatusUsage, " --ri " + (choice.source == RandomIndexSource::File
-                                         ? quoted(choice.file)
-                                         : std::string(result.randomIndexTable)) +
-                             ": a random index of complete matrices; this matrix has " +
-                             std::to_string(result.missingPairs) +
-                             (result.missingPairs == 1 ? " pair" : " pairs") +
-                             " missing, and its CR divides by RI(n, m) of matrices with as "
-                             "many missing (the default, or --ri simulated)\n");
+    refuse(kStatusUsage,
+           " --ri " +
+               (choice.source == RandomIndexSource::File ? quoted(choice.file)
+                                                         : std::string(result.randomIndexTable)) +
+               ": a random index of complete matrices; this matrix has " +
+               std::to_string(result.missingPairs) +
+               (result.missingPairs == 1 ? " pair" : " pairs") +
+               " missing, and its CR divides by RI(n, m) of matrices with as "
+               "many missing (the default, or --ri simulated)\n");
   result.randomIndex = kUnknown;
   result.consistencyRatio = kUnknown;
   if (n <= 2) return;  // no CR: every matrix of order 2 is consistent

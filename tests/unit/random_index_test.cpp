@@ -113,9 +113,9 @@ TEST(ChosenRandomIndex, RecomputesTheCrOfTheSameRoot) {
     double cr;
     const char* table;
   } cases[] = {
-      {RandomIndexSource::Saaty, 0.58, 0.046, "saaty"},                 // 0.0462
-      {RandomIndexSource::AlonsoLamata, 0.4792, 0.056, "alonso-lamata"}, // 0.05595
-      {RandomIndexSource::File, 0.5, 0.054, "file"},                     // 0.05362
+      {RandomIndexSource::Saaty, 0.58, 0.046, "saaty"},                   // 0.0462
+      {RandomIndexSource::AlonsoLamata, 0.4792, 0.056, "alonso-lamata"},  // 0.05595
+      {RandomIndexSource::File, 0.5, 0.054, "file"},                      // 0.05362
   };
   for (const Case& c : cases) {
     EvmResult r = solveEvm(m);
@@ -185,11 +185,11 @@ TEST(RandomIndexOption, ReadsTheWordsAndTheSimulationsSizeAndSeed) {
   const RandomIndexChoice sized = parseRandomIndexOption("simulated:5000:42", ';');
   EXPECT_EQ(sized.samples, 5000);
   EXPECT_EQ(sized.seed, 42u);
-  for (const char* bad : {"simulated:", "simulated:1", "simulated:x", "simulated:10:", "simulated:10:-3",
-                          "simulated:20000000", "donegan-dodd"})
-    EXPECT_TRUE(refusesWhere(
-        [&] { parseRandomIndexOption(bad, ';'); }, kStatusUsage,
-        [](const std::string& t) { return t.rfind(" --ri ", 0) == 0; }, "an --ri refusal"))
+  for (const char* bad : {"simulated:", "simulated:1", "simulated:x",
+                          "simulated:10:", "simulated:10:-3", "simulated:20000000", "donegan-dodd"})
+    EXPECT_TRUE(refusesWhere([&] { parseRandomIndexOption(bad, ';'); }, kStatusUsage,
+                             [](const std::string& t) { return t.rfind(" --ri ", 0) == 0; },
+                             "an --ri refusal"))
         << bad;
 }
 
