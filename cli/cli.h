@@ -46,6 +46,7 @@ struct Request {
   std::string memberWeights;
   bool members = false;
   bool dropInconsistent = false;
+  ConsistencyLimits limits;  // --max-cr, --max-s2, --max-angle
   // Whether an option asks for a panel run rather than a group method's
   // report of today.
   bool panel() const {

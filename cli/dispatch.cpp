@@ -38,6 +38,8 @@ PanelChoice hierarchyPanels(const Request& request) {
   choice.memberWeights = request.memberWeights;
   if (request.aggregateGiven) choice.aggregation = request.aggregate;
   choice.dropInconsistent = request.dropInconsistent;
+  requireLimitsOfMethod(request.limits, request.method->name);
+  choice.limits = request.limits;
   choice.sign = request.surveySign;
   choice.scale = request.surveyScale;
   return choice;
@@ -461,6 +463,7 @@ void runPanel(const Request& request, Outcome& outcome, const Progress& progress
            " --members, --member-weights and --drop-inconsistent ask for a panel: "
            "a --survey file, a group method or --aggregate\n");
   if (request.logit) refuse(kStatusUsage, " -l takes logarithms of a matrix, not of a panel\n");
+  requireLimitsOfMethod(request.limits, memberMethod.name);
   const Aggregation aggregation = request.aggregateGiven ? request.aggregate
                                   : group                ? Aggregation::Group
                                                          : Aggregation::Judgements;
@@ -474,7 +477,7 @@ void runPanel(const Request& request, Outcome& outcome, const Progress& progress
                     : readPanelDirectory(request.file, request.sep, progress);
   if (!request.memberWeights.empty()) readMemberWeights(panel, request.memberWeights, request.sep);
   outcome.panel = solvePanel(panel, memberMethod, group ? request.methodName : std::string(),
-                             aggregation, request.dropInconsistent, progress);
+                             aggregation, request.dropInconsistent, progress, request.limits);
   if (request.bootstrap > 0)
     outcome.panelBootstrap = bootstrapPanel(panel, *outcome.panel, memberMethod, request.bootstrap,
                                             request.seed, progress);

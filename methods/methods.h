@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "methods/bootstrap.h"
+#include "methods/consistency_limits.h"
 #include "pairwise/results.h"
 #include "table/table.h"
 
@@ -359,6 +360,7 @@ enum class Aggregation { Group, Judgements, Priorities };
 struct PanelChoice {
   Aggregation aggregation = Aggregation::Judgements;
   bool dropInconsistent = false;
+  ConsistencyLimits limits;  // --max-cr, --max-s2, --max-angle
   SurveySign sign = SurveySign::Left;
   SurveyScale scale = SurveyScale::Signed;
   // A file of member weights for every panel of the model, or empty.
