@@ -13,6 +13,7 @@
 
 #include "cli/cli.h"
 #include "methods/decision.h"
+#include "methods/panel_advice.h"
 #include "methods/panel_bootstrap.h"
 #include "output/html.h"
 
@@ -217,13 +218,10 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   if (panelRun(request)) {
     // A panel run reports the aggregate and its members; the options that
     // read one matrix's judgements have none here.
-    const char* single = request.advise > 0    ? "--advise"
-                         : request.sensitivity ? "--sensitivity"
-                                               : nullptr;
-    if (single != nullptr)
-      refuse(kStatusUsage, std::string(" ") + single +
-                               ": not with a panel run (--survey, --aggregate, "
-                               "--member-weights, --members, --drop-inconsistent)\n");
+    if (request.sensitivity)
+      refuse(kStatusUsage,
+             " --sensitivity: not with a panel run (--survey, --aggregate, "
+             "--member-weights, --members, --drop-inconsistent)\n");
     if (request.bootstrap > 0 && request.format == OutputFormat::Html)
       refuse(kStatusUsage,
              " --bootstrap: a panel's intervals are written in the text report, JSON and CSV, "
@@ -273,6 +271,7 @@ RunContext contextOf(const Request& request, const Outcome& outcome) {
   RunContext run = contextOf(request, outcome.matrix.get());
   run.advice = outcome.advice ? &*outcome.advice : nullptr;
   run.sensitivity = outcome.sensitivity ? &*outcome.sensitivity : nullptr;
+  if (request.advise > 0 && outcome.panel) run.memberAdvice = &outcome.memberAdvice;
   if (request.advise > 0 && outcome.result &&
       (std::holds_alternative<GroupGmmResult>(*outcome.result) ||
        std::holds_alternative<GroupPmResult>(*outcome.result)))
@@ -284,6 +283,7 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
   if (outcome.panel) {
     printPanel(out, *outcome.panel, contextOf(request, nullptr), request.members);
     if (outcome.panelBootstrap) printPanelBootstrap(out, *outcome.panel, *outcome.panelBootstrap);
+    printMemberAdvice(out, outcome.memberAdvice);
     return;
   }
   if (outcome.hierarchy) {
@@ -478,6 +478,7 @@ void runPanel(const Request& request, Outcome& outcome, const Progress& progress
   if (!request.memberWeights.empty()) readMemberWeights(panel, request.memberWeights, request.sep);
   outcome.panel = solvePanel(panel, memberMethod, group ? request.methodName : std::string(),
                              aggregation, request.dropInconsistent, progress, request.limits);
+  if (request.advise > 0) outcome.memberAdvice = adviseMembers(panel, memberMethod, request.advise);
   if (request.bootstrap > 0)
     outcome.panelBootstrap = bootstrapPanel(panel, *outcome.panel, memberMethod, request.bootstrap,
                                             request.seed, progress);

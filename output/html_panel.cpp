@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/html.h"
+#include "output/html_decision.h"
 #include "output/html_page.h"
 
 namespace pairwise {
@@ -91,6 +92,12 @@ void writePanelHtml(std::ostream& out, const PanelResult& result, const RunConte
   }
   if (!farthest.empty())
     html::table(out, "The members farthest from the aggregate", {"Member", "Distance"}, farthest);
+  if (run.memberAdvice != nullptr) {
+    out << "<h2>Judgements to revisit</h2>\n<p>Per member, the judgements furthest from the "
+           "member's own weights, as in a single matrix's advice.</p>\n";
+    for (const auto& [member, advice] : *run.memberAdvice)
+      html::adviceTable(out, "The judgements to revisit of " + member, advice);
+  }
   html::endPage(out);
 }
 
