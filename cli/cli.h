@@ -46,11 +46,13 @@ struct Request {
   std::string memberWeights;
   bool members = false;
   bool dropInconsistent = false;
+  bool consensus = false;    // --consensus: S* and the GCI
   ConsistencyLimits limits;  // --max-cr, --max-s2, --max-angle
   // Whether an option asks for a panel run rather than a group method's
   // report of today.
   bool panel() const {
-    return survey || aggregateGiven || !memberWeights.empty() || members || dropInconsistent;
+    return survey || aggregateGiven || !memberWeights.empty() || members || dropInconsistent ||
+           consensus;
   }
   bool sensitivity = false;  // --sensitivity
   int advise = 0;            // --advise K: K judgements; 0 without the option

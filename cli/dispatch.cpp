@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "methods/consensus.h"
 #include "methods/decision.h"
 #include "methods/panel_advice.h"
 #include "methods/panel_bootstrap.h"
@@ -55,6 +56,7 @@ struct Outcome {
   std::optional<BootstrapResult> bootstrap;
   std::optional<PanelResult> panel;
   std::optional<PanelBootstrap> panelBootstrap;
+  std::optional<PanelConsensus> consensus;
   std::optional<MatrixAdvice> advice;
   std::optional<MatrixSensitivity> sensitivity;
   std::optional<HierarchySensitivity> hierarchySensitivity;
@@ -184,6 +186,10 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
         refuse(kStatusUsage,
                "--hierarchy: the member tables of a model's panels are written in the text "
                "report only\n");
+      if (request.consensus)
+        refuse(kStatusUsage,
+               " --consensus: the consensus of one panel, a --survey file or a group method's "
+               "directory\n");
       outcome.hierarchy = solveHierarchy(request.file, request.sep, request.logit, method, observer,
                                          hierarchyPanels(request));
       if (request.advise > 0)
@@ -272,6 +278,7 @@ RunContext contextOf(const Request& request, const Outcome& outcome) {
   run.advice = outcome.advice ? &*outcome.advice : nullptr;
   run.sensitivity = outcome.sensitivity ? &*outcome.sensitivity : nullptr;
   if (request.advise > 0 && outcome.panel) run.memberAdvice = &outcome.memberAdvice;
+  if (outcome.consensus) run.consensus = &*outcome.consensus;
   if (request.advise > 0 && outcome.result &&
       (std::holds_alternative<GroupGmmResult>(*outcome.result) ||
        std::holds_alternative<GroupPmResult>(*outcome.result)))
@@ -282,6 +289,7 @@ RunContext contextOf(const Request& request, const Outcome& outcome) {
 void writeText(std::ostream& out, const Request& request, const Outcome& outcome) {
   if (outcome.panel) {
     printPanel(out, *outcome.panel, contextOf(request, nullptr), request.members);
+    if (outcome.consensus) printConsensus(out, *outcome.panel, *outcome.consensus);
     if (outcome.panelBootstrap) printPanelBootstrap(out, *outcome.panel, *outcome.panelBootstrap);
     printMemberAdvice(out, outcome.memberAdvice);
     return;
@@ -338,6 +346,10 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
       return;
     }
     writePanelCsv(out, *outcome.panel);
+    if (outcome.consensus) {
+      out << "\r\n";
+      writeConsensusCsv(out, *outcome.panel, *outcome.consensus);
+    }
     if (bootstrap != nullptr) {
       out << "\r\n";
       writePanelBootstrapCsv(out, *outcome.panel, *bootstrap);
@@ -478,6 +490,7 @@ void runPanel(const Request& request, Outcome& outcome, const Progress& progress
   if (!request.memberWeights.empty()) readMemberWeights(panel, request.memberWeights, request.sep);
   outcome.panel = solvePanel(panel, memberMethod, group ? request.methodName : std::string(),
                              aggregation, request.dropInconsistent, progress, request.limits);
+  if (request.consensus) outcome.consensus = measureConsensus(panel, *outcome.panel);
   if (request.advise > 0) outcome.memberAdvice = adviseMembers(panel, memberMethod, request.advise);
   if (request.bootstrap > 0)
     outcome.panelBootstrap = bootstrapPanel(panel, *outcome.panel, memberMethod, request.bootstrap,

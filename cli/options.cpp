@@ -141,6 +141,8 @@ void addPanelOptions(cxxopts::Options& options) {
       cxxopts::value<bool>()->default_value("false"))(
       "drop-inconsistent", "Panel: leave out members failing the consistency verdict",
       cxxopts::value<bool>()->default_value("false"));
+  options.add_options("Panel")("consensus", "Panel: Goepel's S* and the GCI per member",
+                               cxxopts::value<bool>()->default_value("false"));
   options.add_options("Panel")("max-cr", "--drop-inconsistent: EVM members' largest CR",
                                cxxopts::value<std::string>(), "X")(
       "max-s2", "--drop-inconsistent: GMM members' largest s^2", cxxopts::value<std::string>(),
@@ -191,6 +193,7 @@ void readPanelOptions(const cxxopts::ParseResult& result, Request& request) {
     request.memberWeights = result["member-weights"].as<std::string>();
   request.members = result["members"].as<bool>();
   request.dropInconsistent = result["drop-inconsistent"].as<bool>();
+  request.consensus = result["consensus"].as<bool>();
   readLimit(result, "max-cr", request.dropInconsistent, request.limits.maxCr);
   readLimit(result, "max-s2", request.dropInconsistent, request.limits.maxS2);
   readLimit(result, "max-angle", request.dropInconsistent, request.limits.maxAngle);

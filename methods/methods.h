@@ -209,6 +209,7 @@ struct MatrixSensitivity;
 struct HierarchySensitivity;
 // Panels (methods/panel.h).
 struct PanelResult;
+struct PanelConsensus;  // methods/consensus.h
 
 // ---------------------------------------------------------------------------
 // Decision hierarchies (methods/hierarchy.cpp).
@@ -309,6 +310,7 @@ struct RunContext {
   // A group's members' advice, in the order read.
   const std::vector<std::pair<std::string, MatrixAdvice>>* memberAdvice = nullptr;
   const BootstrapResult* bootstrap = nullptr;  // the resampled intervals, if any
+  const PanelConsensus* consensus = nullptr;   // a panel's S* and GCI, if asked for
 };
 
 struct MethodDescriptor {
