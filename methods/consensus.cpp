@@ -1,10 +1,9 @@
 // A panel's consensus: Goepel's S* and the geometric consistency index.
 #include "methods/consensus.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <iomanip>
-
 
 namespace pairwise {
 
@@ -37,8 +36,8 @@ double groupJudgement(const Panel& panel, const PanelResult& result, std::size_t
 
 Eigen::MatrixXd matrixOfPairs(const Panel& panel, const std::vector<double>& pairs) {
   const std::size_t n = panel.alternatives.size();
-  Eigen::MatrixXd a = Eigen::MatrixXd::Ones(static_cast<Eigen::Index>(n),
-                                            static_cast<Eigen::Index>(n));
+  Eigen::MatrixXd a =
+      Eigen::MatrixXd::Ones(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t j = i + 1; j < n; ++j) {
       const double x = pairs[panel.pairIndex(i, j)];

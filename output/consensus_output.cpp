@@ -36,8 +36,7 @@ void writeConsensusCsv(std::ostream& out, const PanelResult& result, const Panel
   out << "gci_max,," << csvNumber(c.gciLimit) << "\r\n";
   out << "group_gci,," << csvNumber(c.groupGci) << "\r\n";
   for (std::size_t m = 0; m < result.members.size(); ++m)
-    out << "gci," << csvField(result.members[m].name) << "," << csvNumber(c.memberGci[m])
-        << "\r\n";
+    out << "gci," << csvField(result.members[m].name) << "," << csvNumber(c.memberGci[m]) << "\r\n";
 }
 
 }  // namespace pairwise

@@ -41,8 +41,8 @@ struct ThreeMembers {
 TEST(GeometricConsistencyIndex, IsTheMeanSquaredLogErrorOverTheFreePairs) {
   // a_b 9, a_c 1/9, b_c 9: the row geometric means are equal, so every
   // ln e_ij is +-ln 9 and GCI = 2 / (2 * 1) * 3 ln^2 9 = 14.483388.
-  EXPECT_NEAR(geometricConsistencyIndex(threeByThree(9, 1.0 / 9, 9)), 3 * std::pow(std::log(9.0), 2),
-              1e-12);
+  EXPECT_NEAR(geometricConsistencyIndex(threeByThree(9, 1.0 / 9, 9)),
+              3 * std::pow(std::log(9.0), 2), 1e-12);
   EXPECT_NEAR(geometricConsistencyIndex(threeByThree(2, 8, 4)), 0, 1e-15);  // consistent
   EXPECT_TRUE(std::isnan(geometricConsistencyIndex(Eigen::MatrixXd::Ones(2, 2))));
   Eigen::MatrixXd missing = threeByThree(2, 8, 4);
@@ -62,8 +62,8 @@ TEST(ConsensusIndicator, ScaleOfWordsHasItsBoundsAbove) {
   const struct {
     double s;
     const char* words;
-  } cases[] = {{0, "very low"},   {0.4999, "very low"}, {0.5, "low"},        {0.6499, "low"},
-               {0.65, "moderate"}, {0.75, "high"},      {0.85, "very high"}, {1, "very high"}};
+  } cases[] = {{0, "very low"},    {0.4999, "very low"}, {0.5, "low"},        {0.6499, "low"},
+               {0.65, "moderate"}, {0.75, "high"},       {0.85, "very high"}, {1, "very high"}};
   for (const auto& c : cases) EXPECT_EQ(consensusWords(c.s), c.words) << c.s;
 }
 
