@@ -21,12 +21,11 @@
 #include <cstdlib>
 #include <iostream>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "methods/methods.h"
+#include "methods/random_index.h"
 
 using namespace pairwise;
 
@@ -38,60 +37,12 @@ struct Cell {
   long notConverged = 0;
 };
 
-// Saaty's scale: 1/9 .. 1/2, 1, 2 .. 9.
-std::vector<double> saatyScale() {
-  std::vector<double> scale;
-  for (int k = 9; k >= 2; --k) scale.push_back(1.0 / k);
-  for (int k = 1; k <= 9; ++k) scale.push_back(k);
-  return scale;
-}
-
+// The cell's matrices, drawn and completed by the library's simulation.
 void computeCell(Cell& cell, unsigned long long seed, long samples) {
-  const int n = cell.n, m = cell.m;
-  std::seed_seq seq{static_cast<unsigned>(seed), static_cast<unsigned>(seed >> 32),
-                    static_cast<unsigned>(n), static_cast<unsigned>(m)};
-  std::mt19937_64 rng(seq);
-  const std::vector<double> scale = saatyScale();
-  std::uniform_int_distribution<std::size_t> entry(0, scale.size() - 1);
-  std::vector<std::pair<int, int>> pairs;
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) pairs.emplace_back(i, j);
-  Eigen::MatrixXd a(n, n);
-  double mean = 0, squares = 0;  // Welford's running mean and sum of squares
-  for (long s = 0; s < samples; ++s) {
-    a.setOnes();
-    for (const auto& [i, j] : pairs) {
-      a(i, j) = scale[entry(rng)];
-      a(j, i) = 1 / a(i, j);
-    }
-    Eigen::MatrixXd gapped;
-    do {
-      // The first m of a partial Fisher-Yates shuffle: a uniform m-set.
-      for (int k = 0; k < m; ++k) {
-        std::uniform_int_distribution<std::size_t> pick(static_cast<std::size_t>(k),
-                                                        pairs.size() - 1);
-        std::swap(pairs[static_cast<std::size_t>(k)], pairs[pick(rng)]);
-      }
-      gapped = a;
-      for (int k = 0; k < m; ++k) {
-        const auto [i, j] = pairs[static_cast<std::size_t>(k)];
-        gapped(i, j) = gapped(j, i) = std::nan("");
-      }
-    } while (linkedGroups(gapped).size() != 1);
-    const CompletionRun run = optimalCompletion(gapped);
-    if (!run.converged) ++cell.notConverged;
-    Eigen::VectorXd vector;
-    double lambda = 0;
-    if (!perronByPowerIteration(run.matrix, vector, lambda))
-      perronByDecomposition(run.matrix, vector, lambda);
-    const double index = (lambda - n) / (n - 1);
-    const double delta = index - mean;
-    mean += delta / static_cast<double>(s + 1);
-    squares += delta * (index - mean);
-  }
-  cell.mean = mean;
-  cell.standardError =
-      std::sqrt(squares / static_cast<double>(samples - 1)) / std::sqrt(double(samples));
+  const RandomIndexSimulation s = simulateRandomIndex(cell.n, cell.m, seed, samples);
+  cell.mean = s.mean;
+  cell.standardError = s.standardError;
+  cell.notConverged = s.notConverged;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 # against the dense one, the potential methods
 # side by side with the geometric-mean methods on the same inputs, and the
 # JSON document beside the text report, and EVM and GMM on an incomplete
-# matrix.
+# matrix, and the random index simulated at n = 20 beside NumPy.
 # Every time is the best of BENCH_RUNS runs (default 5), every peak the
 # largest, so that a machine busy with other work disturbs the figures less;
 # the comparison lists, the EVM table and the -t table run once.
@@ -318,3 +318,22 @@ done
 read -r t m < <(measure "$bin" -f bench/data/pairs100000_1000000.csv -m PM --pairs --format html)
 bytes=$("$bin" -f bench/data/pairs100000_1000000.csv -m PM --pairs --format html | wc -c)
 echo "| list 100,000 / 1,000,000 | PM --pairs | $t | $bytes | $([ "$bytes" -lt 1000000 ] && echo yes || echo no) |"
+
+# The random index by simulation (target: --ri simulated at n = 20 with
+# 100,000 matrices within 2 s on 2 cores), beside NumPy's eigvals on as many
+# matrices of its own generator: the two means agree within a few standard
+# errors.
+echo
+echo "Random index by simulation (target: n = 20, 100,000 matrices, within 2 s on 2 cores)"
+echo
+echo "| n | matrices | pairwise s | pairwise RI | NumPy s | NumPy RI |"
+echo "|---|---|---|---|---|---|"
+mkdir -p bench/data
+awk 'BEGIN { n = 20; printf "ones20"; for (j = 1; j <= n; j++) printf ";a%d", j; print "";
+             for (i = 1; i <= n; i++) { printf "a%d", i; for (j = 1; j <= n; j++) printf ";1"; print "" } }' \
+  >bench/data/ones20.csv
+read -r t m < <(measure taskset -c 0,1 "$bin" -f bench/data/ones20.csv -m EVM --ri simulated:100000)
+ri=$("$bin" -f bench/data/ones20.csv -m EVM --ri simulated:100000 | awk '/random index/ {print $5, "se", $14}' | tr -d ')')
+read -r nt nm < <(measure /usr/bin/python3 bench/numpy_random_index.py 20 100000)
+nri=$(/usr/bin/python3 bench/numpy_random_index.py 20 100000 | awk '{print $3, "se", $6}' | tr -d ",")
+echo "| 20 | 100,000 | $t | $ri | $nt | $nri |"

@@ -10,6 +10,7 @@
 
 #include "methods/methods.h"
 #include "methods/panel.h"
+#include "methods/random_index.h"
 #include "output/output.h"
 
 namespace pairwise {
@@ -34,6 +35,7 @@ struct Request {
   int bootstrap = 0;                    // --bootstrap: resamples, 0 for none
   std::uint64_t seed = 1;               // --seed
   bool harker = false;                  // --completion harker
+  RandomIndexChoice randomIndex;        // --ri
   // Panels: --survey, --survey-sign, --survey-scale, --aggregate,
   // --member-weights, --members, --drop-inconsistent.
   bool survey = false;
@@ -44,10 +46,13 @@ struct Request {
   std::string memberWeights;
   bool members = false;
   bool dropInconsistent = false;
+  bool consensus = false;    // --consensus: S* and the GCI
+  ConsistencyLimits limits;  // --max-cr, --max-s2, --max-angle
   // Whether an option asks for a panel run rather than a group method's
   // report of today.
   bool panel() const {
-    return survey || aggregateGiven || !memberWeights.empty() || members || dropInconsistent;
+    return survey || aggregateGiven || !memberWeights.empty() || members || dropInconsistent ||
+           consensus;
   }
   bool sensitivity = false;  // --sensitivity
   int advise = 0;            // --advise K: K judgements; 0 without the option

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "methods/consensus.h"
 #include "methods/decision.h"
+#include "methods/panel_advice.h"
 #include "methods/panel_bootstrap.h"
 #include "output/html.h"
 
@@ -38,6 +40,8 @@ PanelChoice hierarchyPanels(const Request& request) {
   choice.memberWeights = request.memberWeights;
   if (request.aggregateGiven) choice.aggregation = request.aggregate;
   choice.dropInconsistent = request.dropInconsistent;
+  requireLimitsOfMethod(request.limits, request.method->name);
+  choice.limits = request.limits;
   choice.sign = request.surveySign;
   choice.scale = request.surveyScale;
   return choice;
@@ -52,6 +56,7 @@ struct Outcome {
   std::optional<BootstrapResult> bootstrap;
   std::optional<PanelResult> panel;
   std::optional<PanelBootstrap> panelBootstrap;
+  std::optional<PanelConsensus> consensus;
   std::optional<MatrixAdvice> advice;
   std::optional<MatrixSensitivity> sensitivity;
   std::optional<HierarchySensitivity> hierarchySensitivity;
@@ -158,6 +163,11 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     refuse(kStatusUsage, " --margins: the cells of a list of comparisons, with --pairs\n");
   if (request.harker && (request.input != InputKind::Plain || request.method != findMethod("EVM")))
     refuse(kStatusUsage, " --completion harker: the eigenvector method on one matrix, -m EVM\n");
+  if (request.randomIndex.given && (request.input != InputKind::Plain || panelRun(request) ||
+                                    request.method != findMethod("EVM")))
+    refuse(kStatusUsage,
+           " --ri: the random index of the eigenvector method's CR on one matrix, "
+           "-m EVM\n");
   TextGroupObserver textObserver(report != nullptr ? *report : std::cout, true);
   GroupObserver* observer = report != nullptr ? &textObserver : nullptr;
   switch (request.input) {
@@ -176,6 +186,10 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
         refuse(kStatusUsage,
                "--hierarchy: the member tables of a model's panels are written in the text "
                "report only\n");
+      if (request.consensus)
+        refuse(kStatusUsage,
+               " --consensus: the consensus of one panel, a --survey file or a group method's "
+               "directory\n");
       outcome.hierarchy = solveHierarchy(request.file, request.sep, request.logit, method, observer,
                                          hierarchyPanels(request), request.synthesis);
       outcome.hierarchy->synthesisGiven = request.synthesisGiven;
@@ -212,13 +226,10 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   if (panelRun(request)) {
     // A panel run reports the aggregate and its members; the options that
     // read one matrix's judgements have none here.
-    const char* single = request.advise > 0    ? "--advise"
-                         : request.sensitivity ? "--sensitivity"
-                                               : nullptr;
-    if (single != nullptr)
-      refuse(kStatusUsage, std::string(" ") + single +
-                               ": not with a panel run (--survey, --aggregate, "
-                               "--member-weights, --members, --drop-inconsistent)\n");
+    if (request.sensitivity)
+      refuse(kStatusUsage,
+             " --sensitivity: not with a panel run (--survey, --aggregate, "
+             "--member-weights, --members, --drop-inconsistent)\n");
     if (request.bootstrap > 0 && request.format == OutputFormat::Html)
       refuse(kStatusUsage,
              " --bootstrap: a panel's intervals are written in the text report, JSON and CSV, "
@@ -254,6 +265,8 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   // A method name without a descriptor is refused after the table.
   const MethodDescriptor& method = requireMethod(request);
   outcome.result = method.onMatrix(matrix, progress);
+  if (auto* evm = std::get_if<EvmResult>(&*outcome.result))
+    applyRandomIndex(*evm, request.randomIndex);
   resampleIfAsked(request, outcome, progress);
   if (request.advise > 0) outcome.advice = method.advise(matrix, *outcome.result, request.advise);
   if (request.sensitivity)
@@ -266,6 +279,8 @@ RunContext contextOf(const Request& request, const Outcome& outcome) {
   RunContext run = contextOf(request, outcome.matrix.get());
   run.advice = outcome.advice ? &*outcome.advice : nullptr;
   run.sensitivity = outcome.sensitivity ? &*outcome.sensitivity : nullptr;
+  if (request.advise > 0 && outcome.panel) run.memberAdvice = &outcome.memberAdvice;
+  if (outcome.consensus) run.consensus = &*outcome.consensus;
   if (request.advise > 0 && outcome.result &&
       (std::holds_alternative<GroupGmmResult>(*outcome.result) ||
        std::holds_alternative<GroupPmResult>(*outcome.result)))
@@ -276,7 +291,9 @@ RunContext contextOf(const Request& request, const Outcome& outcome) {
 void writeText(std::ostream& out, const Request& request, const Outcome& outcome) {
   if (outcome.panel) {
     printPanel(out, *outcome.panel, contextOf(request, nullptr), request.members);
+    if (outcome.consensus) printConsensus(out, *outcome.panel, *outcome.consensus);
     if (outcome.panelBootstrap) printPanelBootstrap(out, *outcome.panel, *outcome.panelBootstrap);
+    printMemberAdvice(out, outcome.memberAdvice);
     return;
   }
   if (outcome.hierarchy) {
@@ -331,6 +348,10 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
       return;
     }
     writePanelCsv(out, *outcome.panel);
+    if (outcome.consensus) {
+      out << "\r\n";
+      writeConsensusCsv(out, *outcome.panel, *outcome.consensus);
+    }
     if (bootstrap != nullptr) {
       out << "\r\n";
       writePanelBootstrapCsv(out, *outcome.panel, *bootstrap);
@@ -456,6 +477,7 @@ void runPanel(const Request& request, Outcome& outcome, const Progress& progress
            " --members, --member-weights and --drop-inconsistent ask for a panel: "
            "a --survey file, a group method or --aggregate\n");
   if (request.logit) refuse(kStatusUsage, " -l takes logarithms of a matrix, not of a panel\n");
+  requireLimitsOfMethod(request.limits, memberMethod.name);
   const Aggregation aggregation = request.aggregateGiven ? request.aggregate
                                   : group                ? Aggregation::Group
                                                          : Aggregation::Judgements;
@@ -469,7 +491,9 @@ void runPanel(const Request& request, Outcome& outcome, const Progress& progress
                     : readPanelDirectory(request.file, request.sep, progress);
   if (!request.memberWeights.empty()) readMemberWeights(panel, request.memberWeights, request.sep);
   outcome.panel = solvePanel(panel, memberMethod, group ? request.methodName : std::string(),
-                             aggregation, request.dropInconsistent, progress);
+                             aggregation, request.dropInconsistent, progress, request.limits);
+  if (request.consensus) outcome.consensus = measureConsensus(panel, *outcome.panel);
+  if (request.advise > 0) outcome.memberAdvice = adviseMembers(panel, memberMethod, request.advise);
   if (request.bootstrap > 0)
     outcome.panelBootstrap = bootstrapPanel(panel, *outcome.panel, memberMethod, request.bootstrap,
                                             request.seed, progress);

@@ -1,6 +1,9 @@
 // parse(): the option table and the answers that need no input.
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cxxopts.hpp>
 #include <iostream>
 #include <iterator>
@@ -138,6 +141,29 @@ void addPanelOptions(cxxopts::Options& options) {
       cxxopts::value<bool>()->default_value("false"))(
       "drop-inconsistent", "Panel: leave out members failing the consistency verdict",
       cxxopts::value<bool>()->default_value("false"));
+  options.add_options("Panel")("consensus", "Panel: Goepel's S* and the GCI per member",
+                               cxxopts::value<bool>()->default_value("false"));
+  options.add_options("Panel")("max-cr", "--drop-inconsistent: EVM members' largest CR",
+                               cxxopts::value<std::string>(), "X")(
+      "max-s2", "--drop-inconsistent: GMM members' largest s^2", cxxopts::value<std::string>(),
+      "X")("max-angle", "--drop-inconsistent: PM members' largest angle (degrees)",
+           cxxopts::value<std::string>(), "X");
+}
+
+// A consistency limit of --drop-inconsistent: a positive finite number.
+void readLimit(const cxxopts::ParseResult& result, const char* name, bool dropInconsistent,
+               double& limit) {
+  if (!result.count(name)) return;
+  const std::string text = result[name].as<std::string>();
+  char* end = nullptr;
+  errno = 0;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || end != text.c_str() + text.size() || errno == ERANGE || !(value > 0) ||
+      !std::isfinite(value))
+    refuse(kStatusUsage, std::string(" --") + name + ": a positive number\n");
+  if (!dropInconsistent)
+    refuse(kStatusUsage, std::string(" --") + name + ": the limit of --drop-inconsistent\n");
+  limit = value;
 }
 
 void readPanelOptions(const cxxopts::ParseResult& result, Request& request) {
@@ -167,6 +193,10 @@ void readPanelOptions(const cxxopts::ParseResult& result, Request& request) {
     request.memberWeights = result["member-weights"].as<std::string>();
   request.members = result["members"].as<bool>();
   request.dropInconsistent = result["drop-inconsistent"].as<bool>();
+  request.consensus = result["consensus"].as<bool>();
+  readLimit(result, "max-cr", request.dropInconsistent, request.limits.maxCr);
+  readLimit(result, "max-s2", request.dropInconsistent, request.limits.maxS2);
+  readLimit(result, "max-angle", request.dropInconsistent, request.limits.maxAngle);
 }
 
 }  // namespace
@@ -202,6 +232,9 @@ Request parseOptions(int argc, char** argv) {
         cxxopts::value<bool>()->default_value("false"))(
         "margins", "With --pairs: A;B;margin, score differences, not ratios",
         cxxopts::value<bool>()->default_value("false"));
+    options.add_options("Matrix")(
+        "ri", "EVM's random index: saaty|alonso-lamata|FILE|simulated[:N[:SEED]]",
+        cxxopts::value<std::string>(), "RI");
     options.add_options("Incomplete matrix")(
         "completion", "EVM, missing pairs: optimal|harker",
         cxxopts::value<std::string>()->default_value("optimal"), "C");
@@ -282,6 +315,8 @@ Request parseOptions(int argc, char** argv) {
       if (request.bootstrap == 0) refuse(kStatusUsage, " --seed: the seed of --bootstrap\n");
     }
     readPanelOptions(result, request);
+    if (result.count("ri"))
+      request.randomIndex = parseRandomIndexOption(result["ri"].as<std::string>(), request.sep);
     request.sensitivity = result["sensitivity"].as<bool>();
     if (result.count("advise") &&
         !readAdviceCount(result["advise"].as<std::string>(), request.advise))

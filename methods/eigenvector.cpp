@@ -6,6 +6,7 @@
 
 #include "consistency/consistency.h"
 #include "methods/methods.h"
+#include "methods/random_index.h"
 #include "util/util.h"
 
 namespace pairwise {
@@ -251,6 +252,8 @@ EvmResult solveEvm(const Rmatrix& matrix) {
     result.consistencyRatio = cr;
     result.consistencyRatioUnrounded = unrounded;
   }
+  result.randomIndexTable = "saaty";
+  if (hasCR) result.randomIndex = ri->second;
   if (m <= 15 && n > 2) result.saatyLambdaMax = saatyLambdaMaxTable()[m];
   for (double alpha : kAlonsoAlphas)
     result.alonsoLambdaMax.emplace_back(alpha, md + alpha * (kAlonsoSlope * md - kAlonsoIntercept));
@@ -266,6 +269,7 @@ void printEvm(std::ostream& out, const EvmResult& result) {
     return;
   }
   if (!std::isnan(result.consistencyRatio)) out << "  CR = " << result.consistencyRatio << "\n";
+  printRandomIndexLine(out, result);
   out << "  lambda (Perron root) = " << result.lambdaMax << std::endl;
   if (!std::isnan(result.saatyLambdaMax))
     out << "  max lambda (Saaty cr=0.1) = " << result.saatyLambdaMax << std::endl;

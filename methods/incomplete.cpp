@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "methods/methods.h"
+#include "methods/random_index.h"
 #include "util/util.h"
 
 namespace pairwise {
@@ -125,6 +126,7 @@ EvmResult solveIncompleteEvm(const Rmatrix& matrix, const Eigen::MatrixXd& a) {
 
   // The consistency index of the optimal completion against the random
   // index of matrices of the same order with as many pairs missing.
+  result.randomIndexTable = "agoston-csato";
   const auto table = incompleteRandomIndexTable();
   const auto cell = table.find({n, result.missingPairs});
   if (cell == table.end()) return result;
@@ -155,7 +157,7 @@ void printIncompleteEvm(std::ostream& out, const EvmResult& result) {
     out << "  lambda (optimal completion) = " << result.optimalLambdaMax << "\n";
   if (!std::isnan(result.randomIndex)) {
     out << "  random index RI(n=" << result.alternatives.size() << ", m=" << result.missingPairs
-        << ") = " << result.randomIndex << "\n";
+        << ") = " << result.randomIndex << randomIndexSuffix(result) << "\n";
     out << "  max lambda (cr=0.1) = " << result.crLambdaMax << "\n";
   }
   out << std::endl;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "methods/bootstrap.h"
+#include "methods/consistency_limits.h"
 #include "pairwise/results.h"
 #include "table/table.h"
 
@@ -216,6 +217,7 @@ struct MeasuredCriterion;
 // as they are (distributive, summing to 1) or divided by their largest
 // (ideal), the global priorities then normalised to sum 1 (methods/synthesis.cpp).
 enum class Synthesis { Distributive, Ideal };
+struct PanelConsensus;  // methods/consensus.h
 
 // ---------------------------------------------------------------------------
 // Decision hierarchies (methods/hierarchy.cpp).
@@ -344,6 +346,7 @@ struct RunContext {
   // A group's members' advice, in the order read.
   const std::vector<std::pair<std::string, MatrixAdvice>>* memberAdvice = nullptr;
   const BootstrapResult* bootstrap = nullptr;  // the resampled intervals, if any
+  const PanelConsensus* consensus = nullptr;   // a panel's S* and GCI, if asked for
 };
 
 struct MethodDescriptor {
@@ -395,6 +398,7 @@ enum class Aggregation { Group, Judgements, Priorities };
 struct PanelChoice {
   Aggregation aggregation = Aggregation::Judgements;
   bool dropInconsistent = false;
+  ConsistencyLimits limits;  // --max-cr, --max-s2, --max-angle
   SurveySign sign = SurveySign::Left;
   SurveyScale scale = SurveyScale::Signed;
   // A file of member weights for every panel of the model, or empty.

@@ -309,8 +309,9 @@ std::shared_ptr<PanelResult> readHierarchyPanel(const std::string& path, const s
     for (std::size_t k = 0; k < named.size(); ++k)
       if (named[k]) listed[k] = true;
   }
-  auto result = std::make_shared<PanelResult>(
-      solvePanel(panel, method, "", Aggregation::Judgements, choice.dropInconsistent, Progress()));
+  auto result =
+      std::make_shared<PanelResult>(solvePanel(panel, method, "", Aggregation::Judgements,
+                                               choice.dropInconsistent, Progress(), choice.limits));
   if (choice.aggregation == Aggregation::Priorities) {
     // The judgements' matrix stays the criterion's matrix; the weights, and
     // the members' distances from them, are the priorities'.
@@ -349,7 +350,8 @@ void aggregatePanel(const Panel& panel, PanelResult& result, const MethodDescrip
 
 PanelResult solvePanel(const Panel& panel, const MethodDescriptor& method,
                        const std::string& groupMethod, Aggregation aggregation,
-                       bool dropInconsistent, const Progress& progress) {
+                       bool dropInconsistent, const Progress& progress,
+                       const ConsistencyLimits& limits) {
   PanelResult result;
   result.method = method.name;
   result.groupMethod = groupMethod;
@@ -368,7 +370,7 @@ PanelResult solvePanel(const Panel& panel, const MethodDescriptor& method,
       method.admitInHierarchy(*matrix, member.name);
       const MethodResult solved = method.onMatrix(*matrix, Progress());
       member.weights = method.localWeights(solved);
-      member.consistency = method.verdict(solved);
+      member.consistency = judgedAgainst(method.verdict(solved), limits);
     } catch (const Refusal& r) {
       member.failure = r.what();
       member.weights.clear();

@@ -135,12 +135,14 @@ void aggregatePanel(const Panel& panel, PanelResult& result, const MethodDescrip
                     const Progress& progress);
 
 // Weighs every member by method, leaves out the members the method finds
-// inconsistent when dropInconsistent is set, aggregates the others and
+// inconsistent when dropInconsistent is set (against limits where one is set
+// for the method's measure), aggregates the others and
 // measures their agreement. groupMethod names the group method asked for
 // (it decides what Aggregation::Group means), or is empty.
 PanelResult solvePanel(const Panel& panel, const MethodDescriptor& method,
                        const std::string& groupMethod, Aggregation aggregation,
-                       bool dropInconsistent, const Progress& progress);
+                       bool dropInconsistent, const Progress& progress,
+                       const ConsistencyLimits& limits = ConsistencyLimits());
 
 // A criterion of a hierarchy judged by a panel: the survey file or member
 // directory at path, named name, its members weighed by memberWeights where

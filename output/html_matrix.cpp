@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "methods/random_index.h"
 #include "output/html.h"
 #include "output/html_decision.h"
 #include "output/html_page.h"
@@ -316,6 +317,10 @@ void matrixPage(std::ostream& out, const Result& result, const RunContext& run,
                 const HierarchyConsistency& verdict, const std::vector<CompletedEntry>& completed) {
   out << "<h2>Consistency</h2>\n";
   verdictParagraph(out, verdict);
+  if constexpr (std::is_same_v<Result, EvmResult>) {
+    const std::string source = randomIndexSentence(result);
+    if (!source.empty()) out << "<p>" << escape(source) << "</p>\n";
+  }
   if (result.missingPairs > 0)
     out << "<p>" << result.missingPairs << " pairs are missing; the method completed them.</p>\n";
   out << "<h2>Weights</h2>\n";

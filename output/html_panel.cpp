@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "methods/consensus.h"
 #include "output/html.h"
+#include "output/html_decision.h"
 #include "output/html_page.h"
 
 namespace pairwise {
@@ -91,6 +93,28 @@ void writePanelHtml(std::ostream& out, const PanelResult& result, const RunConte
   }
   if (!farthest.empty())
     html::table(out, "The members farthest from the aggregate", {"Member", "Distance"}, farthest);
+  if (run.consensus != nullptr) {
+    const PanelConsensus& c = *run.consensus;
+    out << "<h2>Consensus</h2>\n<p>"
+        << (std::isnan(c.sStar)
+                ? std::string("No consensus indicator: fewer than two members "
+                              "are weighed.")
+                : "Goepel's consensus indicator S* is " + number(100 * c.sStar) + " %, " + c.words +
+                      ", over " + std::to_string(c.members) + " members.")
+        << "</p>\n";
+    std::vector<std::vector<std::string>> rows = {
+        {"<strong>Group</strong>", number(c.groupGci), number(c.gciLimit)}};
+    for (std::size_t m = 0; m < result.members.size(); ++m)
+      rows.push_back({escape(result.members[m].name), number(c.memberGci[m]), number(c.gciLimit)});
+    html::table(out, "The geometric consistency index GCI and its limit",
+                {"Member", "GCI", "Limit"}, rows);
+  }
+  if (run.memberAdvice != nullptr) {
+    out << "<h2>Judgements to revisit</h2>\n<p>Per member, the judgements furthest from the "
+           "member's own weights, as in a single matrix's advice.</p>\n";
+    for (const auto& [member, advice] : *run.memberAdvice)
+      html::adviceTable(out, "The judgements to revisit of " + member, advice);
+  }
   html::endPage(out);
 }
 

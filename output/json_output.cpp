@@ -347,6 +347,19 @@ void putDecisionSupport(ObjectOut& doc, const RunContext& run) {
   if (run.sensitivity != nullptr) writeSensitivityJson(doc.key("sensitivity"), *run.sensitivity);
 }
 
+// Where the CR's random index comes from.
+void putRandomIndexSource(ObjectOut& consistency, const EvmResult& r) {
+  if (r.randomIndexTable.empty()) return;
+  putString(consistency.key("random_index_table"), r.randomIndexTable);
+  if (!r.randomIndexFile.empty())
+    putString(consistency.key("random_index_file"), r.randomIndexFile);
+  if (r.randomIndexSamples > 0) {
+    consistency.key("random_index_samples") << r.randomIndexSamples;
+    consistency.key("random_index_seed") << r.randomIndexSeed;
+    putNumber(consistency.key("random_index_standard_error"), r.randomIndexError);
+  }
+}
+
 }  // namespace
 
 void writeEvmJson(std::ostream& out, const EvmResult& r, const RunContext& run) {
@@ -371,7 +384,10 @@ void writeEvmJson(std::ostream& out, const EvmResult& r, const RunContext& run) 
       putNumber(consistency.key("CR_max"), 0.1);
       putNumber(consistency.key("lambda_max_cr_0.1"), r.crLambdaMax);
     }
+  } else if (!std::isnan(r.randomIndex)) {
+    putNumber(consistency.key("random_index"), r.randomIndex);
   }
+  putRandomIndexSource(consistency, r);
   consistency.close();
   if (r.missingPairs > 0) putCompletion(doc, r.completion, r.completed);
   putDecisionSupport(doc, run);

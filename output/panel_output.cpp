@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "methods/consensus.h"
+#include "methods/decision.h"
 #include "methods/panel.h"
 #include "methods/panel_bootstrap.h"
 #include "output/json_writer.h"
@@ -133,6 +135,8 @@ void writePanelJson(std::ostream& out, const PanelResult& r, const RunContext& r
     far.close();
   });
   agreement.close();
+  if (run.consensus != nullptr) writeConsensusJson(doc.key("consensus"), r, *run.consensus);
+  if (run.memberAdvice != nullptr) writeMemberAdviceJson(doc.key("advice"), *run.memberAdvice);
   if (bootstrap != nullptr) putPanelBootstrap(doc.key("bootstrap"), r, *bootstrap);
   doc.close();
   out << '\n';

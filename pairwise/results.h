@@ -7,6 +7,7 @@
 // a number the method does not know is NaN.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -49,6 +50,17 @@ struct EvmResult {
   double randomIndex = kUnknown;          // none beyond the table's orders
   double crLambdaMax = kUnknown;          // the root at CR = 0.1 with randomIndex
   double optimalLambdaMax = kUnknown;     // the optimal completion's root, under "harker"
+  // Where the CR's random index comes from: "saaty" (a complete matrix's
+  // default), "agoston-csato" (an incomplete matrix's), "alonso-lamata",
+  // "file" or "simulated"; randomIndex is the value taken (none where the
+  // source has no value for the order). A file is named by its path, a
+  // simulation by its size, seed and the standard error of its mean.
+  std::string randomIndexTable;
+  std::string randomIndexFile;
+  long randomIndexSamples = 0;
+  std::uint64_t randomIndexSeed = 0;
+  double randomIndexError = kUnknown;
+  bool randomIndexNamed = false;  // chosen by the caller: the text report names it
 };
 
 // The geometric mean method: row geometric means and Crawford's squared
