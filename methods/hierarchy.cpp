@@ -179,7 +179,7 @@ class ModelWalk {
     if (known != byPath_.end()) return known->second;
     const std::string file = fileFor(bare, parent);
     if (file.empty()) {
-      const int panel = resolvePanel(bare, name);
+      const int panel = resolvePanel(bare, name, parent);
       byPath_[exactPath] = panel;
       return panel;
     }
@@ -189,13 +189,7 @@ class ModelWalk {
       byPath_[exactPath] = found->second;
       return found->second;
     }
-    if (static_cast<int>(result_.matrices.size()) == kMaxHierarchyMatrices) {
-      std::ostringstream text;
-      text << "Input error! The model holds more than " << kMaxHierarchyMatrices
-           << " matrices: this file, listed in " << fs::path(result_.matrices[parent].file)
-           << ", would be one too many\n";
-      refuseFile(path, text.str());
-    }
+    requireRoom(path, parent);
     const int index = static_cast<int>(result_.matrices.size());
     byPath_[path] = index;
     byPath_[exactPath] = index;
@@ -203,9 +197,20 @@ class ModelWalk {
     return index;
   }
 
+  // Refuses the file at path, listed in parent, when the model holds as many
+  // matrices as it may: a panel's aggregate counts as one.
+  void requireRoom(const std::string& path, int parent) const {
+    if (static_cast<int>(result_.matrices.size()) < kMaxHierarchyMatrices) return;
+    std::ostringstream text;
+    text << "Input error! The model holds more than " << kMaxHierarchyMatrices
+         << " matrices: this file, listed in " << fs::path(result_.matrices[parent].file)
+         << ", would be one too many\n";
+    refuseFile(path, text.str());
+  }
+
   // The matrix of the panel judging bare (a directory bare/ or a survey
   // bare.survey.csv), read when it is new; -1 when there is none.
-  int resolvePanel(const std::string& bare, const std::string& name) {
+  int resolvePanel(const std::string& bare, const std::string& name, int parent) {
     std::error_code ec;
     std::string path = (dir_ / bare).string();
     if (!fs::is_directory(fs::status(path, ec))) {
@@ -214,6 +219,7 @@ class ModelWalk {
     }
     const auto found = byPath_.find(path);
     if (found != byPath_.end()) return found->second;
+    requireRoom(path, parent);
     const int index = static_cast<int>(result_.matrices.size());
     byPath_[path] = index;
     std::shared_ptr<PanelResult> panel;
