@@ -41,8 +41,16 @@ Rmatrix pairMatrix(const std::string& a, const std::string& b) {
 // every length, the last before and the first after the surrogates) is kept.
 TEST(Utf8Views, TextThatIsUtf8IsKeptAsItIs) {
   const std::vector<std::string> valid = {
-      "",         "plain",        "\xC2\x80",         "\xDF\xBF",         "\xE0\xA0\x80",
-      "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF",
+      "",
+      "plain",
+      "\xC2\x80",
+      "\xDF\xBF",
+      "\xE0\xA0\x80",
+      "\xED\x9F\xBF",
+      "\xEE\x80\x80",
+      "\xEF\xBF\xBF",
+      "\xF0\x90\x80\x80",
+      "\xF4\x8F\xBF\xBF",
       "Caf\xC3\xA9 M\xC3\xBCller \xE2\x80\x93 \xF0\x9F\x98\x80"};
   for (const std::string& text : valid) EXPECT_EQ(html::asUtf8(text), text) << text;
 }
