@@ -1,7 +1,8 @@
 // The completions of an incomplete matrix: the input is a table as in the
-// method harnesses (byte 0 the separator). A matrix with pairs missing on
-// both sides is completed by EVM's optimal completion, by Harker's and by
-// GMM's logarithmic least squares. Each either refuses the input (status 1)
+// method harnesses (byte 0 the separator), its last byte picking the
+// completion (modulo 3: EVM's optimal one, Harker's, GMM's logarithmic least
+// squares) and not part of the table. A matrix with pairs missing on both
+// sides is completed so; the completion either refuses the input (status 1)
 // or gives positive weights that sum to 1 and a completed entry, positive and
 // finite, for every missing pair and for nothing else. The completed matrix's
 // Perron root is at least n, and EVM's lambda max is that root: it lies
@@ -53,11 +54,12 @@ void requireWeights(const std::vector<double>& w, std::size_t n, const char* met
   if (w.size() != n) fuzzing::finding(std::string(method) + ": weights do not cover the rows");
   double sum = 0;
   for (double x : w) {
-    if (!(x > 0) || !std::isfinite(x)) fuzzing::finding(std::string(method) + ": weight not positive");
+    if (!(x > 0) || !std::isfinite(x))
+      fuzzing::finding(std::string(method) + ": weight not positive");
     sum += x;
   }
-  if (!(std::fabs(sum - 1) <= 1e-9)) fuzzing::finding(std::string(method) + ": weights sum to " +
-                                                      std::to_string(sum));
+  if (!(std::fabs(sum - 1) <= 1e-9))
+    fuzzing::finding(std::string(method) + ": weights sum to " + std::to_string(sum));
 }
 
 // The smallest and largest (Aw)_i / w_i: the Perron root lies between them.
@@ -116,15 +118,17 @@ void checkGmm(Rmatrix& matrix) {
     if (!(std::fabs(e.value - implied) <= 1e-9 * implied))
       fuzzing::finding("GMM: a completed entry is not w_i / w_j");
   }
-  if (reciprocal(matrix.data) && !(collatzWielandt(a, r.weights).second >= n * (1 - kRootTolerance)))
+  if (reciprocal(matrix.data) &&
+      !(collatzWielandt(a, r.weights).second >= n * (1 - kRootTolerance)))
     fuzzing::finding("GMM: the completed matrix's root is below n");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const fuzzing::TableInput in = fuzzing::tableInput(data, size);
+  const fuzzing::TableInput in = fuzzing::tableInput(data, size > 1 ? size - 1 : 0);
   if (!in.ok) return -1;
+  const int completion = data[size - 1] % 3;
   return fuzzing::accepting([&] {
     Rmatrix matrix(in.path, in.sep);
     matrix.fetchData();
@@ -133,12 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < matrix.nrows; ++i)
       for (int j = 0; j < matrix.nrows; ++j) missing = missing || std::isnan(matrix.data[i][j]);
     if (!missing) return;
-    // Each method refuses alone: a refusal of one leaves the others to run.
-    for (int method = 0; method < 3; ++method) fuzzing::accepting([&] {
-        if (method < 2)
-          checkEvm(matrix, method == 1);
-        else
-          checkGmm(matrix);
-      });
+    if (completion < 2)
+      checkEvm(matrix, completion == 1);
+    else
+      checkGmm(matrix);
   });
 }
