@@ -23,6 +23,7 @@ enum class InputKind { Plain, Hierarchy, Pairs };
 // One run as the command line asks for it, every option read once.
 struct Request {
   std::string methodName;                    // as given after -m; empty when -m is missing
+  bool methodGiven = false;                  // -m given, even with an empty name
   const MethodDescriptor* method = nullptr;  // nullptr: a name without a descriptor
   InputKind input = InputKind::Plain;
   std::string file;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -153,7 +154,9 @@ void resampleIfAsked(const Request& request, Outcome& outcome, const Progress& p
 // group members as they are read.
 Outcome runRequest(const Request& request, std::ostream* report, const Progress& progress) {
   Outcome outcome;
-  if (request.methodName.empty()) refuseMethod();
+  // Without -m nothing is read; a name without a descriptor (the empty one
+  // too) is refused after the table, where one is shown.
+  if (!request.methodGiven) refuseMethod();
   if (request.bootstrap > 0 &&
       (request.input == InputKind::Hierarchy ||
        (!panelRun(request) && request.method != &potentialMethodDescriptor())))
@@ -193,11 +196,18 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
       outcome.hierarchy = solveHierarchy(request.file, request.sep, request.logit, method, observer,
                                          hierarchyPanels(request), request.synthesis);
       outcome.hierarchy->synthesisGiven = request.synthesisGiven;
+      // A matrix the method cannot advise on is refused naming its file, as
+      // every refusal inside a model is.
       if (request.advise > 0)
-        for (HierarchyMatrix& m : outcome.hierarchy->matrices)
-          if (m.source)  // a data table has no judgements
+        for (HierarchyMatrix& m : outcome.hierarchy->matrices) try {
+            if (!m.source) continue;  // a data table has no judgements
             m.advice = std::make_shared<const MatrixAdvice>(
                 method.advise(*m.source, m.result, request.advise));
+          } catch (const Refusal& r) {
+            std::ostringstream member;
+            member << "  member: " << std::filesystem::path(m.file) << "\n" << r.what();
+            throw Refusal(r.status(), member.str(), r.toStandardError());
+          }
       if (request.sensitivity)
         outcome.hierarchySensitivity = analyseHierarchySensitivity(*outcome.hierarchy);
       return outcome;
@@ -426,23 +436,24 @@ class SpoolBuffer : public std::streambuf {
   char buffer_[1 << 16];
 };
 
-// The names a run's document uses as keys, each distinct once the bytes that
-// are not UTF-8 are replaced; a matrix's rows are named by their lines.
-void requireDistinctJsonNames(const Outcome& outcome) {
+// The names a run's document uses as keys (JSON) or shows (HTML, DOT), each
+// distinct once the bytes that are not UTF-8 are replaced; a matrix's rows
+// are named by their lines.
+void requireDistinctNames(const Outcome& outcome, const std::string& writer) {
   if (outcome.panel) {
-    refuseMergedJsonNames(outcome.panel->alternatives);
+    refuseMergedJsonNames(outcome.panel->alternatives, {}, writer);
   } else if (outcome.matrix) {
-    refuseMergedJsonNames(rowNames(*outcome.matrix), outcome.matrix->subjectLines);
+    refuseMergedJsonNames(rowNames(*outcome.matrix), outcome.matrix->subjectLines, writer);
   } else if (outcome.hierarchy) {
-    refuseMergedJsonNames(outcome.hierarchy->alternatives);
+    refuseMergedJsonNames(outcome.hierarchy->alternatives, {}, writer);
   } else if (outcome.result) {
     std::visit(
-        [](const auto& r) {
+        [&](const auto& r) {
           using R = std::decay_t<decltype(r)>;
           if constexpr (std::is_same_v<R, GroupPmResult>)
-            refuseMergedJsonNames(r.group.alternatives);
+            refuseMergedJsonNames(r.group.alternatives, {}, writer);
           else
-            refuseMergedJsonNames(r.alternatives);
+            refuseMergedJsonNames(r.alternatives, {}, writer);
         },
         *outcome.result);
   }
@@ -519,7 +530,10 @@ int runPairwise(int argc, char** argv) {
   try {
     const Outcome outcome = runRequest(request, nullptr, progress);
     line.clear();
-    if (request.format == OutputFormat::Json) requireDistinctJsonNames(outcome);
+    if (request.format != OutputFormat::Csv)
+      requireDistinctNames(outcome, request.format == OutputFormat::Json   ? "JSON"
+                                    : request.format == OutputFormat::Html ? "HTML"
+                                                                           : "DOT");
     writeDocument(request, outcome);
   } catch (const Refusal& r) {
     throw Refusal(r.status(), r.what(), true);

@@ -72,17 +72,17 @@ bool readAdviceCount(const std::string& text, int& count) {
   return !text.empty() && r.ec == std::errc() && r.ptr == last && count >= 1;
 }
 
-// The arguments as the option table reads them: "--advise K", the count in
-// the next argument when that one is all digits, becomes "--advise=K" (an
-// option whose value may be left out takes no value from the next argument
-// otherwise).
+// The arguments as the option table reads them: "--advise K", K the next
+// argument when that one is not an option, becomes "--advise=K" (an option
+// whose value may be left out takes no value from the next argument
+// otherwise), so that a K that is not a count is refused as such rather
+// than left behind as a stray argument.
 std::vector<std::string> joinOptionalValues(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
   std::vector<std::string> joined;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const bool digits = i + 1 < args.size() && !args[i + 1].empty() &&
-                        args[i + 1].find_first_not_of("0123456789") == std::string::npos;
-    if (i > 0 && args[i] == "--advise" && digits) {
+    const bool value = i + 1 < args.size() && args[i + 1].rfind('-', 0) != 0;
+    if (i > 0 && args[i] == "--advise" && value) {
       joined.push_back("--advise=" + args[i + 1]);
       ++i;
     } else {
@@ -274,6 +274,11 @@ Request parseOptions(int argc, char** argv) {
              "E-mail: pairwise@example.org\n"
              "Web: https://example.org/pairwise\n"
              "\n");
+    // Every value belongs to an option: a word left over is a slip (a value
+    // of two words, an option's value that is not one).
+    if (!result.unmatched().empty())
+      refuse(kStatusUsage, "error parsing options: Argument \xE2\x80\x98" +
+                               result.unmatched().front() + "\xE2\x80\x99 belongs to no option\n");
     if (!result.count("f"))
       refuse(kStatusUsage, "Command line option '-f' or '--file' is missing.\n");
     Request request;
@@ -291,6 +296,7 @@ Request parseOptions(int argc, char** argv) {
                     : pairs                        ? InputKind::Pairs
                                                    : InputKind::Plain;
     if (result.count("method")) {
+      request.methodGiven = true;
       request.methodName = result["method"].as<std::string>();
       request.method = findMethod(request.methodName);
     }

@@ -180,8 +180,8 @@ class ModelWalk {
     if (known != byPath_.end()) return known->second;
     const std::string file = fileFor(bare, parent);
     if (file.empty()) {
-      int panel = resolvePanel(bare, name);
-      if (panel < 0) panel = resolveMeasured(bare, name);
+      int panel = resolvePanel(bare, name, parent);
+      if (panel < 0) panel = resolveMeasured(bare, name, parent);
       byPath_[exactPath] = panel;
       return panel;
     }
@@ -191,13 +191,7 @@ class ModelWalk {
       byPath_[exactPath] = found->second;
       return found->second;
     }
-    if (static_cast<int>(result_.matrices.size()) == kMaxHierarchyMatrices) {
-      std::ostringstream text;
-      text << "Input error! The model holds more than " << kMaxHierarchyMatrices
-           << " matrices: this file, listed in " << fs::path(result_.matrices[parent].file)
-           << ", would be one too many\n";
-      refuseFile(path, text.str());
-    }
+    requireRoom(path, parent);
     const int index = static_cast<int>(result_.matrices.size());
     byPath_[path] = index;
     byPath_[exactPath] = index;
@@ -205,9 +199,20 @@ class ModelWalk {
     return index;
   }
 
+  // Refuses the file at path, listed in parent, when the model holds as many
+  // matrices as it may: a panel's aggregate counts as one.
+  void requireRoom(const std::string& path, int parent) const {
+    if (static_cast<int>(result_.matrices.size()) < kMaxHierarchyMatrices) return;
+    std::ostringstream text;
+    text << "Input error! The model holds more than " << kMaxHierarchyMatrices
+         << " matrices: this file, listed in " << fs::path(result_.matrices[parent].file)
+         << ", would be one too many\n";
+    refuseFile(path, text.str());
+  }
+
   // The matrix of the panel judging bare (a directory bare/ or a survey
   // bare.survey.csv), read when it is new; -1 when there is none.
-  int resolvePanel(const std::string& bare, const std::string& name) {
+  int resolvePanel(const std::string& bare, const std::string& name, int parent) {
     std::error_code ec;
     std::string path = (dir_ / bare).string();
     if (!fs::is_directory(fs::status(path, ec))) {
@@ -216,6 +221,7 @@ class ModelWalk {
     }
     const auto found = byPath_.find(path);
     if (found != byPath_.end()) return found->second;
+    requireRoom(path, parent);
     const int index = static_cast<int>(result_.matrices.size());
     byPath_[path] = index;
     std::shared_ptr<PanelResult> panel;
@@ -238,11 +244,12 @@ class ModelWalk {
 
   // The measured criterion bare (bare.ratings.csv or bare.data.csv), read
   // when it is new; -1 when there is none.
-  int resolveMeasured(const std::string& bare, const std::string& name) {
+  int resolveMeasured(const std::string& bare, const std::string& name, int parent) {
     std::optional<std::string> path;
     forFile((dir_ / (bare + ".ratings.csv")).string(),
             [&] { path = measuredFileFor(dir_.string(), bare); });
     if (!path) return -1;
+    requireRoom(*path, parent);
     const int index = static_cast<int>(result_.matrices.size());
     byPath_[*path] = index;
     HierarchyMatrix m;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "table/line_reader.h"
 #include "util/util.h"
 
 namespace pairwise {
@@ -103,19 +104,19 @@ RandomIndexChoice parseRandomIndexOption(const std::string& text, char sep) {
 }
 
 std::map<int, double> readRandomIndexFile(const std::string& path, char sep) {
-  const std::string text = readTableText(path);
   std::map<int, double> values;
   std::map<int, int> listedAt;
-  std::istringstream lines(text);
-  std::string row;
-  for (int line = 1; std::getline(lines, row); ++line) {
-    if (!row.empty() && row.back() == '\r') row.pop_back();
-    const std::size_t first = row.find_first_not_of(" \t");
-    if (first == std::string::npos || row[first] == '#') continue;
-    const std::size_t cut = row.find(sep);
-    if (cut == std::string::npos || row.find(sep, cut + 1) != std::string::npos)
+  LineReader reader(path);
+  FieldSplitter splitter;
+  std::string_view view;
+  for (int line = 1; reader.next(view); ++line) {
+    const std::size_t first = view.find_first_not_of(" \t");
+    if (first == std::string_view::npos || view[first] == '#') continue;
+    const auto& cells =
+        splitter.split(view, sep, static_cast<std::size_t>(line), FieldSplitter::LastField::Kept);
+    if (cells.size() != 2)
       refuseLine(path, line, 1, "Not a line n" + std::string(1, sep) + "RI");
-    std::string order = row.substr(0, cut), cell = row.substr(cut + 1);
+    std::string order(cells[0]), cell(cells[1]);
     trim(order, " \t");
     trim(cell, " \t");
     int n = 0;

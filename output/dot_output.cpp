@@ -15,10 +15,10 @@ namespace pairwise {
 
 namespace {
 
-// A string in double quotes as Graphviz reads it.
+// A string in double quotes as Graphviz reads it (UTF-8, its default).
 std::string quoted(const std::string& text) {
   std::string q = "\"";
-  for (char c : text) {
+  for (char c : html::asUtf8(text)) {
     if (c == '"' || c == '\\') q += '\\';
     if (c == '\n') {
       q += "\\n";

@@ -147,7 +147,8 @@ struct Box {
 
 }  // namespace
 
-std::string escape(const std::string& text) {
+std::string escape(const std::string& raw) {
+  const std::string text = asUtf8(raw);
   std::string escaped;
   escaped.reserve(text.size());
   for (char c : text) switch (c) {

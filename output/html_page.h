@@ -14,7 +14,10 @@
 namespace pairwise {
 namespace html {
 
-// text with &, <, >, " and ' escaped.
+// text with every byte sequence that is not UTF-8 replaced by U+FFFD, as the
+// JSON document replaces it (output/utf8_text.cpp).
+std::string asUtf8(const std::string& text);
+// text as asUtf8 writes it, with &, <, >, " and ' escaped.
 std::string escape(const std::string& text);
 // A number as the reports show it: four significant digits ("0.4286",
 // "3", "0.0001234"); a dash for a number that is not finite.

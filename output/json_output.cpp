@@ -524,7 +524,8 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const 
   closeDocument(out, doc, false, [](JsonFindings&) {});
 }
 
-void refuseMergedJsonNames(const std::vector<std::string>& names, const std::vector<int>& lines) {
+void refuseMergedJsonNames(const std::vector<std::string>& names, const std::vector<int>& lines,
+                           const std::string& writer) {
   std::map<std::string, std::size_t> seen;
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string key = textOf(Json(names[i]));
@@ -536,9 +537,8 @@ void refuseMergedJsonNames(const std::vector<std::string>& names, const std::vec
             ? "Lines " + std::to_string(lines[j]) + " and " + std::to_string(lines[i]) + " name"
             : "'" + names[j] + "' and '" + names[i] + "' are";
     refuse(kStatusRefused, "Input error! " + which +
-                               " alternatives that differ only in bytes that are not UTF-8: "
-                               "JSON writes both as " +
-                               key + "\n");
+                               " alternatives that differ only in bytes that are not UTF-8: " +
+                               writer + " writes both as " + key + "\n");
   }
 }
 

@@ -59,10 +59,12 @@ void writeHierarchyCsv(std::ostream& out, const HierarchyResult& result);
 
 // Refuses alternatives whose names differ only in bytes that are not UTF-8:
 // a JSON document writes such bytes as U+FFFD, so the two would become one
-// key. lines[i], where given, is the line that names names[i]; the refusal
-// names both lines, or else both names.
+// key (and an HTML page or a graph, which write them alike, would show one
+// name twice). lines[i], where given, is the line that names names[i]; the
+// refusal names both lines, or else both names, and the writer ("JSON",
+// "HTML", "DOT").
 void refuseMergedJsonNames(const std::vector<std::string>& names,
-                           const std::vector<int>& lines = {});
+                           const std::vector<int>& lines = {}, const std::string& writer = "JSON");
 // A CSV field, quoted where RFC 4180 needs it, and a number in its shortest
 // form (empty when not finite). Defined in output/csv_output.cpp.
 std::string csvField(const std::string& text);

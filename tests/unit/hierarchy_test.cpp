@@ -426,6 +426,31 @@ TEST_F(HierarchyTest, ModelOneMatrixTooLargeIsRefusedNamingTheFile) {
                         (dir_ / "c9998.csv").string() + "\", would be one too many\n");
 }
 
+// The same chain with side judged by panels: a survey, then a directory of
+// member matrices. The panel's aggregate is a matrix of the model too, and
+// the one too many.
+TEST_F(HierarchyTest, ModelWhoseLastMatrixIsAPanelCountsThePanel) {
+  writeChain(dir_, kMaxHierarchyMatrices + 1);
+  fs::remove(dir_ / "side.csv");
+  write("side.survey.csv", "respondent;x_y\nr1;2\nr2;1\n");
+  Refused r = refusalOf(goal(), "GMM");
+  EXPECT_EQ(r.status, kStatusRefused);
+  EXPECT_EQ(r.text, "  member: \"" + (dir_ / "side.survey.csv").string() +
+                        "\"\nInput error! The model holds more than 10000 matrices: this "
+                        "file, listed in \"" +
+                        (dir_ / "c9998.csv").string() + "\", would be one too many\n");
+
+  fs::remove(dir_ / "side.survey.csv");
+  fs::create_directory(dir_ / "side");
+  write("side/m1.csv", "side;x;y\nx;1;2\ny;*;1\n");
+  r = refusalOf(goal(), "GMM");
+  EXPECT_EQ(r.status, kStatusRefused);
+  EXPECT_EQ(r.text, "  member: \"" + (dir_ / "side").string() +
+                        "\"\nInput error! The model holds more than 10000 matrices: this "
+                        "file, listed in \"" +
+                        (dir_ / "c9998.csv").string() + "\", would be one too many\n");
+}
+
 // Each refusal of a model names its file the way a group member's refusal
 // does and is thrown before anything of the reports is printed.
 TEST_F(HierarchyTest, RefusalsNameTheirFileBeforeAnyReport) {
