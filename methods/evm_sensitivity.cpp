@@ -10,8 +10,9 @@
 // Solving the matrix afresh for each (a power iteration of n^2 operations a
 // step) makes a matrix of order 100 take seconds, so from order 12 on the
 // probes come from a model of the change instead, and each threshold the
-// model finds is checked by solving the changed matrix on both sides of it
-// (from the model's vector, two steps each); where a check fails, the
+// model finds is checked on both sides of it over every alternative: the
+// changed pair and the leaders exactly, every other alternative by a bound
+// on how far its weight can move (below); where a check fails, the
 // judgement is searched again with the matrix itself.
 //
 // The model. Changing M(r,c) to a e^s and M(c,r) to b e^-s adds
@@ -34,12 +35,24 @@
 // G e_c). Every entry of G costs the length of the series, so a probe that
 // reads the two changed alternatives and a few rivals costs a few hundred
 // operations instead of n^2.
+//
+// The check. Outside the changed pair, w_v = w0_v common (1 - delta mu) +
+// delta mu^2 (c1 h_r(v) + c2 h_c(v)), h_col(v) = sum over m >= 1 of
+// mu^(m-1) C_m(v, col), since C_0 = I - P scales every such w0_v alike. With
+// the largest entry of each column of each C_m kept, |h_col(v)| has a bound
+// that holds for every v at once; an alternative whose w0_v common (1 -
+// delta mu) lies further below the first one's weight than that bound
+// cannot be ahead, and only the others are read (at order 1000 a handful).
+// The series is cut at the smallest Perron root a changed judgement can
+// give (the smallest row sum less that row's largest entry), not at n, so
+// that at order 1000 some 20 terms serve.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "methods/decision.h"
@@ -312,6 +325,11 @@ class PerronModel {
              const std::vector<int>& rivals);
   // A probe over the rivals, the row and the column (focus among them).
   PerronProbe at(double tau, int first, int focus);
+  // A probe over every alternative at tau: the row, the column, the first
+  // one and the rivals read, and every other alternative whose weight the
+  // bound on its move does not keep below the first one's. Invalid where
+  // the model fails or cannot show every weight positive.
+  PerronProbe whole(double tau, int first);
   // The whole vector at tau (summing to 1); false where the model fails.
   bool vector(double tau, Eigen::VectorXd& w);
   // Where a rival, the row or the column is first expected to reach the
@@ -337,6 +355,9 @@ class PerronModel {
   std::vector<Eigen::MatrixXd> c_;  // C_0, C_1, ...
   std::vector<double> norm_;        // largest entry of each C_m
   Eigen::VectorXd rowSum_;
+  std::vector<double> columnMax_;  // per column, per term: the largest entry off the diagonal
+  std::vector<int> byWeight_;      // the alternatives by w0, largest first
+  std::vector<int> extremeRows_;   // the three of smallest and of largest row sum
   // The judgement.
   int row_ = 0, column_ = 0, direction_ = 1;
   double given_ = 0, reciprocal_ = 0;
@@ -365,11 +386,23 @@ PerronModel::PerronModel(const Eigen::MatrixXd& a, const Eigen::VectorXd& w0, do
   v_ = left / left.dot(w0_);
   const Eigen::MatrixXd p = w0_ * v_.transpose();
   const Eigen::MatrixXd b = a - lambda0_ * p;
-  // The series is cut where its terms at lambda = n fall below a 1e-17 of
-  // the first, within 160 terms and 256 MiB; otherwise it does not serve.
+  rowSum_ = a.rowwise().sum();
+  // The smallest Perron root a changed judgement can give: the Perron root
+  // is at least the smallest row sum, and a change takes from a row at most
+  // its largest entry off the diagonal; and at least n.
+  double lowest = kInfinity;
+  for (Eigen::Index i = 0; i < n_; ++i) {
+    double largest = 0;
+    for (Eigen::Index j = 0; j < n_; ++j)
+      if (j != i) largest = std::max(largest, a(i, j));
+    lowest = std::min(lowest, rowSum_(i) - largest);
+  }
+  lowest = std::max(lowest, static_cast<double>(n_));
+  // The series is cut where its terms at that root fall below a 1e-17 of
+  // the first, within 160 terms and 384 MiB; otherwise it does not serve.
   constexpr std::size_t kMaxTerms = 160;
-  const double budget = 256.0 * 1024 * 1024 / (8.0 * static_cast<double>(n_ * n_));
-  const double mu = 1.0 / static_cast<double>(n_);
+  const double budget = 384.0 * 1024 * 1024 / (8.0 * static_cast<double>(n_ * n_));
+  const double mu = 1.0 / lowest;
   c_.push_back(Eigen::MatrixXd::Identity(n_, n_) - p);
   norm_.push_back(c_.back().cwiseAbs().maxCoeff());
   double scale = 1;
@@ -382,7 +415,26 @@ PerronModel::PerronModel(const Eigen::MatrixXd& a, const Eigen::VectorXd& w0, do
     if (!std::isfinite(norm_.back())) return;
     small = norm_.back() * scale <= 1e-17 * norm_.front() ? small + 1 : 0;
   }
-  rowSum_ = a.rowwise().sum();
+  // The largest entry off the diagonal of each column of each term, for the
+  // bound on how far the alternatives that a probe does not read move.
+  columnMax_.resize(c_.size() * static_cast<std::size_t>(n_));
+  for (std::size_t m = 0; m < c_.size(); ++m)
+    for (Eigen::Index j = 0; j < n_; ++j) {
+      double largest = 0;
+      for (Eigen::Index i = 0; i < n_; ++i)
+        if (i != j) largest = std::max(largest, std::fabs(c_[m](i, j)));
+      columnMax_[static_cast<std::size_t>(j) * c_.size() + m] = largest;
+    }
+  std::vector<int> rows(static_cast<std::size_t>(n_));
+  for (Eigen::Index i = 0; i < n_; ++i) rows[static_cast<std::size_t>(i)] = static_cast<int>(i);
+  std::stable_sort(rows.begin(), rows.end(), [&](int x, int y) { return rowSum_(x) < rowSum_(y); });
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    if (k < 3 || k + 3 >= rows.size()) extremeRows_.push_back(rows[k]);
+  byWeight_.resize(static_cast<std::size_t>(n_));
+  for (Eigen::Index i = 0; i < n_; ++i)
+    byWeight_[static_cast<std::size_t>(i)] = static_cast<int>(i);
+  std::stable_sort(byWeight_.begin(), byWeight_.end(),
+                   [&](int x, int y) { return w0_(x) > w0_(y); });
   usable_ = true;
 }
 
@@ -492,12 +544,13 @@ bool PerronModel::solve(double tau) {
   const double a1 = given_ * std::expm1(s), b1 = reciprocal_ * std::expm1(-s);
   // The Perron root lies between the smallest and the largest row sum, and
   // at n or above.
-  double low = kInfinity, high = 0;
-  for (Eigen::Index i = 0; i < n_; ++i) {
-    const double sum = rowSum_(i) + (i == row_ ? a1 : 0) + (i == column_ ? b1 : 0);
-    low = std::min(low, sum);
-    high = std::max(high, sum);
-  }
+  double low = std::min(rowSum_(row_) + a1, rowSum_(column_) + b1);
+  double high = std::max(rowSum_(row_) + a1, rowSum_(column_) + b1);
+  for (int i : extremeRows_)
+    if (i != row_ && i != column_) {
+      low = std::min(low, rowSum_(i));
+      high = std::max(high, rowSum_(i));
+    }
   low = std::max(low, static_cast<double>(n_));
   double lo = low - lambda0_, hi = high - lambda0_;
   if (!(lo <= hi)) return false;
@@ -613,6 +666,73 @@ PerronProbe PerronModel::at(double tau, int first, int focus) {
   return p;
 }
 
+PerronProbe PerronModel::whole(double tau, int first) {
+  PerronProbe p;
+  if (!solve(tau)) return p;
+  const double common = c1_ * v_(row_) + c2_ * v_(column_);
+  // w_v = w0_v common + delta mu (c1 g_r(v) + c2 g_c(v)), g_col(v) = sum
+  // mu^m C_m(v, col). For v outside the pair the first term, C_0(v, col) =
+  // -w0_v v_col, scales w0_v alike, so w_v lies within `move` of w0_v
+  // common (1 - delta mu): read exactly for the row, the column and every
+  // alternative that the bound does not keep behind the first one.
+  std::vector<double> kr, kc;
+  const auto weight = [&](int v) {
+    gather(kr, v, row_);
+    gather(kc, v, column_);
+    return w0_(v) * common + delta_ * (c1_ * entry(kr) + c2_ * entry(kc));
+  };
+  double boundRow = 0, boundColumn = 0;
+  const std::size_t terms = c_.size();
+  for (std::size_t m = cut_; m >= 1; --m) {
+    boundRow = (boundRow + columnMax_[static_cast<std::size_t>(row_) * terms + m]) * mu_;
+    boundColumn = (boundColumn + columnMax_[static_cast<std::size_t>(column_) * terms + m]) * mu_;
+  }
+  const double move =
+      std::fabs(delta_ * mu_) * (std::fabs(c1_) * boundRow + std::fabs(c2_) * boundColumn);
+  const double scale = common * (1 - delta_ * mu_);
+  const double wx = weight(first);
+  const double sign = wx < 0 ? -1 : 1;
+  if (!(sign * wx > 0)) return p;
+  // Where the bound does not show every weight positive (the smallest
+  // above 0), or leaves many to read, the whole vector.
+  const auto wholeVector = [&]() {
+    Eigen::VectorXd w;
+    return vector(tau, w) ? probeOf(w, first) : PerronProbe();
+  };
+  if (!(sign * scale > 0) || !std::isfinite(move) ||
+      !(sign * w0_(byWeight_.back()) * scale - move > 0))
+    return wholeVector();
+  std::vector<std::pair<int, double>> read;
+  read.emplace_back(row_, weight(row_));
+  read.emplace_back(column_, weight(column_));
+  for (int v : byWeight_) {
+    if (v == row_ || v == column_ || v == first) continue;
+    if (sign * w0_(v) * scale + move < sign * wx) break;
+    if (read.size() * 8 > static_cast<std::size_t>(n_)) return wholeVector();
+    read.emplace_back(v, weight(v));
+  }
+  double best = -kInfinity;
+  for (const auto& [v, value] : read) {
+    if (!(sign * value > 0) || !std::isfinite(value)) return p;
+    if (v == first) continue;
+    const double u = std::log(sign * value);
+    if (u > best || (u == best && v < p.rival)) {
+      best = u;
+      p.rival = v;
+    }
+  }
+  if (p.rival < 0) {
+    // Only the changed pair and the first one: the first stays ahead of
+    // what the bound keeps below it.
+    p.valid = true;
+    return p;
+  }
+  p.gap = std::log(sign * wx) - best;
+  p.stays = p.gap > 0 || (p.gap == 0 && first < p.rival);
+  p.valid = true;
+  return p;
+}
+
 bool PerronModel::vector(double tau, Eigen::VectorXd& w) {
   if (!solve(tau)) return false;
   Eigen::VectorXd gr = c_[cut_].col(row_), gc = c_[cut_].col(column_);
@@ -631,6 +751,11 @@ bool PerronModel::vector(double tau, Eigen::VectorXd& w) {
 
 MatrixSensitivity evmSensitivity(const Rmatrix& matrix, const EvmResult& result,
                                  const Progress& progress) {
+  return evmSensitivityChecked(matrix, result, false, progress);
+}
+
+MatrixSensitivity evmSensitivityChecked(const Rmatrix& matrix, const EvmResult& result,
+                                        bool onMatrix, const Progress& progress) {
   // From this order on the model makes the probes (below it a probe of the
   // matrix itself costs about as much).
   constexpr int kModelOrder = 12;
@@ -678,27 +803,31 @@ MatrixSensitivity evmSensitivity(const Rmatrix& matrix, const EvmResult& result,
       if (found.failed) return false;
       const double margin = 1e-10 * std::max(1.0, found.below);
       const double below = found.rival < 0 ? tauMax : std::max(0.0, found.tau - margin);
-      Eigen::VectorXd w;
-      if (!model->vector(below, w)) return false;
       // An alternative the probes did not read may have come first.
-      const PerronProbe whole = probeOf(w, first);
+      const PerronProbe whole = model->whole(below, first);
+      if (!whole.valid) return false;
       if (!whole.stays) {
         if (std::find(watched.begin(), watched.end(), whole.rival) != watched.end()) return false;
         watched.push_back(whole.rival);
         continue;
       }
-      // The check needs the matrix's vector to a tenth of the gap the model
-      // sees there.
-      direct.start(t.row, t.column, direction);
-      direct.warm(w);
-      if (!direct.at(below, first, -1, std::fabs(whole.gap) / 10).stays) return false;
       if (found.rival < 0) return true;
       const double above = std::min(tauMax, found.tau + margin);
-      if (!model->vector(above, w)) return false;
-      direct.warm(w);
-      const PerronProbe after = direct.at(above, first, -1, std::fabs(probeOf(w, first).gap) / 10);
-      if (after.stays) return false;
+      const PerronProbe after = model->whole(above, first);
+      if (!after.valid || after.stays) return false;
       found.rival = after.rival;
+      if (!onMatrix) return true;
+      // The same two checks on the matrix itself, to a tenth of the gap the
+      // model sees there.
+      Eigen::VectorXd w;
+      for (const auto& [tau, gap, ahead] :
+           {std::tuple{below, whole.gap, true}, std::tuple{above, after.gap, false}}) {
+        if (!model->vector(tau, w)) return false;
+        direct.start(t.row, t.column, direction);
+        direct.warm(w);
+        const PerronProbe checked = direct.at(tau, first, -1, std::fabs(gap) / 10);
+        if (checked.stays != ahead || (!ahead && checked.rival != found.rival)) return false;
+      }
       return true;
     }
     return false;
