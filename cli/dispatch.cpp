@@ -140,7 +140,8 @@ void resampleIfAsked(const Request& request, Outcome& outcome, const Progress& p
   if (pm == nullptr)
     refuse(kStatusUsage,
            " --bootstrap: resamples the comparisons of -m PM, on a matrix or with --pairs\n");
-  outcome.bootstrap = bootstrapList(*pm, request.bootstrap, request.seed, progress);
+  outcome.bootstrap =
+      bootstrapList(*pm, request.bootstrap, request.seed, progress, request.threads);
 }
 
 // Runs the request. With report set, the text report is written there as
@@ -470,7 +471,7 @@ void runPanel(const Request& request, Outcome& outcome, const Progress& progress
                              aggregation, request.dropInconsistent, progress);
   if (request.bootstrap > 0)
     outcome.panelBootstrap = bootstrapPanel(panel, *outcome.panel, memberMethod, request.bootstrap,
-                                            request.seed, progress);
+                                            request.seed, progress, request.threads);
 }
 
 }  // namespace

@@ -140,4 +140,23 @@ TEST(PanelBootstrapTest, RanksShareTheBetterRankWithinTheTolerance) {
   EXPECT_EQ(unknown[2], 1.0);
 }
 
+TEST(PanelBootstrapTest, AnyNumberOfThreadsGivesTheSameIntervals) {
+  const Panel panel = panelOf({{3, 5, 2}, {0.5, 2, 4}, {2, 1, 0.25}, {1, 3, 3}, {4, 7, 2}});
+  for (const Setting& s : kSettings) {
+    const MethodDescriptor& method = *findMethod(s.method);
+    const PanelResult result =
+        solvePanel(panel, method, s.groupMethod, s.aggregation, false, Progress());
+    const PanelBootstrap one = bootstrapPanel(panel, result, method, 90, 4, Progress(), 1);
+    for (unsigned threads : {2u, 3u, 7u}) {
+      const PanelBootstrap b = bootstrapPanel(panel, result, method, 90, 4, Progress(), threads);
+      EXPECT_EQ(b.withoutAggregate, one.withoutAggregate);
+      ASSERT_EQ(b.alternatives.size(), 3u);
+      for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(b.alternatives[i].weight, one.alternatives[i].weight) << nameOf(s) << threads;
+        EXPECT_EQ(b.alternatives[i].rank, one.alternatives[i].rank) << nameOf(s) << threads;
+      }
+    }
+  }
+}
+
 }  // namespace
