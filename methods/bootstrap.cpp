@@ -56,6 +56,10 @@ class ResampleSolver {
     const PmComponent& c = result_.components[static_cast<std::size_t>(k)];
     const auto n = static_cast<Eigen::Index>(c.alternatives.size());
     std::vector<Eigen::Triplet<double>> entries;
+    // Exactly as many as there are: a vector grown by doubling would hold
+    // up to twice that on every thread.
+    entries.reserve(2 * edges_.ofComponent[static_cast<std::size_t>(k)].size() +
+                    static_cast<std::size_t>(n));
     Eigen::VectorXd b = Eigen::VectorXd::Zero(n);
     Eigen::VectorXd degree = Eigen::VectorXd::Zero(n);
     for (int edge : edges_.ofComponent[static_cast<std::size_t>(k)]) {
@@ -218,7 +222,11 @@ BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64
   // The potentials at [0, width), the weights at [width, 2 width), the
   // ranks at [2 width, 3 width): only their tails are kept.
   TailQuantiles tails(3 * width, resamples);
-  std::mutex tailsLock;
+  // A lock per stretch of the series, so that threads adding their
+  // resamples rarely wait for each other: each starts at its own stretch.
+  constexpr std::size_t kStretches = 64;
+  const std::size_t stretch = (3 * width + kStretches - 1) / kStretches;
+  std::vector<std::mutex> locks(kStretches);
   const ResampleSolver solver(result, edges);
   // Resample s draws from its own generator, seeded from the seed and s, so
   // the bytes do not depend on how the resamples are shared out.
@@ -238,8 +246,12 @@ BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64
         row[2 * width + offset[k] + i] = r[i];
       }
     }
-    const std::lock_guard<std::mutex> lock(tailsLock);
-    for (std::size_t x = 0; x < row.size(); ++x) tails.add(x, row[x]);
+    for (std::size_t j = 0; j < kStretches; ++j) {
+      const std::size_t part = (static_cast<std::size_t>(s) + j) % kStretches;
+      const std::lock_guard<std::mutex> lock(locks[part]);
+      for (std::size_t x = part * stretch; x < std::min(row.size(), (part + 1) * stretch); ++x)
+        tails.add(x, row[x]);
+    }
   };
   std::atomic<int> next{0};
   std::atomic<int> done{0};
