@@ -468,7 +468,7 @@ void runPanel(const Request& request, Outcome& outcome, const Progress& progress
                     : readPanelDirectory(request.file, request.sep, progress);
   if (!request.memberWeights.empty()) readMemberWeights(panel, request.memberWeights, request.sep);
   outcome.panel = solvePanel(panel, memberMethod, group ? request.methodName : std::string(),
-                             aggregation, request.dropInconsistent, progress);
+                             aggregation, request.dropInconsistent, progress, request.threads);
   if (request.bootstrap > 0)
     outcome.panelBootstrap = bootstrapPanel(panel, *outcome.panel, memberMethod, request.bootstrap,
                                             request.seed, progress, request.threads);

@@ -216,8 +216,8 @@ Request parseOptions(int argc, char** argv) {
     options.add_options("Uncertainty")("bootstrap", "N resamples: -m PM comparisons, panel members",
                                        cxxopts::value<std::string>(), "N")(
         "seed", "The resamples' seed (default 1)", cxxopts::value<std::string>(), "S")(
-        "threads", "Threads of --bootstrap (default: one per core)", cxxopts::value<std::string>(),
-        "N");
+        "threads", "Threads of --bootstrap and of a panel's members (default: one per core)",
+        cxxopts::value<std::string>(), "N");
     addPanelOptions(options);
     options.add_options("Decision support")("sensitivity",
                                             "Judgement thresholds (--hierarchy: criteria)",
