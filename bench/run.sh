@@ -334,3 +334,18 @@ for threads in 1 2 4; do
   [ -n "$one" ] || one=$t
   echo "| list 100,000 / 1,000,000 | --bootstrap 200 --threads $threads (taskset) | $t | $m | $(ratio "$one" "$t") |"
 done
+
+# A survey of 100,000 respondents beside the NumPy script doing the same
+# computation (target: GMM ahead of it), on one thread and on every core.
+echo
+echo "A survey of 100,000 respondents x 10 alternatives under GMM beside NumPy (target: ahead)"
+echo
+echo "| input | args | pairwise s | pairwise MiB | NumPy s | NumPy MiB | NumPy/pairwise |"
+echo "|---|---|---|---|---|---|---|"
+f=bench/data/survey100000x10.csv
+read -r nt nm < <(measure /usr/bin/python3 bench/numpy_survey.py "$f")
+for args in "-m GMM --survey --threads 1" "-m GMM --survey" "-m GMM --survey --members"; do
+  # shellcheck disable=SC2086
+  read -r t m < <(measure "$bin" -f "$f" $args)
+  echo "| survey 100,000 x 10 | $args | $t | $m | $nt | $nm | $(ratio "$nt" "$t") |"
+done

@@ -159,4 +159,29 @@ TEST(PanelBootstrapTest, AnyNumberOfThreadsGivesTheSameIntervals) {
   }
 }
 
+TEST(PanelBootstrapTest, MembersWeighedOnAnyNumberOfThreadsGiveTheSamePanel) {
+  // 700 members, more than the block of members a thread takes at a time,
+  // some inconsistent enough to be left out.
+  std::vector<std::vector<double>> judgements;
+  const double scale[] = {1. / 9, 1. / 3, 1. / 2, 1, 2, 3, 5, 9};
+  for (int m = 0; m < 700; ++m)
+    judgements.push_back({scale[m % 8], scale[(m * 5 + 1) % 8], scale[(m * 3 + 2) % 8]});
+  const Panel panel = panelOf(judgements);
+  for (const Setting& s : kSettings) {
+    const MethodDescriptor& method = *findMethod(s.method);
+    const PanelResult one =
+        solvePanel(panel, method, s.groupMethod, s.aggregation, true, Progress(), 1);
+    for (unsigned threads : {2u, 3u, 7u}) {
+      const PanelResult r =
+          solvePanel(panel, method, s.groupMethod, s.aggregation, true, Progress(), threads);
+      EXPECT_EQ(r.weights, one.weights) << nameOf(s) << threads;
+      ASSERT_EQ(r.members.size(), one.members.size());
+      for (std::size_t m = 0; m < r.members.size(); ++m) {
+        EXPECT_EQ(r.members[m].weights, one.members[m].weights) << nameOf(s) << m;
+        EXPECT_EQ(r.members[m].leftOut, one.members[m].leftOut) << nameOf(s) << m;
+      }
+    }
+  }
+}
+
 }  // namespace
