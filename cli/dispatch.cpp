@@ -40,6 +40,7 @@ PanelChoice hierarchyPanels(const Request& request) {
   choice.dropInconsistent = request.dropInconsistent;
   choice.sign = request.surveySign;
   choice.scale = request.surveyScale;
+  choice.threads = request.threads;
   return choice;
 }
 

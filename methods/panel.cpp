@@ -286,8 +286,9 @@ std::shared_ptr<PanelResult> readHierarchyPanel(const std::string& path, const s
     for (std::size_t k = 0; k < named.size(); ++k)
       if (named[k]) listed[k] = true;
   }
-  auto result = std::make_shared<PanelResult>(
-      solvePanel(panel, method, "", Aggregation::Judgements, choice.dropInconsistent, Progress()));
+  auto result = std::make_shared<PanelResult>(solvePanel(panel, method, "", Aggregation::Judgements,
+                                                         choice.dropInconsistent, Progress(),
+                                                         choice.threads));
   if (choice.aggregation == Aggregation::Priorities) {
     // The judgements' matrix stays the criterion's matrix; the weights, and
     // the members' distances from them, are the priorities'.
