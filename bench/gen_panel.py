@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Generates panels for the benchmark: a survey of 10,000 respondents on 10
-alternatives (survey10000x10.csv), and a decision hierarchy whose goal
+alternatives (survey10000x10.csv), one of 100,000 (survey100000x10.csv), and
+a decision hierarchy whose goal
 compares 100 criteria, each judged by a survey of 100 respondents on the same
 10 alternatives (panels100x100/). Every respondent judges around one shared
 set of weights with noise, on the signed Saaty scale. Usage: gen_panel.py
@@ -37,6 +38,9 @@ def main():
     survey = os.path.join(out, "survey10000x10.csv")
     if not os.path.exists(survey):
         write_survey(survey, 10000, rng)
+    large = os.path.join(out, "survey100000x10.csv")
+    if not os.path.exists(large):  # its own generator: the others stay as they were
+        write_survey(large, 100000, random.Random(31))
     model = os.path.join(out, "panels100x100")
     if not os.path.exists(os.path.join(model, "goal.csv")):
         os.makedirs(model, exist_ok=True)

@@ -337,3 +337,44 @@ ri=$("$bin" -f bench/data/ones20.csv -m EVM --ri simulated:100000 | awk '/random
 read -r nt nm < <(measure /usr/bin/python3 bench/numpy_random_index.py 20 100000)
 nri=$(/usr/bin/python3 bench/numpy_random_index.py 20 100000 | awk '{print $3, "se", $6}' | tr -d ",")
 echo "| 20 | 100,000 | $t | $ri | $nt | $nri |"
+# EVM's thresholds at order 1000 and the bootstrap on every core (targets:
+# --sensitivity on the complete 1000x1000 matrix within 20 s; --bootstrap
+# 1000 on the 100,000 / 1,000,000 list within 1 GB; --bootstrap 200 on two
+# cores at least 1.85x one, on four at least 3.4x one, each pinned with
+# taskset).
+echo
+echo "EVM --sensitivity at order 1000 and the bootstrap on the threads asked for (targets:"
+echo "sensitivity within 20 s; 1000 resamples within 1 GB; 2 threads 1.85x one, 4 threads 3.4x)"
+echo
+echo "| input | args | s | MiB | speed-up over one thread |"
+echo "|---|---|---|---|---|"
+read -r t m < <(runs=1 measure "$bin" -f bench/data/complete1000.csv -m EVM --sensitivity)
+echo "| complete 1000 | -m EVM --sensitivity | $t | $m | |"
+f=bench/data/pairs100000_1000000.csv
+for threads in 2 0; do
+  read -r t m < <(runs=1 measure "$bin" -f "$f" -m PM --pairs --bootstrap 1000 --threads "${threads/#0/$(nproc)}")
+  echo "| list 100,000 / 1,000,000 | --bootstrap 1000 --threads ${threads/#0/$(nproc)} | $t | $m | |"
+done
+one=""
+for threads in 1 2 4; do
+  [ "$threads" -le "$(nproc)" ] || continue
+  read -r t m < <(runs=1 measure taskset -c "0-$((threads - 1))" "$bin" -f "$f" -m PM --pairs \
+    --bootstrap 200 --threads "$threads")
+  [ -n "$one" ] || one=$t
+  echo "| list 100,000 / 1,000,000 | --bootstrap 200 --threads $threads (taskset) | $t | $m | $(ratio "$one" "$t") |"
+done
+
+# A survey of 100,000 respondents beside the NumPy script doing the same
+# computation (target: GMM ahead of it), on one thread and on every core.
+echo
+echo "A survey of 100,000 respondents x 10 alternatives under GMM beside NumPy (target: ahead)"
+echo
+echo "| input | args | pairwise s | pairwise MiB | NumPy s | NumPy MiB | NumPy/pairwise |"
+echo "|---|---|---|---|---|---|---|"
+f=bench/data/survey100000x10.csv
+read -r nt nm < <(measure /usr/bin/python3 bench/numpy_survey.py "$f")
+for args in "-m GMM --survey --threads 1" "-m GMM --survey" "-m GMM --survey --members"; do
+  # shellcheck disable=SC2086
+  read -r t m < <(measure "$bin" -f "$f" $args)
+  echo "| survey 100,000 x 10 | $args | $t | $m | $nt | $nm | $(ratio "$nt" "$t") |"
+done

@@ -35,6 +35,7 @@ struct Request {
   std::uint64_t copLimit = kListEvery;  // --cop-limit
   int bootstrap = 0;                    // --bootstrap: resamples, 0 for none
   std::uint64_t seed = 1;               // --seed
+  unsigned threads = 0;                 // --threads: 0 for one per core
   bool harker = false;                  // --completion harker
   RandomIndexChoice randomIndex;        // --ri
   // Panels: --survey, --survey-sign, --survey-scale, --aggregate,

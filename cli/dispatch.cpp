@@ -45,6 +45,7 @@ PanelChoice hierarchyPanels(const Request& request) {
   choice.limits = request.limits;
   choice.sign = request.surveySign;
   choice.scale = request.surveyScale;
+  choice.threads = request.threads;
   return choice;
 }
 
@@ -146,7 +147,8 @@ void resampleIfAsked(const Request& request, Outcome& outcome, const Progress& p
   if (pm == nullptr)
     refuse(kStatusUsage,
            " --bootstrap: resamples the comparisons of -m PM, on a matrix or with --pairs\n");
-  outcome.bootstrap = bootstrapList(*pm, request.bootstrap, request.seed, progress);
+  outcome.bootstrap =
+      bootstrapList(*pm, request.bootstrap, request.seed, progress, request.threads);
 }
 
 // Runs the request. With report set, the text report is written there as
@@ -502,12 +504,13 @@ void runPanel(const Request& request, Outcome& outcome, const Progress& progress
                     : readPanelDirectory(request.file, request.sep, progress);
   if (!request.memberWeights.empty()) readMemberWeights(panel, request.memberWeights, request.sep);
   outcome.panel = solvePanel(panel, memberMethod, group ? request.methodName : std::string(),
-                             aggregation, request.dropInconsistent, progress, request.limits);
+                             aggregation, request.dropInconsistent, progress, request.limits,
+                             request.threads);
   if (request.consensus) outcome.consensus = measureConsensus(panel, *outcome.panel);
   if (request.advise > 0) outcome.memberAdvice = adviseMembers(panel, memberMethod, request.advise);
   if (request.bootstrap > 0)
     outcome.panelBootstrap = bootstrapPanel(panel, *outcome.panel, memberMethod, request.bootstrap,
-                                            request.seed, progress);
+                                            request.seed, progress, request.threads);
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ bool readCopLimit(const std::string& text, std::uint64_t& limit) {
 
 // The most resamples --bootstrap takes.
 constexpr std::uint64_t kMostResamples = 100000;
+// More threads than any machine has cores only wastes their stacks.
+constexpr std::uint64_t kMostThreads = 1024;
 // How many judgements --advise lists when no number follows it.
 constexpr const char* kDefaultAdvice = "3";
 
@@ -246,7 +248,9 @@ Request parseOptions(int argc, char** argv) {
                   cxxopts::value<std::string>(), "N");
     options.add_options("Uncertainty")("bootstrap", "N resamples: -m PM comparisons, panel members",
                                        cxxopts::value<std::string>(), "N")(
-        "seed", "The resamples' seed (default 1)", cxxopts::value<std::string>(), "S");
+        "seed", "The resamples' seed (default 1)", cxxopts::value<std::string>(), "S")(
+        "threads", "Threads of --bootstrap and of a panel's members (default: one per core)",
+        cxxopts::value<std::string>(), "N");
     addPanelOptions(options);
     options.add_options("Decision support")("sensitivity",
                                             "Judgement thresholds (--hierarchy: criteria)",
@@ -319,6 +323,14 @@ Request parseOptions(int argc, char** argv) {
       if (!readWhole(result["seed"].as<std::string>(), request.seed))
         refuse(kStatusUsage, " --seed: a whole number\n");
       if (request.bootstrap == 0) refuse(kStatusUsage, " --seed: the seed of --bootstrap\n");
+    }
+    if (result.count("threads")) {
+      std::uint64_t threads = 0;
+      if (!readWhole(result["threads"].as<std::string>(), threads) || threads == 0 ||
+          threads > kMostThreads)
+        refuse(kStatusUsage,
+               " --threads: a number of threads from 1 to " + std::to_string(kMostThreads) + "\n");
+      request.threads = static_cast<unsigned>(threads);
     }
     readPanelOptions(result, request);
     if (result.count("ri"))

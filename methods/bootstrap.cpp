@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -55,6 +56,10 @@ class ResampleSolver {
     const PmComponent& c = result_.components[static_cast<std::size_t>(k)];
     const auto n = static_cast<Eigen::Index>(c.alternatives.size());
     std::vector<Eigen::Triplet<double>> entries;
+    // Exactly as many as there are: a vector grown by doubling would hold
+    // up to twice that on every thread.
+    entries.reserve(2 * edges_.ofComponent[static_cast<std::size_t>(k)].size() +
+                    static_cast<std::size_t>(n));
     Eigen::VectorXd b = Eigen::VectorXd::Zero(n);
     Eigen::VectorXd degree = Eigen::VectorXd::Zero(n);
     for (int edge : edges_.ofComponent[static_cast<std::size_t>(k)]) {
@@ -210,39 +215,50 @@ std::vector<double> standardErrors(const PmComponent& c, int k, const LocalEdges
 }  // namespace
 
 BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64_t seed,
-                              const Progress& progress) {
+                              const Progress& progress, unsigned threads) {
   BootstrapResult out;
   out.resamples = resamples;
   out.seed = seed;
   const LocalEdges edges = localEdges(result);
   const std::size_t m = edges.head.size();
   const std::size_t components = result.components.size();
-  // Every alternative of a component at offset[k] + i; per resample one row.
+  // Every alternative of a component at offset[k] + i.
   std::vector<std::size_t> offset(components + 1, 0);
   for (std::size_t k = 0; k < components; ++k)
     offset[k + 1] = offset[k] + result.components[k].alternatives.size();
   const std::size_t width = offset[components];
-  const auto rows = static_cast<std::size_t>(resamples);
-  std::vector<double> phi(rows * width), weight(rows * width), rank(rows * width);
+  // The potentials at [0, width), the weights at [width, 2 width), the
+  // ranks at [2 width, 3 width): only their tails are kept.
+  TailQuantiles tails(3 * width, resamples);
+  // A lock per stretch of the series, so that threads adding their
+  // resamples rarely wait for each other: each starts at its own stretch.
+  constexpr std::size_t kStretches = 64;
+  const std::size_t stretch = (3 * width + kStretches - 1) / kStretches;
+  std::vector<std::mutex> locks(kStretches);
   const ResampleSolver solver(result, edges);
   // Resample s draws from its own generator, seeded from the seed and s, so
   // the bytes do not depend on how the resamples are shared out.
   auto resample = [&](int s, std::vector<std::uint32_t>& count, std::vector<double>& w,
-                      std::vector<double>& r) {
+                      std::vector<double>& r, std::vector<double>& row) {
     std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
                            static_cast<std::uint32_t>(s)};
     std::mt19937_64 rng(sequence);
     std::fill(count.begin(), count.end(), 0u);
     for (std::size_t i = 0; i < m; ++i) ++count[static_cast<std::size_t>(rng() % m)];
     const std::vector<std::vector<double>> potentials = solver.solve(count);
-    const std::size_t row = static_cast<std::size_t>(s) * width;
     for (std::size_t k = 0; k < components; ++k) {
       weightsAndRanks(potentials[k], w, r);
       for (std::size_t i = 0; i < potentials[k].size(); ++i) {
-        phi[row + offset[k] + i] = potentials[k][i];
-        weight[row + offset[k] + i] = w[i];
-        rank[row + offset[k] + i] = r[i];
+        row[offset[k] + i] = potentials[k][i];
+        row[width + offset[k] + i] = w[i];
+        row[2 * width + offset[k] + i] = r[i];
       }
+    }
+    for (std::size_t j = 0; j < kStretches; ++j) {
+      const std::size_t part = (static_cast<std::size_t>(s) + j) % kStretches;
+      const std::lock_guard<std::mutex> lock(locks[part]);
+      for (std::size_t x = part * stretch; x < std::min(row.size(), (part + 1) * stretch); ++x)
+        tails.add(x, row[x]);
     }
   };
   std::atomic<int> next{0};
@@ -250,16 +266,16 @@ BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64
   // The calling thread reports the progress between its resamples.
   auto work = [&](bool report) {
     std::vector<std::uint32_t> count(m);
-    std::vector<double> w, r;
+    std::vector<double> w, r, row(3 * width);
     for (int s = next++; s < resamples; s = next++) {
       if (report)
         progress.report("bootstrap resamples", static_cast<std::uint64_t>(done.load()),
                         static_cast<std::uint64_t>(resamples));
-      resample(s, count, w, r);
+      resample(s, count, w, r, row);
       ++done;
     }
   };
-  onBothCores(work);
+  onThreads(threads, work);
   progress.finished();
 
   for (std::size_t k = 0; k < components; ++k) {
@@ -271,15 +287,10 @@ BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64
       BootstrapInterval a;
       a.name = c.alternatives[i];
       a.component = c.number;
-      std::vector<double> ps, ws, rs;
-      for (std::size_t s = 0; s < rows; ++s) {
-        ps.push_back(phi[s * width + offset[k] + i]);
-        ws.push_back(weight[s * width + offset[k] + i]);
-        rs.push_back(rank[s * width + offset[k] + i]);
-      }
-      a.potential = {quantile(ps, 0.025), quantile(ps, 0.975)};
-      a.weight = {quantile(ws, 0.025), quantile(ws, 0.975)};
-      a.rank = {quantile(rs, 0.025), quantile(rs, 0.975)};
+      const std::size_t x = offset[k] + i;
+      a.potential = {tails.quantile(x, 0.025), tails.quantile(x, 0.975)};
+      a.weight = {tails.quantile(width + x, 0.025), tails.quantile(width + x, 0.975)};
+      a.rank = {tails.quantile(2 * width + x, 0.025), tails.quantile(2 * width + x, 0.975)};
       a.standardError = se[i];
       out.alternatives.push_back(std::move(a));
     }

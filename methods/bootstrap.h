@@ -40,10 +40,10 @@ struct BootstrapResult {
 };
 
 // resamples resamples of the flow's comparisons, drawn from seed: the same
-// seed gives the same intervals. Both cores share the resamples; progress
-// counts them.
+// seed gives the same intervals, whatever the threads. `threads` threads
+// share the resamples (0: one per core); progress counts them.
 BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64_t seed,
-                              const Progress& progress);
+                              const Progress& progress, unsigned threads = 0);
 
 // The q-quantile of the values that are not NaN, interpolated linearly
 // between order statistics; NaN when there is none.
@@ -61,14 +61,37 @@ std::string tableNumber(double x);
 // others (numbers) right.
 void printColumns(std::ostream& out, const std::vector<std::vector<std::string>>& rows);
 
-// Runs work(true) on this thread and work(false) on a second one where the
-// machine has a second core, and waits for both; the work shares its items
-// out itself (true: the thread that reports progress).
+// The 2.5 % and 97.5 % percentiles (any q within tail of 0 or 1) of many
+// series of at most `samples` values each, as quantile() gives them on all
+// the values, keeping only the ceil(tail samples) + 3 smallest and largest
+// values of each series (methods/bootstrap_percentiles.cpp). NaN values are
+// not counted.
+class TailQuantiles {
+ public:
+  TailQuantiles(std::size_t series, int samples, double tail = 0.025);
+  void add(std::size_t series, double value);
+  double quantile(std::size_t series, double q) const;
+  std::size_t series() const { return series_; }
+
+ private:
+  std::size_t series_, keep_;
+  std::vector<std::size_t> count_, lowSize_, highSize_;
+  std::vector<double> low_, high_;  // per series keep_ values: heaps
+};
+
+// The threads a run asks for: the machine's cores for 0.
+inline unsigned threadsFor(unsigned asked) {
+  return asked > 0 ? asked : std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Runs work(true) on this thread and work(false) on threads - 1 more (0:
+// as many as the machine has cores), and waits for them all; the work
+// shares its items out itself (true: the thread that reports progress).
 template <typename Work>
-void onBothCores(Work work) {
-  const unsigned threads = std::max(1u, std::min(2u, std::thread::hardware_concurrency()));
+void onThreads(unsigned threads, Work work) {
+  const unsigned count = threadsFor(threads);
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, false);
+  for (unsigned t = 1; t < count; ++t) pool.emplace_back(work, false);
   work(true);
   for (std::thread& t : pool) t.join();
 }

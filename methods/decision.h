@@ -118,6 +118,11 @@ std::string padded(const std::string& text, std::size_t width, bool left = false
 // to a relative 1e-9 of t. Progress counts the judgements done.
 MatrixSensitivity evmSensitivity(const Rmatrix& matrix, const EvmResult& result,
                                  const Progress& progress = Progress());
+// As evmSensitivity; with onMatrix every threshold the model of the changed
+// vector finds is also checked by a power iteration on the changed matrix
+// (n^2 a step), as a reference for the model's own check.
+MatrixSensitivity evmSensitivityChecked(const Rmatrix& matrix, const EvmResult& result,
+                                        bool onMatrix, const Progress& progress = Progress());
 MatrixSensitivity gmmSensitivity(const Rmatrix& matrix, const GmmResult& result,
                                  const Progress& progress = Progress());
 MatrixSensitivity pmSensitivity(const Rmatrix& matrix, const PmResult& result,

@@ -10,40 +10,24 @@
 // Solving the matrix afresh for each (a power iteration of n^2 operations a
 // step) makes a matrix of order 100 take seconds, so from order 12 on the
 // probes come from a model of the change instead, and each threshold the
-// model finds is checked by solving the changed matrix on both sides of it
-// (from the model's vector, two steps each); where a check fails, the
+// model finds is checked on both sides of it over every alternative: the
+// changed pair and the leaders exactly, every other alternative by a bound
+// on how far its weight can move (below); where a check fails, the
 // judgement is searched again with the matrix itself.
 //
-// The model. Changing M(r,c) to a e^s and M(c,r) to b e^-s adds
-// E = A1 e_r e_c' + B1 e_c e_r', with A1 = a (e^s - 1) and B1 = b (e^-s - 1),
-// to A. A root lambda of A + E that is no root of A makes I - D V'R(lambda)U
-// singular (R = (lambda I - A)^-1, U = [e_r e_c], V = [e_c e_r], D =
-// diag(A1, B1)), a 2 x 2 matrix, and the Perron vector is c1 R e_r + c2 R e_c
-// for its null vector (c1, c2). Near A's own Perron root lambda0, R = P /
-// (lambda - lambda0) + G(lambda), P = w0 v' the spectral projector (w0 and v
-// the right and left Perron vectors, v'w0 = 1), and G(lambda) = sum over m
-// of C_m / lambda^(m+1) with C_0 = I - P and C_m = B C_(m-1), B = A -
-// lambda0 P: a series that converges where lambda exceeds the modulus of
-// every other root of A, as it does for every lambda >= n when the powers of
-// B fall off fast enough, which is checked once (a reciprocal matrix has
-// lambda >= n). With delta = lambda - lambda0 the pole drops out: the
-// condition becomes F(delta) = delta f0 + f1 = 0, the terms of 1/delta^2
-// cancelling because P has rank one; the Perron root of A + E is its
-// largest root, found by safeguarded Newton steps between the bounds of the
-// row sums, and the vector is w0 (c1 v_r + c2 v_c) + delta (c1 G e_r + c2
-// G e_c). Every entry of G costs the length of the series, so a probe that
-// reads the two changed alternatives and a few rivals costs a few hundred
-// operations instead of n^2.
+// The probes of the model of the changed vector are in methods/perron_model.cpp.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "methods/decision.h"
 #include "methods/methods.h"
+#include "methods/perron_model.h"
 
 namespace pairwise {
 
@@ -54,17 +38,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr double kTauTolerance = 1e-12;
 
 bool isJudgement(double x) { return std::isfinite(x) && x > 0; }
-
-// What one probe tells: the gap ln w_first - ln w_rival to the best other
-// alternative, whether the first one is still first (ahead, or tied with a
-// later one), and the gap to one alternative the search follows.
-struct PerronProbe {
-  bool valid = false;
-  double gap = 0.0;
-  int rival = -1;
-  bool stays = true;
-  double focusGap = 0.0;
-};
 
 // A probe at tau, following the alternative `focus`.
 using Probe = std::function<PerronProbe(double tau, int focus)>;
@@ -135,25 +108,6 @@ bool perronFrom(const Eigen::MatrixXd& a, Eigen::VectorXd& x, double tolerance =
     x = y / total;
   }
   return false;
-}
-
-PerronProbe probeOf(const Eigen::VectorXd& w, int first, int focus = -1) {
-  PerronProbe p;
-  if (w.size() == 0 || !(w.minCoeff() > 0) || !std::isfinite(w.sum())) return p;
-  p.valid = true;
-  double best = -kInfinity;
-  for (Eigen::Index v = 0; v < w.size(); ++v) {
-    if (v == first) continue;
-    const double u = std::log(w(v));
-    if (u > best) {
-      best = u;
-      p.rival = static_cast<int>(v);
-    }
-  }
-  p.gap = std::log(w(first)) - best;
-  p.stays = p.gap > 0 || (p.gap == 0 && first < p.rival);
-  p.focusGap = focus >= 0 ? std::log(w(first)) - std::log(w(focus)) : p.gap;
-  return p;
 }
 
 DirectPerronProbe::DirectPerronProbe(const Eigen::MatrixXd& a, const Eigen::VectorXd& w0)
@@ -301,336 +255,15 @@ ThresholdSearch searchThreshold(const Probe& probe, double tauMax, int focus,
   return result;
 }
 
-// The model of a changed judgement's Perron vector (see the top of the file).
-class PerronModel {
- public:
-  PerronModel(const Eigen::MatrixXd& a, const Eigen::VectorXd& w0, double lambda0);
-  bool usable() const { return usable_; }
-  // Starts a judgement: M(row, column) multiplied by e^(direction tau);
-  // probes read the given rivals besides row and column.
-  void start(int row, int column, int direction, double given, double reciprocal,
-             const std::vector<int>& rivals);
-  // A probe over the rivals, the row and the column (focus among them).
-  PerronProbe at(double tau, int first, int focus);
-  // The whole vector at tau (summing to 1); false where the model fails.
-  bool vector(double tau, Eigen::VectorXd& w);
-  // Where a rival, the row or the column is first expected to reach the
-  // first alternative: the ratio of its weight to the first one's, moving as
-  // it does at tau = 0, taken linear in t = e^tau. The tau (infinity where
-  // none closes in) and that alternative.
-  std::pair<double, int> guess(int first);
-
- private:
-  // delta = lambda - lambda0 and (c1, c2) at tau; false where not found.
-  bool solve(double tau);
-  // G(lambda0 + delta) e_col at row `row`, from the series cut at cut_.
-  double entry(const std::vector<double>& k) const;
-  // The four entries of the changed pair and their derivatives in lambda.
-  void pairEntries(double g[4], double d[4]) const;
-  void gather(std::vector<double>& k, int row, int col) const;
-  std::size_t cutAt(double mu) const;
-
-  bool usable_ = false;
-  Eigen::Index n_ = 0;
-  double lambda0_ = 0;
-  Eigen::VectorXd w0_, v_;
-  std::vector<Eigen::MatrixXd> c_;  // C_0, C_1, ...
-  std::vector<double> norm_;        // largest entry of each C_m
-  Eigen::VectorXd rowSum_;
-  // The judgement.
-  int row_ = 0, column_ = 0, direction_ = 1;
-  double given_ = 0, reciprocal_ = 0;
-  std::vector<double> krr_, krc_, kcr_, kcc_;
-  std::vector<int> rivals_;
-  std::vector<std::vector<double>> kvr_, kvc_;
-  double lastDelta_ = 0;
-  bool haveLast_ = false;
-  // The last solve.
-  double mu_ = 0;
-  std::size_t cut_ = 0;
-  double delta_ = 0, c1_ = 0, c2_ = 0;
-  std::array<double, 2> gr_{}, gc_{};  // G e_row and G e_column at the row and the column
-};
-
-PerronModel::PerronModel(const Eigen::MatrixXd& a, const Eigen::VectorXd& w0, double lambda0)
-    : n_(a.rows()), lambda0_(lambda0), w0_(w0 / w0.sum()) {
-  // A reciprocal matrix has every Perron root at least n, where the series
-  // must converge; another matrix keeps to the direct probes.
-  for (Eigen::Index i = 0; i < n_; ++i)
-    for (Eigen::Index j = 0; j < n_; ++j)
-      if (!(std::fabs(a(i, j) * a(j, i) - 1) <= 1e-12)) return;
-  Eigen::VectorXd left;
-  double root = 0;
-  if (!perronByPowerIteration(a.transpose(), left, root)) return;
-  v_ = left / left.dot(w0_);
-  const Eigen::MatrixXd p = w0_ * v_.transpose();
-  const Eigen::MatrixXd b = a - lambda0_ * p;
-  // The series is cut where its terms at lambda = n fall below a 1e-17 of
-  // the first, within 160 terms and 256 MiB; otherwise it does not serve.
-  constexpr std::size_t kMaxTerms = 160;
-  const double budget = 256.0 * 1024 * 1024 / (8.0 * static_cast<double>(n_ * n_));
-  const double mu = 1.0 / static_cast<double>(n_);
-  c_.push_back(Eigen::MatrixXd::Identity(n_, n_) - p);
-  norm_.push_back(c_.back().cwiseAbs().maxCoeff());
-  double scale = 1;
-  int small = 0;
-  while (small < 2) {
-    if (c_.size() >= kMaxTerms || static_cast<double>(c_.size()) >= budget) return;
-    c_.push_back(b * c_.back());
-    norm_.push_back(c_.back().cwiseAbs().maxCoeff());
-    scale *= mu;
-    if (!std::isfinite(norm_.back())) return;
-    small = norm_.back() * scale <= 1e-17 * norm_.front() ? small + 1 : 0;
-  }
-  rowSum_ = a.rowwise().sum();
-  usable_ = true;
-}
-
-void PerronModel::gather(std::vector<double>& k, int row, int col) const {
-  k.resize(c_.size());
-  for (std::size_t m = 0; m < c_.size(); ++m) k[m] = c_[m](row, col);
-}
-
-void PerronModel::start(int row, int column, int direction, double given, double reciprocal,
-                        const std::vector<int>& rivals) {
-  row_ = row;
-  column_ = column;
-  direction_ = direction;
-  given_ = given;
-  reciprocal_ = reciprocal;
-  gather(krr_, row, row);
-  gather(krc_, row, column);
-  gather(kcr_, column, row);
-  gather(kcc_, column, column);
-  rivals_ = rivals;
-  kvr_.resize(rivals.size());
-  kvc_.resize(rivals.size());
-  for (std::size_t i = 0; i < rivals.size(); ++i) {
-    gather(kvr_[i], rivals[i], row);
-    gather(kvc_[i], rivals[i], column);
-  }
-  haveLast_ = false;
-}
-
-double PerronModel::entry(const std::vector<double>& k) const {
-  double sum = k[cut_];
-  for (std::size_t m = cut_; m-- > 0;) sum = sum * mu_ + k[m];
-  return sum * mu_;
-}
-
-void PerronModel::pairEntries(double g[4], double d[4]) const {
-  // Four Horner chains side by side, each with its derivative: sum k_m
-  // mu^(m+1) and d/dlambda of it, -mu^2 sum (m+1) k_m mu^m.
-  const std::vector<double>* k[4] = {&krr_, &krc_, &kcr_, &kcc_};
-  double p[4], q[4];
-  for (int e = 0; e < 4; ++e) {
-    p[e] = (*k[e])[cut_];
-    q[e] = static_cast<double>(cut_ + 1) * (*k[e])[cut_];
-  }
-  for (std::size_t m = cut_; m-- > 0;) {
-    const double weight = static_cast<double>(m + 1);
-    for (int e = 0; e < 4; ++e) {
-      p[e] = p[e] * mu_ + (*k[e])[m];
-      q[e] = q[e] * mu_ + weight * (*k[e])[m];
-    }
-  }
-  for (int e = 0; e < 4; ++e) {
-    g[e] = p[e] * mu_;
-    d[e] = -mu_ * mu_ * q[e];
-  }
-}
-
-std::pair<double, int> PerronModel::guess(int first) {
-  // dw/dtau at 0 = G(lambda0) (a w0_c e_r - b w0_r e_c) times direction,
-  // up to a multiple of w0 that no ratio sees.
-  mu_ = 1 / lambda0_;
-  cut_ = cutAt(mu_);
-  std::vector<int> movers{row_, column_};
-  std::vector<const std::vector<double>*> kr{&krr_, &kcr_}, kc{&krc_, &kcc_};
-  for (std::size_t i = 0; i < rivals_.size(); ++i) {
-    if (rivals_[i] == row_ || rivals_[i] == column_) continue;
-    movers.push_back(rivals_[i]);
-    kr.push_back(&kvr_[i]);
-    kc.push_back(&kvc_[i]);
-  }
-  const double up = direction_ * given_ * w0_(column_);
-  const double down = direction_ * reciprocal_ * w0_(row_);
-  double rateFirst = kInfinity;
-  std::vector<double> rate(movers.size());
-  for (std::size_t i = 0; i < movers.size(); ++i) {
-    rate[i] = (up * entry(*kr[i]) - down * entry(*kc[i])) / w0_(movers[i]);
-    if (movers[i] == first) rateFirst = rate[i];
-  }
-  std::pair<double, int> best{kInfinity, -1};
-  if (!std::isfinite(rateFirst)) return best;
-  for (std::size_t i = 0; i < movers.size(); ++i) {
-    const double closing = rate[i] - rateFirst;
-    if (movers[i] == first) continue;
-    const double gap = std::log(w0_(first) / w0_(movers[i]));
-    // w_v / w_first = e^-gap (1 + closing (t - 1)) reaches 1.
-    const double tau = closing > 0 ? std::log1p(std::expm1(gap) / closing) : kInfinity;
-    if (best.second < 0 || tau < best.first) best = {tau, movers[i]};
-  }
-  return best;
-}
-
-// The longest prefix of the series that still matters at mu: cut where two
-// terms in a row fall below a 1e-17 of the first.
-std::size_t PerronModel::cutAt(double mu) const {
-  double scale = 1;
-  int small = 0;
-  for (std::size_t m = 1; m < norm_.size(); ++m) {
-    scale *= mu;
-    small = norm_[m] * scale <= 1e-17 * norm_.front() ? small + 1 : 0;
-    if (small == 2) return m;
-  }
-  return norm_.size() - 1;
-}
-
-bool PerronModel::solve(double tau) {
-  const double s = direction_ * tau;
-  const double a1 = given_ * std::expm1(s), b1 = reciprocal_ * std::expm1(-s);
-  // The Perron root lies between the smallest and the largest row sum, and
-  // at n or above.
-  double low = kInfinity, high = 0;
-  for (Eigen::Index i = 0; i < n_; ++i) {
-    const double sum = rowSum_(i) + (i == row_ ? a1 : 0) + (i == column_ ? b1 : 0);
-    low = std::min(low, sum);
-    high = std::max(high, sum);
-  }
-  low = std::max(low, static_cast<double>(n_));
-  double lo = low - lambda0_, hi = high - lambda0_;
-  if (!(lo <= hi)) return false;
-  cut_ = cutAt(1 / low);
-  const double prc = w0_(row_) * v_(column_), pcr = w0_(column_) * v_(row_);
-  const double prr = w0_(row_) * v_(row_), pcc = w0_(column_) * v_(column_);
-  double grr = 0, grc = 0, gcr = 0, gcc = 0;
-  // F(delta) and F'(delta).
-  const auto f = [&](double delta, double& df) {
-    mu_ = 1 / (lambda0_ + delta);
-    double g[4], d[4];
-    pairEntries(g, d);
-    grr = g[0];
-    grc = g[1];
-    gcr = g[2];
-    gcc = g[3];
-    const double drr = d[0], drc = d[1], dcr = d[2], dcc = d[3];
-    const double u = 1 - a1 * gcr, v = 1 - b1 * grc;
-    const double f0 = u * v - a1 * b1 * gcc * grr;
-    const double f1 = -b1 * prc * u - a1 * pcr * v - a1 * b1 * (pcc * grr + prr * gcc);
-    const double f0d = -a1 * dcr * v - b1 * drc * u - a1 * b1 * (dcc * grr + gcc * drr);
-    const double f1d = a1 * b1 * (prc * dcr + pcr * drc) - a1 * b1 * (pcc * drr + prr * dcc);
-    df = f0 + delta * f0d + f1d;
-    return delta * f0 + f1;
-  };
-  // Newton steps from the last root (or the first-order change of the
-  // root); where they leave the bounds or do not settle, safeguarded steps
-  // within the bounds, which must enclose one sign change.
-  double slope = 0;
-  double delta = haveLast_ ? lastDelta_ : a1 * pcr + b1 * prc;
-  if (!(delta > lo && delta < hi)) delta = 0.5 * (lo + hi);
-  bool settled = false;
-  for (int step = 0; step < 12 && !settled; ++step) {
-    const double value = f(delta, slope);
-    const double next = delta - value / slope;
-    if (!(next > lo && next < hi)) break;
-    settled = value == 0 || std::fabs(next - delta) <= 1e-15 * std::fabs(next);
-    delta = next;
-  }
-  if (!settled) {
-    if (f(lo, slope) > 0 || f(hi, slope) < 0) return false;
-    for (int step = 0; step < 200; ++step) {
-      const double value = f(delta, slope);
-      if (value == 0) break;
-      if (value < 0)
-        lo = delta;
-      else
-        hi = delta;
-      double next = delta - value / slope;
-      if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-      const double moved = std::fabs(next - delta);
-      delta = next;
-      if (moved <= 1e-15 * std::fabs(delta) || hi - lo <= 1e-15 * std::fabs(delta)) break;
-    }
-  }
-  f(delta, slope);  // the entries at the root
-  delta_ = delta;
-  lastDelta_ = delta;
-  haveLast_ = true;
-  // The null vector of I - D V'R U, scaled by delta: from the row of larger
-  // entries.
-  const double rcr = pcr + delta * gcr, rcc = pcc + delta * gcc;
-  const double rrr = prr + delta * grr, rrc = prc + delta * grc;
-  const double n1a = a1 * rcc, n1b = delta - a1 * rcr;
-  const double n2a = delta - b1 * rrc, n2b = b1 * rrr;
-  if (std::max(std::fabs(n1a), std::fabs(n1b)) >= std::max(std::fabs(n2a), std::fabs(n2b))) {
-    c1_ = n1a;
-    c2_ = n1b;
-  } else {
-    c1_ = n2a;
-    c2_ = n2b;
-  }
-  gr_ = {grr, gcr};
-  gc_ = {grc, gcc};
-  return std::isfinite(c1_) && std::isfinite(c2_) && (c1_ != 0 || c2_ != 0);
-}
-
-PerronProbe PerronModel::at(double tau, int first, int focus) {
-  PerronProbe p;
-  if (!solve(tau)) return p;
-  const double common = c1_ * v_(row_) + c2_ * v_(column_);
-  // w_v for the row, the column and the rivals.
-  std::vector<std::pair<int, double>> w{
-      {row_, w0_(row_) * common + delta_ * (c1_ * gr_[0] + c2_ * gc_[0])},
-      {column_, w0_(column_) * common + delta_ * (c1_ * gr_[1] + c2_ * gc_[1])}};
-  for (std::size_t i = 0; i < rivals_.size(); ++i) {
-    const int v = rivals_[i];
-    if (v == row_ || v == column_) continue;
-    w.emplace_back(v, w0_(v) * common + delta_ * (c1_ * entry(kvr_[i]) + c2_ * entry(kvc_[i])));
-  }
-  double wx = 0;
-  for (const auto& [v, value] : w)
-    if (v == first) wx = value;
-  const double sign = wx < 0 ? -1 : 1;
-  double best = -kInfinity;
-  for (const auto& [v, value] : w) {
-    if (!(sign * value > 0)) return p;
-    if (v == first) continue;
-    const double u = std::log(sign * value);
-    if (u > best || (u == best && v < p.rival)) {
-      best = u;
-      p.rival = v;
-    }
-  }
-  if (!(sign * wx > 0) || p.rival < 0) return p;
-  p.gap = std::log(sign * wx) - best;
-  p.stays = p.gap > 0 || (p.gap == 0 && first < p.rival);
-  for (const auto& [v, value] : w)
-    if (v == focus) {
-      p.focusGap = std::log(sign * wx) - std::log(sign * value);
-      p.valid = true;
-    }
-  return p;
-}
-
-bool PerronModel::vector(double tau, Eigen::VectorXd& w) {
-  if (!solve(tau)) return false;
-  Eigen::VectorXd gr = c_[cut_].col(row_), gc = c_[cut_].col(column_);
-  for (std::size_t m = cut_; m-- > 0;) {
-    gr = gr * mu_ + c_[m].col(row_);
-    gc = gc * mu_ + c_[m].col(column_);
-  }
-  w = w0_ * (c1_ * v_(row_) + c2_ * v_(column_)) + delta_ * mu_ * (c1_ * gr + c2_ * gc);
-  if (w.sum() < 0) w = -w;
-  if (!(w.minCoeff() > 0) || !std::isfinite(w.sum())) return false;
-  w /= w.sum();
-  return true;
-}
-
 }  // namespace
 
 MatrixSensitivity evmSensitivity(const Rmatrix& matrix, const EvmResult& result,
                                  const Progress& progress) {
+  return evmSensitivityChecked(matrix, result, false, progress);
+}
+
+MatrixSensitivity evmSensitivityChecked(const Rmatrix& matrix, const EvmResult& result,
+                                        bool onMatrix, const Progress& progress) {
   // From this order on the model makes the probes (below it a probe of the
   // matrix itself costs about as much).
   constexpr int kModelOrder = 12;
@@ -678,27 +311,31 @@ MatrixSensitivity evmSensitivity(const Rmatrix& matrix, const EvmResult& result,
       if (found.failed) return false;
       const double margin = 1e-10 * std::max(1.0, found.below);
       const double below = found.rival < 0 ? tauMax : std::max(0.0, found.tau - margin);
-      Eigen::VectorXd w;
-      if (!model->vector(below, w)) return false;
       // An alternative the probes did not read may have come first.
-      const PerronProbe whole = probeOf(w, first);
+      const PerronProbe whole = model->whole(below, first);
+      if (!whole.valid) return false;
       if (!whole.stays) {
         if (std::find(watched.begin(), watched.end(), whole.rival) != watched.end()) return false;
         watched.push_back(whole.rival);
         continue;
       }
-      // The check needs the matrix's vector to a tenth of the gap the model
-      // sees there.
-      direct.start(t.row, t.column, direction);
-      direct.warm(w);
-      if (!direct.at(below, first, -1, std::fabs(whole.gap) / 10).stays) return false;
       if (found.rival < 0) return true;
       const double above = std::min(tauMax, found.tau + margin);
-      if (!model->vector(above, w)) return false;
-      direct.warm(w);
-      const PerronProbe after = direct.at(above, first, -1, std::fabs(probeOf(w, first).gap) / 10);
-      if (after.stays) return false;
+      const PerronProbe after = model->whole(above, first);
+      if (!after.valid || after.stays) return false;
       found.rival = after.rival;
+      if (!onMatrix) return true;
+      // The same two checks on the matrix itself, to a tenth of the gap the
+      // model sees there.
+      Eigen::VectorXd w;
+      for (const auto& [tau, gap, ahead] :
+           {std::tuple{below, whole.gap, true}, std::tuple{above, after.gap, false}}) {
+        if (!model->vector(tau, w)) return false;
+        direct.start(t.row, t.column, direction);
+        direct.warm(w);
+        const PerronProbe checked = direct.at(tau, first, -1, std::fabs(gap) / 10);
+        if (checked.stays != ahead || (!ahead && checked.rival != found.rival)) return false;
+      }
       return true;
     }
     return false;

@@ -403,6 +403,7 @@ struct PanelChoice {
   SurveyScale scale = SurveyScale::Signed;
   // A file of member weights for every panel of the model, or empty.
   std::string memberWeights;
+  unsigned threads = 0;  // that weigh a panel's members; 0: one per core
 };
 
 // Most matrices one model may hold.

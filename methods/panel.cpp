@@ -1,18 +1,22 @@
 // Panels from a directory of member matrices, the members' weights, and the
 // panel's solution: every member weighed by the method, then aggregated.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "methods/bootstrap.h"
 #include "methods/panel.h"
 #include "solver/solver.h"
 #include "table/line_reader.h"
@@ -309,9 +313,9 @@ std::shared_ptr<PanelResult> readHierarchyPanel(const std::string& path, const s
     for (std::size_t k = 0; k < named.size(); ++k)
       if (named[k]) listed[k] = true;
   }
-  auto result =
-      std::make_shared<PanelResult>(solvePanel(panel, method, "", Aggregation::Judgements,
-                                               choice.dropInconsistent, Progress(), choice.limits));
+  auto result = std::make_shared<PanelResult>(solvePanel(panel, method, "", Aggregation::Judgements,
+                                                         choice.dropInconsistent, Progress(),
+                                                         choice.limits, choice.threads));
   if (choice.aggregation == Aggregation::Priorities) {
     // The judgements' matrix stays the criterion's matrix; the weights, and
     // the members' distances from them, are the priorities'.
@@ -351,7 +355,7 @@ void aggregatePanel(const Panel& panel, PanelResult& result, const MethodDescrip
 PanelResult solvePanel(const Panel& panel, const MethodDescriptor& method,
                        const std::string& groupMethod, Aggregation aggregation,
                        bool dropInconsistent, const Progress& progress,
-                       const ConsistencyLimits& limits) {
+                       const ConsistencyLimits& limits, unsigned threads) {
   PanelResult result;
   result.method = method.name;
   result.groupMethod = groupMethod;
@@ -360,8 +364,7 @@ PanelResult solvePanel(const Panel& panel, const MethodDescriptor& method,
   result.alternatives = panel.alternatives;
   result.members.resize(panel.members.size());
   const std::size_t count = panel.members.size();
-  for (std::size_t m = 0; m < count; ++m) {
-    progress.report("members weighed", m, count);
+  const auto weigh = [&](std::size_t m) {
     PanelMember& member = result.members[m];
     member.name = panel.members[m];
     member.weight = panel.memberWeights[m];
@@ -376,8 +379,29 @@ PanelResult solvePanel(const Panel& panel, const MethodDescriptor& method,
       member.weights.clear();
     }
     member.leftOut = dropInconsistent && member.consistency.exceeded;
-  }
+  };
+  // Every member on its own: the threads take blocks of members in turn,
+  // each member's result has its own place, so no byte depends on them.
+  constexpr std::size_t kBlock = 256;
+  std::atomic<std::size_t> next{0}, done{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  onThreads(count > kBlock ? threads : 1, [&](bool report) {
+    try {
+      for (std::size_t start = next.fetch_add(kBlock); start < count;
+           start = next.fetch_add(kBlock)) {
+        if (report) progress.report("members weighed", done.load(), count);
+        for (std::size_t m = start; m < std::min(count, start + kBlock); ++m) weigh(m);
+        done += std::min(count, start + kBlock) - start;
+      }
+    } catch (...) {
+      const std::lock_guard<std::mutex> lock(failureLock);
+      if (!failure) failure = std::current_exception();
+      next = count;  // the other threads stop at their next block
+    }
+  });
   progress.finished();
+  if (failure) std::rethrow_exception(failure);
   if (std::all_of(result.members.begin(), result.members.end(),
                   [](const PanelMember& m) { return m.leftOut; }))
     refuse(kStatusRefused, "Input error! Every member of the panel fails the " + result.method +

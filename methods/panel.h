@@ -138,11 +138,12 @@ void aggregatePanel(const Panel& panel, PanelResult& result, const MethodDescrip
 // inconsistent when dropInconsistent is set (against limits where one is set
 // for the method's measure), aggregates the others and
 // measures their agreement. groupMethod names the group method asked for
-// (it decides what Aggregation::Group means), or is empty.
+// (it decides what Aggregation::Group means), or is empty. The members are
+// weighed on `threads` threads (0: one per core), which change no result.
 PanelResult solvePanel(const Panel& panel, const MethodDescriptor& method,
                        const std::string& groupMethod, Aggregation aggregation,
                        bool dropInconsistent, const Progress& progress,
-                       const ConsistencyLimits& limits = ConsistencyLimits());
+                       const ConsistencyLimits& limits = ConsistencyLimits(), unsigned threads = 0);
 
 // A criterion of a hierarchy judged by a panel: the survey file or member
 // directory at path, named name, its members weighed by memberWeights where

@@ -54,7 +54,7 @@ std::vector<double> panelRanks(const std::vector<double>& weights) {
 
 PanelBootstrap bootstrapPanel(const Panel& panel, const PanelResult& result,
                               const MethodDescriptor& method, int resamples, std::uint64_t seed,
-                              const Progress& progress) {
+                              const Progress& progress, unsigned threads) {
   PanelBootstrap out;
   out.resamples = resamples;
   out.seed = seed;
@@ -63,9 +63,11 @@ PanelBootstrap bootstrapPanel(const Panel& panel, const PanelResult& result,
     if (!result.members[m].leftOut) kept.push_back(m);
   const std::size_t k = kept.size(), n = panel.alternatives.size(), pairs = panel.pairCount();
   out.drawn = k;
-  const auto rows = static_cast<std::size_t>(resamples);
-  std::vector<double> weight(rows * n, kUnknown), rank(rows * n, kUnknown);
-  std::vector<char> aggregated(rows, 0);
+  // The weights at [0, n), the ranks at [n, 2 n): only their tails are
+  // kept.
+  TailQuantiles tails(2 * n, resamples);
+  std::mutex tailsLock;
+  std::atomic<int> withoutAggregate{0};
 
   // Resample s draws from its own generator, seeded from the seed and s, so
   // the bytes do not depend on how the resamples are shared out.
@@ -86,15 +88,15 @@ PanelBootstrap bootstrapPanel(const Panel& panel, const PanelResult& result,
     try {
       aggregatePanel(p, r, method, Progress());
     } catch (const Refusal&) {
-      return;  // no aggregate: the row stays NaN
+      ++withoutAggregate;  // no aggregate: no values
+      return;
     }
     const std::vector<double> ranks = panelRanks(r.weights);
-    const std::size_t row = static_cast<std::size_t>(s) * n;
+    const std::lock_guard<std::mutex> lock(tailsLock);
     for (std::size_t i = 0; i < n && i < r.weights.size(); ++i) {
-      weight[row + i] = r.weights[i];
-      rank[row + i] = ranks[i];
+      tails.add(i, r.weights[i]);
+      tails.add(n + i, ranks[i]);
     }
-    aggregated[static_cast<std::size_t>(s)] = 1;
   };
 
   std::atomic<int> next{0};
@@ -126,24 +128,18 @@ PanelBootstrap bootstrapPanel(const Panel& panel, const PanelResult& result,
     } catch (...) {
       const std::lock_guard<std::mutex> lock(failureLock);
       if (!failure) failure = std::current_exception();
-      next = resamples;  // the other thread stops at its next resample
+      next = resamples;  // the other threads stop at their next resample
     }
   };
-  onBothCores(work);
+  onThreads(threads, work);
   progress.finished();
   if (failure) std::rethrow_exception(failure);
 
-  out.withoutAggregate =
-      static_cast<int>(std::count(aggregated.begin(), aggregated.end(), static_cast<char>(0)));
+  out.withoutAggregate = withoutAggregate.load();
   out.alternatives.resize(n);
-  std::vector<double> ws(rows), rs(rows);
   for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t s = 0; s < rows; ++s) {
-      ws[s] = weight[s * n + i];
-      rs[s] = rank[s * n + i];
-    }
-    out.alternatives[i].weight = {quantile(ws, 0.025), quantile(ws, 0.975)};
-    out.alternatives[i].rank = {quantile(rs, 0.025), quantile(rs, 0.975)};
+    out.alternatives[i].weight = {tails.quantile(i, 0.025), tails.quantile(i, 0.975)};
+    out.alternatives[i].rank = {tails.quantile(n + i, 0.025), tails.quantile(n + i, 0.975)};
   }
   return out;
 }

@@ -35,11 +35,12 @@ struct PanelBootstrap {
 // drawn as often as they are many, with replacement; a drawn member brings
 // its judgements, its weights and its member weight. Each resample is
 // aggregated as result is (aggregatePanel: the same method, aggregation and
-// group method). The same seed gives the same intervals; both cores share
-// the resamples; progress counts them.
+// group method). The same seed gives the same intervals, whatever the
+// threads; `threads` threads share the resamples (0: one per core);
+// progress counts them.
 PanelBootstrap bootstrapPanel(const Panel& panel, const PanelResult& result,
                               const MethodDescriptor& method, int resamples, std::uint64_t seed,
-                              const Progress& progress);
+                              const Progress& progress, unsigned threads = 0);
 
 // The text section after the panel's report: per alternative its aggregate
 // weight and rank with their percentiles.

@@ -91,10 +91,12 @@ void requireLimitedCop(Flow& flow, std::uint64_t limit) {
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 void requireBootstrap(const PmResult& result, std::uint64_t seed) {
-  const BootstrapResult a = bootstrapList(result, 8, seed, Progress());
-  const BootstrapResult b = bootstrapList(result, 8, seed, Progress());
+  // One run on this thread alone and one on two threads: the resamples a
+  // seed draws, and so the intervals, do not depend on the threads.
+  const BootstrapResult a = bootstrapList(result, 8, seed, Progress(), 1);
+  const BootstrapResult b = bootstrapList(result, 8, seed, Progress(), 2);
   if (a.alternatives.size() != b.alternatives.size())
-    fuzzing::finding("two runs of one seed resample different alternatives");
+    fuzzing::finding("one seed on one and on two threads resamples different alternatives");
   for (std::size_t i = 0; i < a.alternatives.size(); ++i) {
     const BootstrapInterval& x = a.alternatives[i];
     const BootstrapInterval& y = b.alternatives[i];

@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "methods/bootstrap.h"
 #include "methods/methods.h"
@@ -83,6 +84,53 @@ TEST(Bootstrap, StandardErrorsAreTheLeastSquaresOnes) {
   const BootstrapResult b = bootstrapList(result, 5, 1, Progress());
   ASSERT_EQ(b.alternatives.size(), 5u);
   for (const BootstrapInterval& a : b.alternatives) EXPECT_NEAR(a.standardError, 0.41090966, 1e-8);
+}
+
+TEST(Bootstrap, AnyNumberOfThreadsGivesTheSameIntervals) {
+  ScratchDir dir;
+  const PmResult result =
+      solvePairs(dir.write("list.csv", randomList(50, 300, 5)), ';', Progress());
+  const BootstrapResult one = bootstrapList(result, 60, 9, Progress(), 1);
+  for (unsigned threads : {2u, 3u, 7u}) {
+    const BootstrapResult b = bootstrapList(result, 60, 9, Progress(), threads);
+    ASSERT_EQ(b.alternatives.size(), one.alternatives.size());
+    for (std::size_t i = 0; i < b.alternatives.size(); ++i) {
+      const BootstrapInterval& x = one.alternatives[i];
+      const BootstrapInterval& y = b.alternatives[i];
+      EXPECT_TRUE(same(x.weight.first, y.weight.first) && same(x.weight.second, y.weight.second) &&
+                  same(x.potential.first, y.potential.first) &&
+                  same(x.potential.second, y.potential.second) &&
+                  same(x.rank.first, y.rank.first) && same(x.rank.second, y.rank.second))
+          << threads << " threads, " << x.name;
+    }
+  }
+}
+
+// The tails kept give what the quantile of all the values gives, for every
+// count of values up to the samples announced, with NaN among them, ties
+// and values that arrive in any order.
+TEST(TailQuantiles, GiveTheQuantilesOfAllTheValues) {
+  std::mt19937 rng(17);
+  std::uniform_int_distribution<int> small(0, 6);
+  std::normal_distribution<double> normal;
+  for (int samples : {1, 2, 3, 39, 40, 41, 80, 200, 1000}) {
+    for (int kind = 0; kind < 3; ++kind) {
+      // kind 0: continuous values; 1: few distinct values (ties); 2: a
+      // third NaN (resamples without a value).
+      TailQuantiles tails(2, samples);
+      std::vector<double> all;
+      for (int s = 0; s < samples; ++s) {
+        double x = kind == 1 ? small(rng) : normal(rng);
+        if (kind == 2 && s % 3 == 0) x = std::nan("");
+        tails.add(1, x);
+        all.push_back(x);
+      }
+      for (double q : {0.0, 0.01, 0.025, 0.975, 0.99, 1.0})
+        EXPECT_TRUE(same(tails.quantile(1, q), quantile(all, q)))
+            << samples << " samples, kind " << kind << ", q " << q;
+      EXPECT_TRUE(std::isnan(tails.quantile(0, 0.025))) << "a series without values";
+    }
+  }
 }
 
 }  // namespace

@@ -140,4 +140,48 @@ TEST(PanelBootstrapTest, RanksShareTheBetterRankWithinTheTolerance) {
   EXPECT_EQ(unknown[2], 1.0);
 }
 
+TEST(PanelBootstrapTest, AnyNumberOfThreadsGivesTheSameIntervals) {
+  const Panel panel = panelOf({{3, 5, 2}, {0.5, 2, 4}, {2, 1, 0.25}, {1, 3, 3}, {4, 7, 2}});
+  for (const Setting& s : kSettings) {
+    const MethodDescriptor& method = *findMethod(s.method);
+    const PanelResult result =
+        solvePanel(panel, method, s.groupMethod, s.aggregation, false, Progress());
+    const PanelBootstrap one = bootstrapPanel(panel, result, method, 90, 4, Progress(), 1);
+    for (unsigned threads : {2u, 3u, 7u}) {
+      const PanelBootstrap b = bootstrapPanel(panel, result, method, 90, 4, Progress(), threads);
+      EXPECT_EQ(b.withoutAggregate, one.withoutAggregate);
+      ASSERT_EQ(b.alternatives.size(), 3u);
+      for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(b.alternatives[i].weight, one.alternatives[i].weight) << nameOf(s) << threads;
+        EXPECT_EQ(b.alternatives[i].rank, one.alternatives[i].rank) << nameOf(s) << threads;
+      }
+    }
+  }
+}
+
+TEST(PanelBootstrapTest, MembersWeighedOnAnyNumberOfThreadsGiveTheSamePanel) {
+  // 700 members, more than the block of members a thread takes at a time,
+  // some inconsistent enough to be left out.
+  std::vector<std::vector<double>> judgements;
+  const double scale[] = {1. / 9, 1. / 3, 1. / 2, 1, 2, 3, 5, 9};
+  for (int m = 0; m < 700; ++m)
+    judgements.push_back({scale[m % 8], scale[(m * 5 + 1) % 8], scale[(m * 3 + 2) % 8]});
+  const Panel panel = panelOf(judgements);
+  for (const Setting& s : kSettings) {
+    const MethodDescriptor& method = *findMethod(s.method);
+    const PanelResult one =
+        solvePanel(panel, method, s.groupMethod, s.aggregation, true, Progress(), ConsistencyLimits(), 1);
+    for (unsigned threads : {2u, 3u, 7u}) {
+      const PanelResult r =
+          solvePanel(panel, method, s.groupMethod, s.aggregation, true, Progress(), ConsistencyLimits(), threads);
+      EXPECT_EQ(r.weights, one.weights) << nameOf(s) << threads;
+      ASSERT_EQ(r.members.size(), one.members.size());
+      for (std::size_t m = 0; m < r.members.size(); ++m) {
+        EXPECT_EQ(r.members[m].weights, one.members[m].weights) << nameOf(s) << m;
+        EXPECT_EQ(r.members[m].leftOut, one.members[m].leftOut) << nameOf(s) << m;
+      }
+    }
+  }
+}
+
 }  // namespace
