@@ -5,11 +5,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "methods/methods.h"
 #include "methods/panel.h"
+#include "outcomes/outcomes.h"
 #include "output/output.h"
 
 namespace pairwise {
@@ -17,7 +19,7 @@ namespace pairwise {
 enum class OutputFormat { Text, Json, Csv, Html, Dot };
 
 // The kind of input a run reads.
-enum class InputKind { Plain, Hierarchy, Pairs };
+enum class InputKind { Plain, Hierarchy, Pairs, Outcomes };
 
 // One run as the command line asks for it, every option read once.
 struct Request {
@@ -50,6 +52,10 @@ struct Request {
     return survey || aggregateGiven || !memberWeights.empty() || members || dropInconsistent;
   }
   bool sensitivity = false;  // --sensitivity
+  // Outcomes: --order-effect, --elo-anchor NAME=VALUE (eloAnchor empty
+  // without it).
+  bool orderEffect = false;
+  std::string eloAnchor;
   int advise = 0;            // --advise K: K judgements; 0 without the option
 };
 
@@ -86,6 +92,17 @@ class ProgressLine {
   Clock::time_point last_{};
   bool shown_ = false;
 };
+
+// A run of --outcomes: the fit and, with --bootstrap, its intervals
+// (cli/outcome_run.cpp). runOutcomes refuses the options that do not apply
+// to outcomes (status 2); writeOutcomes writes the report or document the
+// format asks for.
+struct OutcomeRun {
+  BtFit fit;
+  std::optional<BtBootstrap> bootstrap;
+};
+OutcomeRun runOutcomes(const Request& request, const Progress& progress);
+void writeOutcomes(std::ostream& out, const Request& request, const OutcomeRun& run);
 
 // The whole program behind main(): returns 0 after a report; every other end
 // of the run is a Refusal thrown to main.

@@ -56,6 +56,7 @@ struct Outcome {
   std::optional<MatrixSensitivity> sensitivity;
   std::optional<HierarchySensitivity> hierarchySensitivity;
   std::vector<std::pair<std::string, MatrixAdvice>> memberAdvice;
+  std::optional<OutcomeRun> outcomes;
 };
 
 // Advises every member of a group as it is read, under the method the group
@@ -148,6 +149,12 @@ void resampleIfAsked(const Request& request, Outcome& outcome, const Progress& p
 // group members as they are read.
 Outcome runRequest(const Request& request, std::ostream* report, const Progress& progress) {
   Outcome outcome;
+  if (request.input == InputKind::Outcomes) {
+    outcome.outcomes = runOutcomes(request, progress);
+    return outcome;
+  }
+  if (request.orderEffect || !request.eloAnchor.empty())
+    refuse(kStatusUsage, " --order-effect and --elo-anchor: the fit of --outcomes\n");
   if (request.methodName.empty()) refuseMethod();
   if (request.bootstrap > 0 &&
       (request.input == InputKind::Hierarchy ||
@@ -205,6 +212,7 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
       resampleIfAsked(request, outcome, progress);
       return outcome;
     case InputKind::Plain:
+    case InputKind::Outcomes:  // run above
       break;
   }
   if (panelRun(request)) {
@@ -272,6 +280,10 @@ RunContext contextOf(const Request& request, const Outcome& outcome) {
 }
 
 void writeText(std::ostream& out, const Request& request, const Outcome& outcome) {
+  if (outcome.outcomes) {
+    writeOutcomes(out, request, *outcome.outcomes);
+    return;
+  }
   if (outcome.panel) {
     printPanel(out, *outcome.panel, contextOf(request, nullptr), request.members);
     if (outcome.panelBootstrap) printPanelBootstrap(out, *outcome.panel, *outcome.panelBootstrap);
@@ -316,6 +328,10 @@ void writePicture(std::ostream& out, const Request& request, const Outcome& outc
 }
 
 void writeMachineReadable(std::ostream& out, const Request& request, const Outcome& outcome) {
+  if (outcome.outcomes) {
+    writeOutcomes(out, request, *outcome.outcomes);
+    return;
+  }
   RunContext run = contextOf(request, outcome);
   if (outcome.bootstrap) run.bootstrap = &*outcome.bootstrap;
   if (request.format == OutputFormat::Html || request.format == OutputFormat::Dot) {
@@ -406,7 +422,9 @@ class SpoolBuffer : public std::streambuf {
 // The names a run's document uses as keys, each distinct once the bytes that
 // are not UTF-8 are replaced; a matrix's rows are named by their lines.
 void requireDistinctJsonNames(const Outcome& outcome) {
-  if (outcome.panel) {
+  if (outcome.outcomes) {
+    refuseMergedJsonNames(outcome.outcomes->fit.names);
+  } else if (outcome.panel) {
     refuseMergedJsonNames(outcome.panel->alternatives);
   } else if (outcome.matrix) {
     refuseMergedJsonNames(rowNames(*outcome.matrix), outcome.matrix->subjectLines);
