@@ -56,7 +56,7 @@ struct Request {
   // without it).
   bool orderEffect = false;
   std::string eloAnchor;
-  int advise = 0;            // --advise K: K judgements; 0 without the option
+  int advise = 0;  // --advise K: K judgements; 0 without the option
 };
 
 // Declares the options, reads them into a Request and answers what needs no

@@ -236,10 +236,10 @@ Request parseOptions(int argc, char** argv) {
     // Help and version are answers, not refusals: they end the run with
     // status 0.
     if (result.count("help"))
-      refuse(kStatusCompleted, options.help({"", "Matrix", "Outcomes", "Output", "Panel",
-                                             "Incomplete matrix", "Uncertainty",
-                                             "Decision support"}) +
-                                   "\n");
+      refuse(kStatusCompleted,
+             options.help({"", "Matrix", "Outcomes", "Output", "Panel", "Incomplete matrix",
+                           "Uncertainty", "Decision support"}) +
+                 "\n");
     if (result.count("version"))
       refuse(kStatusCompleted,
              "\n"

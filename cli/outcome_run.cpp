@@ -16,8 +16,7 @@ std::pair<std::string, double> eloAnchorOf(const std::string& text) {
   const std::string value = at == std::string::npos ? std::string() : text.substr(at + 1);
   char* end = nullptr;
   const double points = value.empty() ? 0.0 : std::strtod(value.c_str(), &end);
-  if (at == std::string::npos || at == 0 || value.empty() || *end != '\0' ||
-      !std::isfinite(points))
+  if (at == std::string::npos || at == 0 || value.empty() || *end != '\0' || !std::isfinite(points))
     refuse(kStatusUsage, " --elo-anchor: NAME=VALUE, an alternative and its Elo points\n");
   return {text.substr(0, at), points};
 }

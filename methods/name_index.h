@@ -35,7 +35,6 @@ void reserveHuge(std::vector<T>& v, std::size_t n) {
   adviseHugePages(v.data(), v.capacity() * sizeof(T));
 }
 
-
 // A name's hash, and its first eight bytes (zero-padded) as one word. The
 // bytes go in eight at a time, each word mixed in by a multiplication, and
 // a final avalanche spreads them over all bits; for names of up to eight
@@ -141,6 +140,5 @@ class NameIndex {
   }
   std::vector<Slot> slots_;
 };
-
 
 }  // namespace pairwise

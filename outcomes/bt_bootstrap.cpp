@@ -48,9 +48,8 @@ bool groupsHold(const bt::Problem& problem, const std::vector<bt::Pair>& pairs) 
 
 }  // namespace
 
-BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit,
-                              const BtOptions& options, int resamples, std::uint64_t seed,
-                              const Progress& progress) {
+BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit, const BtOptions& options,
+                              int resamples, std::uint64_t seed, const Progress& progress) {
   if (!table.wholeCounts)
     refuse(kStatusRefused,
            "Input error! --bootstrap draws outcomes: every count and tally must be a whole "
@@ -68,7 +67,8 @@ BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit,
   std::vector<double> start(static_cast<std::size_t>(problem.layout.size()), 0.0);
   for (std::size_t i = 0; i < m; ++i)
     start[i] = fit.theta[static_cast<std::size_t>(problem.alternative[i])];
-  if (problem.layout.tau >= 0) start[static_cast<std::size_t>(problem.layout.tau)] = std::log(fit.nu);
+  if (problem.layout.tau >= 0)
+    start[static_cast<std::size_t>(problem.layout.tau)] = std::log(fit.nu);
   if (problem.layout.eta >= 0) start[static_cast<std::size_t>(problem.layout.eta)] = fit.eta;
 
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -81,8 +81,9 @@ BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit,
   onBothCores([&](bool reporter) {
     std::vector<bt::Pair> pairs;
     for (int r; (r = next.fetch_add(1)) < resamples;) {
-      if (reporter) progress.report("resamples", static_cast<std::uint64_t>(r),
-                                    static_cast<std::uint64_t>(resamples));
+      if (reporter)
+        progress.report("resamples", static_cast<std::uint64_t>(r),
+                        static_cast<std::uint64_t>(resamples));
       std::mt19937_64 generator = generatorOf(seed, r);
       pairs.clear();
       auto left = static_cast<long long>(std::llround(total));
@@ -91,7 +92,8 @@ BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit,
         if (left <= 0 || tally <= 0.0) return 0.0;
         const double p = std::min(1.0, tally / weightLeft);
         weightLeft -= tally;
-        const long long got = p >= 1.0 ? left : std::binomial_distribution<long long>(left, p)(generator);
+        const long long got =
+            p >= 1.0 ? left : std::binomial_distribution<long long>(left, p)(generator);
         left -= got;
         return static_cast<double>(got);
       };
@@ -109,9 +111,9 @@ BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit,
         continue;
       }
       std::vector<double> x = start;
-      const BtSolveReport solved = bt::newton(pairs, problem.layout, problem.groupStarts,
-                                              problem.scale, options.tolerance,
-                                              options.maxIterations, x);
+      const BtSolveReport solved =
+          bt::newton(pairs, problem.layout, problem.groupStarts, problem.scale, options.tolerance,
+                     options.maxIterations, x);
       if (!solved.converged) {
         failed[at] = 1;
         continue;
@@ -125,13 +127,15 @@ BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit,
         for (std::size_t i = b; i < e; ++i) order[i - b] = i;
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t u, std::size_t v) { return x[u] > x[v]; });
-        for (std::size_t k = 0; k < order.size(); ++k) rank[at * m + order[k]] = static_cast<double>(k + 1);
+        for (std::size_t k = 0; k < order.size(); ++k)
+          rank[at * m + order[k]] = static_cast<double>(k + 1);
         for (std::size_t i = b; i < e; ++i) {
           theta[at * m + i] = x[i];
           weight[at * m + i] = std::exp(x[i]) / sum;
         }
       }
-      if (problem.layout.tau >= 0) nu[at] = std::exp(x[static_cast<std::size_t>(problem.layout.tau)]);
+      if (problem.layout.tau >= 0)
+        nu[at] = std::exp(x[static_cast<std::size_t>(problem.layout.tau)]);
       if (problem.layout.eta >= 0) eta[at] = x[static_cast<std::size_t>(problem.layout.eta)];
     }
   });

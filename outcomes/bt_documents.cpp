@@ -127,8 +127,8 @@ void writeBradleyTerryCsv(std::ostream& out, const BtFit& fit, const BtBootstrap
     const BtGroup& group = fit.groups[g];
     for (std::size_t r = 0; r < group.members.size(); ++r) {
       const auto v = static_cast<std::size_t>(group.members[r]);
-      out << csvField(fit.names[v]) << ',' << g + 1 << ',' << group.component << ',' << r + 1
-          << ',' << csvNumber(fit.theta[v]) << ',' << csvNumber(fit.thetaError[v]) << ','
+      out << csvField(fit.names[v]) << ',' << g + 1 << ',' << group.component << ',' << r + 1 << ','
+          << csvNumber(fit.theta[v]) << ',' << csvNumber(fit.thetaError[v]) << ','
           << csvNumber(fit.weight[v]) << ',' << csvNumber(fit.winChance[v]);
       if (elo) out << ',' << csvNumber(fit.elo[v]);
       if (bootstrap != nullptr) {

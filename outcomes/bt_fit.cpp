@@ -75,8 +75,8 @@ std::vector<double> standardErrors(const bt::Problem& p, const std::vector<doubl
   std::vector<bt::Curvature> curvature;
   (void)bt::evaluate(p.pairs, p.layout, x, &gradient, &curvature);
   if (static_cast<std::size_t>(p.layout.alternatives) <= kBtErrorLimit) {
-    Eigen::MatrixXd j = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(size),
-                                              static_cast<Eigen::Index>(size));
+    Eigen::MatrixXd j =
+        Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(size), static_cast<Eigen::Index>(size));
     const Eigen::Index tau = p.layout.tau, eta = p.layout.eta;
     for (std::size_t k = 0; k < p.pairs.size(); ++k) {
       const bt::Pair& q = p.pairs[k];
@@ -97,8 +97,8 @@ std::vector<double> standardErrors(const bt::Problem& p, const std::vector<doubl
       const Eigen::Index b = p.groupStarts[g], n = p.groupStarts[g + 1] - b;
       j.block(b, b, n, n).array() += 1.0 / static_cast<double>(n);
     }
-    const Eigen::MatrixXd inverse = j.ldlt().solve(
-        Eigen::MatrixXd::Identity(static_cast<Eigen::Index>(size), static_cast<Eigen::Index>(size)));
+    const Eigen::MatrixXd inverse = j.ldlt().solve(Eigen::MatrixXd::Identity(
+        static_cast<Eigen::Index>(size), static_cast<Eigen::Index>(size)));
     for (std::size_t g = 0; g + 1 < p.groupStarts.size(); ++g) {
       const int b = p.groupStarts[g], n = p.groupStarts[g + 1] - b;
       for (int i = b; i < b + n; ++i)
@@ -106,8 +106,8 @@ std::vector<double> standardErrors(const bt::Problem& p, const std::vector<doubl
             std::sqrt(std::max(0.0, inverse(i, i) - 1.0 / static_cast<double>(n)));
     }
     for (std::size_t i = static_cast<std::size_t>(p.layout.alternatives); i < size; ++i)
-      errors[i] = std::sqrt(std::max(0.0, inverse(static_cast<Eigen::Index>(i),
-                                                  static_cast<Eigen::Index>(i))));
+      errors[i] = std::sqrt(
+          std::max(0.0, inverse(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(i))));
     return errors;
   }
   for (std::size_t i = static_cast<std::size_t>(p.layout.alternatives); i < size; ++i) {
@@ -119,17 +119,20 @@ std::vector<double> standardErrors(const bt::Problem& p, const std::vector<doubl
   return errors;
 }
 
+constexpr double kLargestOrderEffect = 20.0;
+
 constexpr double kEloPerNat = 400.0 / 2.302585092994046;  // 400 points per factor 10 of odds
 
 }  // namespace
 
 BtChances btChances(double thetaA, double thetaB, double nu, double eta) {
-  const bt::Terms t =
-      bt::termsOf(thetaA - thetaB + eta, nu > 0.0 ? std::log(nu) : -std::numeric_limits<double>::infinity());
+  const bt::Terms t = bt::termsOf(
+      thetaA - thetaB + eta, nu > 0.0 ? std::log(nu) : -std::numeric_limits<double>::infinity());
   return {t.first, t.second, t.draw};
 }
 
-BtFit fitBradleyTerry(const OutcomeTable& table, const BtOptions& options, const Progress& progress) {
+BtFit fitBradleyTerry(const OutcomeTable& table, const BtOptions& options,
+                      const Progress& progress) {
   const WinGroups groups = winGroups(table.pairs, table.names.size());
   BtFit fit;
   fit.table = table.name;
@@ -175,6 +178,18 @@ BtFit fitBradleyTerry(const OutcomeTable& table, const BtOptions& options, const
                "side may always win)\n";
     refuse(kStatusRefused, message.str());
   }
+  // Where the groups are strongly connected, the log-strengths alone cannot
+  // run off; with the order effect the likelihood may still rise without
+  // end along a direction that moves eta (the first-named side winning
+  // every time it can), and the iteration then stops on a gradient that has
+  // vanished in rounding. An eta beyond kLargestOrderEffect (odds of e^20,
+  // five hundred million to one, between equals) is taken as that case.
+  if (problem.layout.eta >= 0 &&
+      std::fabs(x[static_cast<std::size_t>(problem.layout.eta)]) >= kLargestOrderEffect)
+    refuse(kStatusRefused,
+           "Input error! The order effect of '" + table.name +
+               "' has no finite estimate: the likelihood grows without end as the first-named "
+               "side's advantage does\n");
   const std::vector<double> errors = standardErrors(problem, x);
   fit.logLikelihood = bt::evaluate(problem.pairs, problem.layout, x, nullptr, nullptr);
   fit.outcomes = problem.outcomes;
@@ -213,7 +228,8 @@ BtFit fitBradleyTerry(const OutcomeTable& table, const BtOptions& options, const
       sum += std::exp(x[i]);
     }
     for (const int v : group.members)
-      fit.weight[static_cast<std::size_t>(v)] = std::exp(fit.theta[static_cast<std::size_t>(v)]) / sum;
+      fit.weight[static_cast<std::size_t>(v)] =
+          std::exp(fit.theta[static_cast<std::size_t>(v)]) / sum;
     std::stable_sort(group.members.begin(), group.members.end(), [&](int u, int v) {
       return fit.theta[static_cast<std::size_t>(u)] > fit.theta[static_cast<std::size_t>(v)];
     });
@@ -224,8 +240,8 @@ BtFit fitBradleyTerry(const OutcomeTable& table, const BtOptions& options, const
     const auto at = std::find(fit.names.begin(), fit.names.end(), name);
     const std::size_t anchor = static_cast<std::size_t>(at - fit.names.begin());
     if (at == fit.names.end() || fit.group[anchor] < 0)
-      refuse(kStatusRefused, "Input error! --elo-anchor: '" + name +
-                                 "' is no alternative of a fitted group\n");
+      refuse(kStatusRefused,
+             "Input error! --elo-anchor: '" + name + "' is no alternative of a fitted group\n");
     for (std::size_t v = 0; v < n; ++v)
       if (fit.group[v] == fit.group[anchor])
         fit.elo[v] = value + kEloPerNat * (fit.theta[v] - fit.theta[anchor]);
@@ -236,7 +252,8 @@ BtFit fitBradleyTerry(const OutcomeTable& table, const BtOptions& options, const
 double btLogLikelihood(const OutcomeTable& table, const BtFit& fit, std::vector<double>* gradient) {
   std::vector<std::vector<int>> members(fit.groups.size());
   for (std::size_t v = 0; v < fit.group.size(); ++v)
-    if (fit.group[v] >= 0) members[static_cast<std::size_t>(fit.group[v])].push_back(static_cast<int>(v));
+    if (fit.group[v] >= 0)
+      members[static_cast<std::size_t>(fit.group[v])].push_back(static_cast<int>(v));
   const bt::Problem problem = bt::problemOf(table, members, fit.orderEffect);
   std::vector<double> x(static_cast<std::size_t>(problem.layout.size()), 0.0);
   for (std::size_t i = 0; i < problem.alternative.size(); ++i)

@@ -45,8 +45,8 @@ WinGroups winGroups(const std::vector<PairTally>& pairs, std::size_t alternative
   }
   std::vector<int> number(n, 0);
   std::vector<bool> compared(n, false);
-  for (const PairTally& p : pairs) compared[static_cast<std::size_t>(p.a)] =
-      compared[static_cast<std::size_t>(p.b)] = true;
+  for (const PairTally& p : pairs)
+    compared[static_cast<std::size_t>(p.a)] = compared[static_cast<std::size_t>(p.b)] = true;
   int components = 0;
   for (std::size_t v = 0; v < n; ++v) {
     if (!compared[v]) continue;
@@ -67,7 +67,9 @@ WinGroups winGroups(const std::vector<PairTally>& pairs, std::size_t alternative
   std::vector<int> head(static_cast<std::size_t>(start[n]));
   {
     std::vector<int> next(start.begin(), start.end() - 1);
-    forEachArc([&](int from, int to) { head[static_cast<std::size_t>(next[static_cast<std::size_t>(from)]++)] = to; });
+    forEachArc([&](int from, int to) {
+      head[static_cast<std::size_t>(next[static_cast<std::size_t>(from)]++)] = to;
+    });
   }
   for (const PairTally& p : pairs) {
     if (p.winsA > 0.0) {

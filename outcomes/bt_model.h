@@ -91,10 +91,10 @@ struct Problem {
   std::vector<Pair> pairs;
   std::vector<std::size_t> source;  // per fitted pair, its index in the table
   Layout layout;
-  std::vector<int> groupStarts;     // see centre()
-  std::vector<int> position;        // per alternative, -1 outside the groups
-  std::vector<int> alternative;     // per position
-  std::vector<double> scale;        // per parameter: the weight of its outcomes, at least 1
+  std::vector<int> groupStarts;  // see centre()
+  std::vector<int> position;     // per alternative, -1 outside the groups
+  std::vector<int> alternative;  // per position
+  std::vector<double> scale;     // per parameter: the weight of its outcomes, at least 1
   double outcomes = 0.0, dropped = 0.0, draws = 0.0;
 };
 

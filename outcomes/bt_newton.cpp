@@ -153,7 +153,8 @@ BtSolveReport newton(const std::vector<Pair>& pairs, const Layout& layout,
     // from zero (Eisenstat and Walker's choice, forcing term |g|), so that
     // the convergence stays quadratic near the optimum.
     const double forcing = std::clamp(report.gradient, 1e-12, 0.1);
-    report.cgSteps += conjugateGradient(pairs, layout, curvature, gradient, forcing, kStepCap, step);
+    report.cgSteps +=
+        conjugateGradient(pairs, layout, curvature, gradient, forcing, kStepCap, step);
     centre(groupStarts, step);
     const double slope = dot(gradient, step);
     double t = 1.0;

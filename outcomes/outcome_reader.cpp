@@ -69,8 +69,8 @@ std::string tableName(const std::string& path) {
   return name.stem().string();
 }
 
-[[noreturn]] void refuseNumber(const char* what, const char* should, int physical,
-                               std::size_t cell, double value) {
+[[noreturn]] void refuseNumber(const char* what, const char* should, int physical, std::size_t cell,
+                               double value) {
   std::ostringstream message;
   message << "Input error! The " << what << " in line " << physical + 1 << ", cell " << cell + 1
           << " should be " << should << ", not " << value << "\n";
@@ -98,16 +98,16 @@ void PairCollapser::add(int a, int b, double winsA, double winsB, double draws) 
   // An unordered table keys a pair by its smaller number first.
   const bool swap = !ordered_ && b < a;
   const int lo = swap ? b : a, hi = swap ? a : b;
-  const std::uint64_t key =
-      static_cast<std::uint64_t>(static_cast<std::uint32_t>(lo)) << 32 | static_cast<std::uint32_t>(hi);
+  const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(lo)) << 32 |
+                            static_cast<std::uint32_t>(hi);
   const std::size_t mask = slots_.size() - 1;
   std::size_t at = avalanche(key) & mask;
   for (;; at = (at + 1) & mask) {
     const std::int64_t slot = slots_[at];
     if (slot == 0) break;
     PairTally& t = pairs_[static_cast<std::size_t>(slot - 1)];
-    const bool same = ordered_ ? (t.a == a && t.b == b)
-                               : (std::min(t.a, t.b) == lo && std::max(t.a, t.b) == hi);
+    const bool same =
+        ordered_ ? (t.a == a && t.b == b) : (std::min(t.a, t.b) == lo && std::max(t.a, t.b) == hi);
     if (!same) continue;
     if (t.a == a) {
       t.winsA += winsA;

@@ -76,7 +76,7 @@ class PairCollapser {
 
 // What steers a fit.
 struct BtOptions {
-  bool orderEffect = false;  // estimate eta
+  bool orderEffect = false;                                 // estimate eta
   std::optional<std::pair<std::string, double>> eloAnchor;  // NAME = value
   double tolerance = 1e-10;  // the gradient's largest entry relative to the outcomes' weight
   int maxIterations = 100;   // Newton steps
@@ -84,10 +84,10 @@ struct BtOptions {
 
 // How the Newton iteration ended.
 struct BtSolveReport {
-  int iterations = 0;       // Newton steps taken
-  long long cgSteps = 0;    // conjugate-gradient steps over all Newton steps
-  double gradient = 0.0;    // largest entry of the log-likelihood's gradient at the end
-  bool converged = false;   // the gradient met the tolerance
+  int iterations = 0;      // Newton steps taken
+  long long cgSteps = 0;   // conjugate-gradient steps over all Newton steps
+  double gradient = 0.0;   // largest entry of the log-likelihood's gradient at the end
+  bool converged = false;  // the gradient met the tolerance
 };
 
 // A strongly connected group of the win graph, fitted on its own.
@@ -101,12 +101,12 @@ struct BtFit {
   std::vector<std::string> names;
   std::vector<BtGroup> groups;
   // Per alternative (NaN outside a fitted group).
-  std::vector<double> theta;        // log-strength
-  std::vector<double> thetaError;   // standard error (NaN beyond kBtErrorLimit)
-  std::vector<double> weight;       // e^theta normalised within the group
-  std::vector<double> winChance;    // P(win) against an alternative of theta = 0, no order effect
-  std::vector<double> elo;          // with an anchor, within the anchor's group
-  std::vector<int> group;           // the alternative's group, -1 if none
+  std::vector<double> theta;       // log-strength
+  std::vector<double> thetaError;  // standard error (NaN beyond kBtErrorLimit)
+  std::vector<double> weight;      // e^theta normalised within the group
+  std::vector<double> winChance;   // P(win) against an alternative of theta = 0, no order effect
+  std::vector<double> elo;         // with an anchor, within the anchor's group
+  std::vector<int> group;          // the alternative's group, -1 if none
   // Alternatives in no fitted group: they only won, only lost, or lie alone
   // in their strongly connected group all the same.
   std::vector<int> onlyWins, onlyLosses, alone;
@@ -115,9 +115,9 @@ struct BtFit {
   bool orderEffect = false;
   double eta = 0.0, etaError = std::numeric_limits<double>::quiet_NaN();
   double logLikelihood = 0.0;
-  double outcomes = 0.0;        // weight of the fitted comparisons
-  double droppedOutcomes = 0.0; // weight of the comparisons between groups or outside them
-  std::uint64_t pairs = 0;      // fitted pairs
+  double outcomes = 0.0;         // weight of the fitted comparisons
+  double droppedOutcomes = 0.0;  // weight of the comparisons between groups or outside them
+  std::uint64_t pairs = 0;       // fitted pairs
   std::uint64_t lines = 0;
   std::optional<std::pair<std::string, double>> eloAnchor;
   BtSolveReport solve;
@@ -152,13 +152,12 @@ struct BtInterval {
 struct BtBootstrap {
   int resamples = 0;
   std::uint64_t seed = 0;
-  int failed = 0;  // resamples in which a group's estimate did not exist
+  int failed = 0;                        // resamples in which a group's estimate did not exist
   std::vector<BtInterval> alternatives;  // by alternative
   std::pair<double, double> nu, eta;
 };
-BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit,
-                              const BtOptions& options, int resamples, std::uint64_t seed,
-                              const Progress& progress);
+BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit, const BtOptions& options,
+                              int resamples, std::uint64_t seed, const Progress& progress);
 
 // The views. Defined in outcomes/bt_report.cpp and outcomes/bt_documents.cpp.
 void printBradleyTerry(std::ostream& out, const BtFit& fit, const BtBootstrap* bootstrap);
