@@ -113,7 +113,9 @@ std::vector<double> standardErrors(const bt::Problem& p, const std::vector<doubl
   for (std::size_t i = static_cast<std::size_t>(p.layout.alternatives); i < size; ++i) {
     std::vector<double> unit(size, 0.0), y;
     unit[i] = 1.0;
-    (void)bt::conjugateGradient(p.pairs, p.layout, curvature, unit, 1e-12, 100000, y);
+    // A relative residual of 1e-8 gives the variance to about as many digits,
+    // more than a standard error needs.
+    (void)bt::conjugateGradient(p.pairs, p.layout, curvature, unit, 1e-8, 100000, y);
     errors[i] = std::sqrt(std::max(0.0, y[i]));
   }
   return errors;
