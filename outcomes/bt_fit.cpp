@@ -115,7 +115,7 @@ std::vector<double> standardErrors(const bt::Problem& p, const std::vector<doubl
     unit[i] = 1.0;
     // A relative residual of 1e-8 gives the variance to about as many digits,
     // more than a standard error needs.
-    (void)bt::conjugateGradient(p.pairs, p.layout, curvature, unit, 1e-8, 100000, y);
+    (void)bt::conjugateGradient(p.pairs, p.layout, curvature, p.groupStarts, unit, 1e-8, 100000, y);
     errors[i] = std::sqrt(std::max(0.0, y[i]));
   }
   return errors;

@@ -63,10 +63,13 @@ void multiply(const std::vector<Pair>& pairs, const Layout& layout,
               std::vector<double>& y);
 
 // Preconditioned conjugate gradients (Jacobi) on H y = rhs, rhs orthogonal
-// to H's kernel, to a relative residual of tolerance or cap steps; returns
-// the steps taken.
+// to H's kernel (the groups' shifts, groupStarts as for centre()), to a
+// relative residual of tolerance or cap steps; returns the steps taken. The
+// preconditioned residual is projected off the kernel at every step, so the
+// iterates stay orthogonal to it instead of drifting along it.
 long long conjugateGradient(const std::vector<Pair>& pairs, const Layout& layout,
-                            const std::vector<Curvature>& curvature, const std::vector<double>& rhs,
+                            const std::vector<Curvature>& curvature,
+                            const std::vector<int>& groupStarts, const std::vector<double>& rhs,
                             double tolerance, long long cap, std::vector<double>& y);
 
 // The groups of the parameter vector: the first position of every group's

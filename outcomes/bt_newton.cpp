@@ -76,7 +76,8 @@ double dot(const std::vector<double>& u, const std::vector<double>& v) {
 }  // namespace
 
 long long conjugateGradient(const std::vector<Pair>& pairs, const Layout& layout,
-                            const std::vector<Curvature>& curvature, const std::vector<double>& rhs,
+                            const std::vector<Curvature>& curvature,
+                            const std::vector<int>& groupStarts, const std::vector<double>& rhs,
                             double tolerance, long long cap, std::vector<double>& y) {
   const std::size_t n = rhs.size();
   // The Hessian's diagonal as the preconditioner.
@@ -94,6 +95,7 @@ long long conjugateGradient(const std::vector<Pair>& pairs, const Layout& layout
   const double rhsNorm = std::sqrt(dot(rhs, rhs));
   if (rhsNorm == 0.0) return 0;
   for (std::size_t i = 0; i < n; ++i) z[i] = diagonal[i] * r[i];
+  centre(groupStarts, z);
   p = z;
   double rz = dot(r, z);
   long long step = 0;
@@ -109,6 +111,7 @@ long long conjugateGradient(const std::vector<Pair>& pairs, const Layout& layout
     ++step;
     if (std::sqrt(dot(r, r)) <= tolerance * rhsNorm) break;
     for (std::size_t i = 0; i < n; ++i) z[i] = diagonal[i] * r[i];
+    centre(groupStarts, z);
     const double rzNext = dot(r, z);
     const double beta = rzNext / rz;
     rz = rzNext;
@@ -154,7 +157,7 @@ BtSolveReport newton(const std::vector<Pair>& pairs, const Layout& layout,
     // the convergence stays quadratic near the optimum.
     const double forcing = std::clamp(report.gradient, 1e-12, 0.1);
     report.cgSteps +=
-        conjugateGradient(pairs, layout, curvature, gradient, forcing, kStepCap, step);
+        conjugateGradient(pairs, layout, curvature, groupStarts, gradient, forcing, kStepCap, step);
     centre(groupStarts, step);
     const double slope = dot(gradient, step);
     double t = 1.0;
@@ -172,6 +175,7 @@ BtSolveReport newton(const std::vector<Pair>& pairs, const Layout& layout,
     ++report.iterations;
     if (resolvable && !(next >= value)) break;  // no ascent left in the step's direction
     x.swap(trial);
+    centre(groupStarts, x);
     value = evaluate(pairs, layout, x, &gradient, &curvature);
     report.gradient = relativeGradient(gradient, scale);
   }

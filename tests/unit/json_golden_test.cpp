@@ -131,7 +131,8 @@ TEST(JsonGolden, EveryDocumentsWeightIsTheTextReportsPrintedWeight) {
             std::istringstream words(line);
             std::vector<std::string> w;
             for (std::string word; words >> word;) w.push_back(word);
-            found = found || (w.size() >= 5 && w[0] == name && w[4] == printed(weight.get<double>()));
+            found =
+                found || (w.size() >= 5 && w[0] == name && w[4] == printed(weight.get<double>()));
           }
           EXPECT_TRUE(found) << name << " not in\n" << report;
           ++checked;

@@ -2,11 +2,11 @@
 // and the fit's optimality, reduced input and probabilities.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
-#include <unistd.h>
 #include <string>
 
 #include "outcomes/bt_groups.h"
@@ -99,9 +99,8 @@ TEST(BradleyTerryTest, GradientVanishesAndProbabilitiesSumToOneAtTheFit) {
     (void)btLogLikelihood(table, fit, &gradient);
     for (const double g : gradient) EXPECT_LT(std::fabs(g), 1e-8);
     for (const PairTally& p : table.pairs) {
-      const BtChances q =
-          btChances(fit.theta[static_cast<std::size_t>(p.a)],
-                    fit.theta[static_cast<std::size_t>(p.b)], fit.nu, fit.eta);
+      const BtChances q = btChances(fit.theta[static_cast<std::size_t>(p.a)],
+                                    fit.theta[static_cast<std::size_t>(p.b)], fit.nu, fit.eta);
       EXPECT_NEAR(q.first + q.second + q.draw, 1.0, 1e-15);
     }
     if (c.order) {
@@ -128,7 +127,9 @@ TEST(BradleyTerryTest, ReducedTalliesGiveTheFullLogsFit) {
     options.orderEffect = order;
     const BtFit a = fitBradleyTerry(table, options), b = fitBradleyTerry(again, options);
     ASSERT_EQ(a.names, b.names);
-    auto close = [](double x, double y) { return std::fabs(x - y) <= 1e-12 * std::max(1.0, std::fabs(x)); };
+    auto close = [](double x, double y) {
+      return std::fabs(x - y) <= 1e-12 * std::max(1.0, std::fabs(x));
+    };
     for (std::size_t v = 0; v < a.names.size(); ++v) {
       EXPECT_TRUE(close(a.theta[v], b.theta[v])) << a.names[v];
       EXPECT_TRUE(close(a.thetaError[v], b.thetaError[v])) << a.names[v];
@@ -150,7 +151,8 @@ TEST(BradleyTerryTest, FitsEachStronglyConnectedGroupAndNamesTheRest) {
   EXPECT_EQ(fit.alone, std::vector<int>{4});       // F
   EXPECT_EQ(fit.droppedOutcomes, 4.0);
   // A symmetric cycle: all equal.
-  for (const int v : fit.groups[0].members) EXPECT_NEAR(fit.theta[static_cast<std::size_t>(v)], 0.0, 1e-12);
+  for (const int v : fit.groups[0].members)
+    EXPECT_NEAR(fit.theta[static_cast<std::size_t>(v)], 0.0, 1e-12);
 }
 
 TEST(BradleyTerryTest, LongChainClosedByOneUpsetIsOneGroup) {
