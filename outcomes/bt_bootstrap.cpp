@@ -21,6 +21,11 @@ namespace {
 // numbers each (some 480 MB).
 constexpr double kMostValues = 2e7;
 
+// A resample's fit stops at a largest relative gradient of 1e-8: its
+// log-strengths are then good to some eight digits, far more than the
+// percentiles' own resampling error, at a Newton step less.
+constexpr double kResampleTolerance = 1e-8;
+
 // The resample's own generator: the same seed gives the same resample on
 // whichever thread it runs.
 std::mt19937_64 generatorOf(std::uint64_t seed, int resample) {
@@ -112,8 +117,8 @@ BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit, const
       }
       std::vector<double> x = start;
       const BtSolveReport solved =
-          bt::newton(pairs, problem.layout, problem.groupStarts, problem.scale, options.tolerance,
-                     options.maxIterations, x);
+          bt::newton(pairs, problem.layout, problem.groupStarts, problem.scale,
+                     std::max(options.tolerance, kResampleTolerance), options.maxIterations, x);
       if (!solved.converged) {
         failed[at] = 1;
         continue;

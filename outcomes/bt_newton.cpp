@@ -139,7 +139,7 @@ double relativeGradient(const std::vector<double>& gradient, const std::vector<d
 
 // Conjugate-gradient steps per Newton step at most: the iteration goes on
 // from an inexact step, so a cap costs steps, never the result.
-constexpr long long kStepCap = 5000;
+constexpr long long kStepCap = 1000;
 
 }  // namespace
 
@@ -155,7 +155,9 @@ BtSolveReport newton(const std::vector<Pair>& pairs, const Layout& layout,
     // An inexact Newton step: the system solved as far as the gradient is
     // from zero (Eisenstat and Walker's choice, forcing term |g|), so that
     // the convergence stays quadratic near the optimum.
-    const double forcing = std::clamp(report.gradient, 1e-12, 0.1);
+    // Below 1e-8 the iteration would chase rounding: the Newton step is
+    // then exact enough for the next gradient to meet any tolerance.
+    const double forcing = std::clamp(report.gradient, 1e-8, 0.1);
     report.cgSteps +=
         conjugateGradient(pairs, layout, curvature, groupStarts, gradient, forcing, kStepCap, step);
     centre(groupStarts, step);
