@@ -34,6 +34,29 @@ std::mt19937_64 generatorOf(std::uint64_t seed, int resample) {
   return std::mt19937_64(seq);
 }
 
+// A binomial draw of n trials of chance p. For a mean below kInversionMean
+// by inversion (the probabilities from P(0) = (1 - p)^n by their
+// recurrence, one uniform number, about as many steps as the mean): the
+// tallies of a resample are mostly of this kind, and the general method
+// spends more on its set-up for every new p. Otherwise the library's.
+constexpr double kInversionMean = 40.0;
+
+long long binomialDraw(long long n, double p, std::mt19937_64& generator) {
+  if (p < 0.5 && static_cast<double>(n) * p < kInversionMean) {
+    const double ratio = p / (1.0 - p);
+    double chance = std::exp(static_cast<double>(n) * std::log1p(-p));
+    double u = std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+    long long x = 0;
+    while (u > chance && x < n) {
+      u -= chance;
+      chance *= ratio * static_cast<double>(n - x) / static_cast<double>(x + 1);
+      ++x;
+    }
+    return x;
+  }
+  return std::binomial_distribution<long long>(n, p)(generator);
+}
+
 // Whether every group stays strongly connected in the resampled pairs, the
 // estimate's condition (outcomes/bt_groups.cpp).
 bool groupsHold(const bt::Problem& problem, const std::vector<bt::Pair>& pairs) {
@@ -97,8 +120,7 @@ BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit, const
         if (left <= 0 || tally <= 0.0) return 0.0;
         const double p = std::min(1.0, tally / weightLeft);
         weightLeft -= tally;
-        const long long got =
-            p >= 1.0 ? left : std::binomial_distribution<long long>(left, p)(generator);
+        const long long got = p >= 1.0 ? left : binomialDraw(left, p, generator);
         left -= got;
         return static_cast<double>(got);
       };
