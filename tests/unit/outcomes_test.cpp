@@ -11,6 +11,7 @@
 
 #include "outcomes/bt_groups.h"
 #include "outcomes/outcomes.h"
+#include "util/util.h"
 
 namespace pairwise {
 namespace {
@@ -167,6 +168,37 @@ TEST(BradleyTerryTest, LongChainClosedByOneUpsetIsOneGroup) {
   EXPECT_EQ(closed.members[0].size(), static_cast<std::size_t>(n));
   pairs.pop_back();
   EXPECT_TRUE(winGroups(pairs, static_cast<std::size_t>(n)).members.empty());
+}
+
+TEST(BradleyTerryTest, ResamplesRepeatWithTheSeedAndHoldTheirRanges) {
+  const TextFile file(randomLeague(12, 600, 3, true));
+  const OutcomeTable table = readOutcomes(file.path(), ';', false, Progress());
+  const BtFit fit = fitBradleyTerry(table, BtOptions());
+  const BtBootstrap a = bootstrapOutcomes(table, fit, BtOptions(), 40, 9, Progress());
+  const BtBootstrap b = bootstrapOutcomes(table, fit, BtOptions(), 40, 9, Progress());
+  const BtBootstrap c = bootstrapOutcomes(table, fit, BtOptions(), 40, 10, Progress());
+  bool differs = false;
+  for (std::size_t v = 0; v < fit.names.size(); ++v) {
+    const BtInterval& x = a.alternatives[v];
+    EXPECT_EQ(x.theta, b.alternatives[v].theta);
+    EXPECT_EQ(x.rank, b.alternatives[v].rank);
+    differs = differs || x.theta != c.alternatives[v].theta;
+    EXPECT_LE(x.theta.first, fit.theta[v] + 1.0);  // the fit lies near its interval
+    EXPECT_LE(x.theta.first, x.theta.second);
+    EXPECT_GE(x.rank.first, 1.0);
+    EXPECT_LE(x.rank.second, 12.0);
+    EXPECT_GT(x.weight.first, 0.0);
+  }
+  EXPECT_TRUE(differs);  // another seed, other resamples
+  EXPECT_LE(a.nu.first, fit.nu);
+  EXPECT_GE(a.nu.second, fit.nu);
+}
+
+TEST(BradleyTerryTest, ResamplingRefusesCountsThatAreNotWhole) {
+  const TextFile file("x;y;A;1.5\ny;x;A\nx;y;B\n");
+  const OutcomeTable table = readOutcomes(file.path(), ';', false, Progress());
+  const BtFit fit = fitBradleyTerry(table, BtOptions());
+  EXPECT_THROW(bootstrapOutcomes(table, fit, BtOptions(), 10, 1, Progress()), Refusal);
 }
 
 }  // namespace
