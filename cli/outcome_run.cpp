@@ -37,8 +37,8 @@ OutcomeRun runOutcomes(const Request& request, const Progress& progress) {
     refuse(kStatusUsage, std::string(" --outcomes: the Bradley-Terry fit of a list of outcomes "
                                      "takes no ") +
                              other + "\n");
-  if (request.format == OutputFormat::Html || request.format == OutputFormat::Dot)
-    refuse(kStatusUsage, " --outcomes: --format text, json or csv\n");
+  if (request.format == OutputFormat::Dot)
+    refuse(kStatusUsage, " --outcomes: --format text, json, csv or html\n");
   BtOptions options;
   options.orderEffect = request.orderEffect;
   if (!request.eloAnchor.empty()) options.eloAnchor = eloAnchorOf(request.eloAnchor);
@@ -58,6 +58,9 @@ void writeOutcomes(std::ostream& out, const Request& request, const OutcomeRun& 
       return;
     case OutputFormat::Csv:
       writeBradleyTerryCsv(out, run.fit, bootstrap);
+      return;
+    case OutputFormat::Html:
+      writeBradleyTerryHtml(out, run.fit, bootstrap);
       return;
     default:
       printBradleyTerry(out, run.fit, bootstrap);

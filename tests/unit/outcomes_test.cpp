@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "outcomes/bt_groups.h"
@@ -199,6 +200,23 @@ TEST(BradleyTerryTest, ResamplingRefusesCountsThatAreNotWhole) {
   const OutcomeTable table = readOutcomes(file.path(), ';', false, Progress());
   const BtFit fit = fitBradleyTerry(table, BtOptions());
   EXPECT_THROW(bootstrapOutcomes(table, fit, BtOptions(), 10, 1, Progress()), Refusal);
+}
+
+TEST(BradleyTerryTest, HtmlPageShowsEveryFittedWeightAsABarAndInItsTable) {
+  const TextFile file(randomLeague(8, 400, 2, true));
+  const BtFit fit = fitBradleyTerry(readOutcomes(file.path(), ';', false, Progress()), BtOptions());
+  std::ostringstream page;
+  writeBradleyTerryHtml(page, fit, nullptr);
+  const std::string text = page.str();
+  std::size_t bars = 0;
+  for (std::size_t at = 0; (at = text.find("class=\"bar\"", at)) != std::string::npos; ++at) ++bars;
+  EXPECT_EQ(bars, 8u);
+  for (std::size_t v = 0; v < fit.names.size(); ++v) {
+    std::ostringstream weight;
+    weight.precision(4);
+    weight << fit.weight[v];
+    EXPECT_NE(text.find("<td>" + weight.str() + "</td>"), std::string::npos) << fit.names[v];
+  }
 }
 
 }  // namespace
