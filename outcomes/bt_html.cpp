@@ -26,18 +26,18 @@ std::string namesOf(const BtFit& fit, const std::vector<int>& alternatives) {
 }  // namespace
 
 void writeBradleyTerryHtml(std::ostream& out, const BtFit& fit, const BtBootstrap* bootstrap) {
-  html::beginPage(out, "Bradley-Terry model: " + fit.table,
-                  html::number(fit.outcomes) + " outcomes in " + std::to_string(fit.pairs) +
-                      " pairs");
+  html::beginPage(
+      out, "Bradley-Terry model: " + fit.table,
+      html::number(fit.outcomes) + " outcomes in " + std::to_string(fit.pairs) + " pairs");
   out << "<h2>Fit</h2>\n";
   std::vector<std::vector<std::string>> rows;
   rows.push_back({"Log-likelihood", html::number(fit.logLikelihood), "-"});
   if (fit.ties)
-    rows.push_back({"Tie parameter &nu; (Davidson)", html::number(fit.nu),
-                    html::number(fit.nuError)});
+    rows.push_back(
+        {"Tie parameter &nu; (Davidson)", html::number(fit.nu), html::number(fit.nuError)});
   if (fit.orderEffect)
-    rows.push_back({"Order effect &eta; (first named)", html::number(fit.eta),
-                    html::number(fit.etaError)});
+    rows.push_back(
+        {"Order effect &eta; (first named)", html::number(fit.eta), html::number(fit.etaError)});
   rows.push_back({"Outcomes left out (between groups)", html::number(fit.droppedOutcomes), "-"});
   html::table(out, "The fit's parameters", {"Parameter", "Estimate", "Standard error"}, rows,
               "tnn");
@@ -61,8 +61,8 @@ void writeBradleyTerryHtml(std::ostream& out, const BtFit& fit, const BtBootstra
       html::Bar bar;
       bar.label = fit.names[v];
       bar.value = fit.weight[v];
-      std::vector<std::string> row = {std::to_string(r + 1),      html::escape(fit.names[v]),
-                                      html::number(fit.theta[v]), html::number(fit.thetaError[v]),
+      std::vector<std::string> row = {std::to_string(r + 1),       html::escape(fit.names[v]),
+                                      html::number(fit.theta[v]),  html::number(fit.thetaError[v]),
                                       html::number(fit.weight[v]), html::number(fit.winChance[v])};
       if (elo) row.push_back(html::number(fit.elo[v]));
       if (bootstrap != nullptr) {
@@ -77,7 +77,7 @@ void writeBradleyTerryHtml(std::ostream& out, const BtFit& fit, const BtBootstra
       table.push_back(std::move(row));
     }
     html::barChart(out, "group" + std::to_string(g + 1), "Weights of " + title, bars);
-    std::vector<std::string> header = {"Rank",     "Alternative", "Log-strength",
+    std::vector<std::string> header = {"Rank",      "Alternative", "Log-strength",
                                        "Std. err.", "Weight",      "P(win)"};
     if (elo) header.push_back("Elo");
     if (bootstrap != nullptr) header.insert(header.end(), {"Log-strength 95%", "Rank 95%"});
