@@ -28,6 +28,7 @@ demo: build
 
 test: setup
 	bash scripts/setup.sh chromium >/dev/null
+	bash scripts/setup.sh python3-dask python3-distributed >/dev/null
 	$(CONFIGURE) -DPAIRWISE_WERROR=ON >/dev/null
 	cmake --build build -j$(JOBS)
 	cd build && ctest --output-on-failure -j$(JOBS)
@@ -35,6 +36,7 @@ test: setup
 # -O1 as the sanitizers advise: Eigen at -O0 makes the numeric tests crawl;
 # -g1 keeps the line tables the reports need and skips the rest.
 test-sanitize: setup
+	bash scripts/setup.sh python3-dask python3-distributed >/dev/null
 	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
 	  -DPAIRWISE_SANITIZE=ON -DPAIRWISE_WERROR=ON >/dev/null
 	cmake --build build-sanitize -j$(JOBS)

@@ -378,3 +378,36 @@ for args in "-m GMM --survey --threads 1" "-m GMM --survey" "-m GMM --survey --m
   read -r t m < <(measure "$bin" -f "$f" $args)
   echo "| survey 100,000 x 10 | $args | $t | $m | $nt | $nm | $(ratio "$nt" "$t") |"
 done
+echo
+echo "The Bradley-Terry fit of outcome logs (--outcomes) beside the SciPy script"
+echo "(bench/scipy_bt.py: strongly connected groups by scipy.sparse.csgraph,"
+echo "Newton-CG of scipy.optimize) on the same file; max |diff| is the largest"
+echo "difference of the two fits' log-strengths (targets: 1,000,000 / 10,000,000"
+echo "within 30 s and 3 GB, equal to 1e-6; 300 / 3,000,000 with 1,000 resamples"
+echo "within 5 s on 2 cores; the reduced table no slower than the log)"
+echo
+echo "| alternatives | outcomes | args | pairwise s | pairwise MiB | SciPy s | SciPy MiB | max abs diff |"
+echo "|---|---|---|---|---|---|---|---|"
+for size in "1000000 10000000" "300 3000000"; do
+  set -- $size
+  f=bench/data/outcomes$1_$2.csv
+  [ -f "$f" ] || /usr/bin/python3 bench/gen_outcomes.py "$f" "$1" "$2"
+  read -r ours mem < <(runs=1 measure "$bin" -f "$f" --outcomes --format csv)
+  read -r theirs tmem < <(runs=1 measure /usr/bin/python3 bench/scipy_bt.py "$f" "$f.scipy")
+  "$bin" -f "$f" --outcomes --format csv >"$f.ours"
+  diff=$(awk -F, 'NR == FNR {split($0, w, " "); p[w[1]] = w[2]; next}
+                  FNR > 1 {d = $5 - p[$1]; if (d < 0) d = -d; if (d > m) m = d}
+                  END {printf "%.2e", m}' "$f.scipy" "$f.ours")
+  echo "| $1 | $2 | - | $ours | $mem | $theirs | $tmem | $diff |"
+done
+f=bench/data/outcomes300_3000000.csv
+read -r t m < <(runs=1 measure "$bin" -f "$f" --outcomes --bootstrap 1000 --format csv)
+echo "| 300 | 3000000 | --bootstrap 1000 | $t | $m | | | |"
+/usr/bin/python3 engines/dask_reduce.py "$f" >"${f%.csv}_reduced.csv" 2>/dev/null ||
+  awk -F';' 'NR > 1 {k = ($1 < $2) ? $1 ";" $2 : $2 ";" $1; s = ($1 < $2);
+             r = tolower($3); if (r == "draw") d[k]++; else if ((r == "a") == s) a[k]++; else b[k]++; seen[k] = 1}
+             END {print "a;b;wins_a;wins_b;draws"; for (k in seen) print k ";" a[k] + 0 ";" b[k] + 0 ";" d[k] + 0}' \
+    "$f" >"${f%.csv}_reduced.csv"
+read -r t m < <(runs=3 measure "$bin" -f "${f%.csv}_reduced.csv" --outcomes --format csv)
+read -r tl ml < <(runs=3 measure "$bin" -f "$f" --outcomes --format csv)
+echo "| 300 | 3000000 | reduced table (log: $tl s) | $t | $m | | | |"

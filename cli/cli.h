@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "methods/methods.h"
 #include "methods/panel.h"
 #include "methods/random_index.h"
+#include "outcomes/outcomes.h"
 #include "output/output.h"
 
 namespace pairwise {
@@ -18,7 +20,7 @@ namespace pairwise {
 enum class OutputFormat { Text, Json, Csv, Html, Dot };
 
 // The kind of input a run reads.
-enum class InputKind { Plain, Hierarchy, Pairs };
+enum class InputKind { Plain, Hierarchy, Pairs, Outcomes };
 
 // One run as the command line asks for it, every option read once.
 struct Request {
@@ -61,6 +63,10 @@ struct Request {
   // --synthesis: how a hierarchy combines its criteria's priorities.
   Synthesis synthesis = Synthesis::Distributive;
   bool synthesisGiven = false;
+  // Outcomes: --order-effect, --elo-anchor NAME=VALUE (eloAnchor empty
+  // without it).
+  bool orderEffect = false;
+  std::string eloAnchor;
 };
 
 // Declares the options, reads them into a Request and answers what needs no
@@ -96,6 +102,17 @@ class ProgressLine {
   Clock::time_point last_{};
   bool shown_ = false;
 };
+
+// A run of --outcomes: the fit and, with --bootstrap, its intervals
+// (cli/outcome_run.cpp). runOutcomes refuses the options that do not apply
+// to outcomes (status 2); writeOutcomes writes the report or document the
+// format asks for.
+struct OutcomeRun {
+  BtFit fit;
+  std::optional<BtBootstrap> bootstrap;
+};
+OutcomeRun runOutcomes(const Request& request, const Progress& progress);
+void writeOutcomes(std::ostream& out, const Request& request, const OutcomeRun& run);
 
 // The whole program behind main(): returns 0 after a report; every other end
 // of the run is a Refusal thrown to main.

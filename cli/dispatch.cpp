@@ -63,6 +63,7 @@ struct Outcome {
   std::optional<MatrixSensitivity> sensitivity;
   std::optional<HierarchySensitivity> hierarchySensitivity;
   std::vector<std::pair<std::string, MatrixAdvice>> memberAdvice;
+  std::optional<OutcomeRun> outcomes;
 };
 
 // Advises every member of a group as it is read, under the method the group
@@ -156,6 +157,12 @@ void resampleIfAsked(const Request& request, Outcome& outcome, const Progress& p
 // group members as they are read.
 Outcome runRequest(const Request& request, std::ostream* report, const Progress& progress) {
   Outcome outcome;
+  if (request.input == InputKind::Outcomes) {
+    outcome.outcomes = runOutcomes(request, progress);
+    return outcome;
+  }
+  if (request.orderEffect || !request.eloAnchor.empty())
+    refuse(kStatusUsage, " --order-effect and --elo-anchor: the fit of --outcomes\n");
   // Without -m nothing is read; a name without a descriptor (the empty one
   // too) is refused after the table, where one is shown.
   if (!request.methodGiven) refuseMethod();
@@ -233,6 +240,7 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
       resampleIfAsked(request, outcome, progress);
       return outcome;
     case InputKind::Plain:
+    case InputKind::Outcomes:  // run above
       break;
   }
   if (panelRun(request)) {
@@ -301,6 +309,10 @@ RunContext contextOf(const Request& request, const Outcome& outcome) {
 }
 
 void writeText(std::ostream& out, const Request& request, const Outcome& outcome) {
+  if (outcome.outcomes) {
+    writeOutcomes(out, request, *outcome.outcomes);
+    return;
+  }
   if (outcome.panel) {
     printPanel(out, *outcome.panel, contextOf(request, nullptr), request.members);
     if (outcome.consensus) printConsensus(out, *outcome.panel, *outcome.consensus);
@@ -347,6 +359,10 @@ void writePicture(std::ostream& out, const Request& request, const Outcome& outc
 }
 
 void writeMachineReadable(std::ostream& out, const Request& request, const Outcome& outcome) {
+  if (outcome.outcomes) {
+    writeOutcomes(out, request, *outcome.outcomes);
+    return;
+  }
   RunContext run = contextOf(request, outcome);
   if (outcome.bootstrap) run.bootstrap = &*outcome.bootstrap;
   if (request.format == OutputFormat::Html || request.format == OutputFormat::Dot) {
@@ -442,7 +458,9 @@ class SpoolBuffer : public std::streambuf {
 // distinct once the bytes that are not UTF-8 are replaced; a matrix's rows
 // are named by their lines.
 void requireDistinctNames(const Outcome& outcome, const std::string& writer) {
-  if (outcome.panel) {
+  if (outcome.outcomes) {
+    refuseMergedJsonNames(outcome.outcomes->fit.names, {}, writer);
+  } else if (outcome.panel) {
     refuseMergedJsonNames(outcome.panel->alternatives, {}, writer);
   } else if (outcome.matrix) {
     refuseMergedJsonNames(rowNames(*outcome.matrix), outcome.matrix->subjectLines, writer);
@@ -503,9 +521,9 @@ void runPanel(const Request& request, Outcome& outcome, const Progress& progress
                     ? readSurvey(request.file, request.sep, request.surveySign, request.surveyScale)
                     : readPanelDirectory(request.file, request.sep, progress);
   if (!request.memberWeights.empty()) readMemberWeights(panel, request.memberWeights, request.sep);
-  outcome.panel = solvePanel(panel, memberMethod, group ? request.methodName : std::string(),
-                             aggregation, request.dropInconsistent, progress, request.limits,
-                             request.threads);
+  outcome.panel =
+      solvePanel(panel, memberMethod, group ? request.methodName : std::string(), aggregation,
+                 request.dropInconsistent, progress, request.limits, request.threads);
   if (request.consensus) outcome.consensus = measureConsensus(panel, *outcome.panel);
   if (request.advise > 0) outcome.memberAdvice = adviseMembers(panel, memberMethod, request.advise);
   if (request.bootstrap > 0)

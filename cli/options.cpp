@@ -237,6 +237,13 @@ Request parseOptions(int argc, char** argv) {
     options.add_options("Matrix")(
         "ri", "EVM's random index: saaty|alonso-lamata|FILE|simulated[:N[:SEED]]",
         cxxopts::value<std::string>(), "RI");
+    options.add_options("Outcomes")("outcomes",
+                                    "File is a list of outcomes A;B;result (Bradley-Terry, no -m)",
+                                    cxxopts::value<bool>()->default_value("false"))(
+        "order-effect", "With --outcomes: estimate the first-named alternative's advantage",
+        cxxopts::value<bool>()->default_value("false"))(
+        "elo-anchor", "With --outcomes: Elo points, NAME at VALUE", cxxopts::value<std::string>(),
+        "NAME=VALUE");
     options.add_options("Incomplete matrix")(
         "completion", "EVM, missing pairs: optimal|harker",
         cxxopts::value<std::string>()->default_value("optimal"), "C");
@@ -268,9 +275,10 @@ Request parseOptions(int argc, char** argv) {
     // Help and version are answers, not refusals: they end the run with
     // status 0.
     if (result.count("help"))
-      refuse(kStatusCompleted, options.help({"", "Matrix", "Output", "Panel", "Incomplete matrix",
-                                             "Uncertainty", "Decision support"}) +
-                                   "\n");
+      refuse(kStatusCompleted,
+             options.help({"", "Matrix", "Outcomes", "Output", "Panel", "Incomplete matrix",
+                           "Uncertainty", "Decision support"}) +
+                 "\n");
     if (result.count("version"))
       refuse(kStatusCompleted,
              "\n"
@@ -299,6 +307,13 @@ Request parseOptions(int argc, char** argv) {
     request.input = result["hierarchy"].as<bool>() ? InputKind::Hierarchy
                     : pairs                        ? InputKind::Pairs
                                                    : InputKind::Plain;
+    if (result["outcomes"].as<bool>()) {
+      if (request.input != InputKind::Plain)
+        refuse(kStatusUsage, " --outcomes: a list of outcomes, not with --pairs or --hierarchy\n");
+      request.input = InputKind::Outcomes;
+    }
+    request.orderEffect = result["order-effect"].as<bool>();
+    if (result.count("elo-anchor")) request.eloAnchor = result["elo-anchor"].as<std::string>();
     if (result.count("method")) {
       request.methodGiven = true;
       request.methodName = result["method"].as<std::string>();

@@ -51,8 +51,8 @@ std::vector<Line> splitLines(const std::string& path, char sep) {
     if (line.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     Line parsed;
     parsed.number = number;
-    for (std::string_view cell :
-         splitter.split(line, sep, static_cast<std::size_t>(number), FieldSplitter::LastField::Kept))
+    for (std::string_view cell : splitter.split(line, sep, static_cast<std::size_t>(number),
+                                                FieldSplitter::LastField::Kept))
       parsed.cells.push_back(bare(cell));
     lines.push_back(std::move(parsed));
   }

@@ -114,8 +114,7 @@ std::map<int, double> readRandomIndexFile(const std::string& path, char sep) {
     if (first == std::string_view::npos || view[first] == '#') continue;
     const auto& cells =
         splitter.split(view, sep, static_cast<std::size_t>(line), FieldSplitter::LastField::Kept);
-    if (cells.size() != 2)
-      refuseLine(path, line, 1, "Not a line n" + std::string(1, sep) + "RI");
+    if (cells.size() != 2) refuseLine(path, line, 1, "Not a line n" + std::string(1, sep) + "RI");
     std::string order(cells[0]), cell(cells[1]);
     trim(order, " \t");
     trim(cell, " \t");

@@ -120,6 +120,25 @@ TEST(JsonGolden, EveryDocumentsWeightIsTheTextReportsPrintedWeight) {
       }
       continue;
     }
+    if (doc.at("method") == "BT") {
+      // A fit of outcomes prints a table per group: name, rank,
+      // log-strength, standard error, weight.
+      for (const auto& group : doc.at("groups"))
+        for (const auto& [name, weight] : group.at("weights").items()) {
+          bool found = false;
+          std::istringstream lines(report);
+          for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::vector<std::string> w;
+            for (std::string word; words >> word;) w.push_back(word);
+            found =
+                found || (w.size() >= 5 && w[0] == name && w[4] == printed(weight.get<double>()));
+          }
+          EXPECT_TRUE(found) << name << " not in\n" << report;
+          ++checked;
+        }
+      continue;
+    }
     for (const auto& [name, weight] : doc.at("weights").items()) {
       // A weight's row index is its name's position among the alternatives.
       const auto& names = doc.at("alternatives");

@@ -169,11 +169,11 @@ TEST(PanelBootstrapTest, MembersWeighedOnAnyNumberOfThreadsGiveTheSamePanel) {
   const Panel panel = panelOf(judgements);
   for (const Setting& s : kSettings) {
     const MethodDescriptor& method = *findMethod(s.method);
-    const PanelResult one =
-        solvePanel(panel, method, s.groupMethod, s.aggregation, true, Progress(), ConsistencyLimits(), 1);
+    const PanelResult one = solvePanel(panel, method, s.groupMethod, s.aggregation, true,
+                                       Progress(), ConsistencyLimits(), 1);
     for (unsigned threads : {2u, 3u, 7u}) {
-      const PanelResult r =
-          solvePanel(panel, method, s.groupMethod, s.aggregation, true, Progress(), ConsistencyLimits(), threads);
+      const PanelResult r = solvePanel(panel, method, s.groupMethod, s.aggregation, true,
+                                       Progress(), ConsistencyLimits(), threads);
       EXPECT_EQ(r.weights, one.weights) << nameOf(s) << threads;
       ASSERT_EQ(r.members.size(), one.members.size());
       for (std::size_t m = 0; m < r.members.size(); ++m) {
