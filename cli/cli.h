@@ -51,6 +51,10 @@ struct Request {
   }
   bool sensitivity = false;  // --sensitivity
   int advise = 0;            // --advise K: K judgements; 0 without the option
+  // --fragility [A,B]: the evidence carrying the first place, or the order
+  // of A and B when they are named.
+  bool fragility = false;
+  std::string fragilityFirst, fragilitySecond;
 };
 
 // Declares the options, reads them into a Request and answers what needs no

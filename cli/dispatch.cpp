@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "fragility/fragility.h"
 #include "methods/decision.h"
 #include "methods/panel_bootstrap.h"
 #include "output/html.h"
@@ -55,6 +56,7 @@ struct Outcome {
   std::optional<MatrixAdvice> advice;
   std::optional<MatrixSensitivity> sensitivity;
   std::optional<HierarchySensitivity> hierarchySensitivity;
+  std::optional<FragilityCertificate> fragility;
   std::vector<std::pair<std::string, MatrixAdvice>> memberAdvice;
 };
 
@@ -143,6 +145,23 @@ void resampleIfAsked(const Request& request, Outcome& outcome, const Progress& p
   outcome.bootstrap = bootstrapList(*pm, request.bootstrap, request.seed, progress);
 }
 
+// With --fragility, the certificate of a list's or a matrix's result.
+void certifyIfAsked(const Request& request, Outcome& outcome) {
+  if (!request.fragility) return;
+  if (request.format == OutputFormat::Csv && (request.sensitivity || request.bootstrap > 0))
+    refuse(kStatusUsage,
+           " --fragility: its CSV replaces the weights, as --sensitivity's and --bootstrap's do; "
+           "ask for one of them\n");
+  const std::string& a = request.fragilityFirst;
+  const std::string& b = request.fragilitySecond;
+  if (const PmResult* pm = std::get_if<PmResult>(&*outcome.result))
+    outcome.fragility = certifyPm(*pm, request.input == InputKind::Pairs, a, b);
+  else if (const GmmResult* gmm = std::get_if<GmmResult>(&*outcome.result))
+    outcome.fragility = certifyGmm(*outcome.matrix, *gmm, a, b);
+  else if (const EvmResult* evm = std::get_if<EvmResult>(&*outcome.result))
+    outcome.fragility = certifyEvm(*outcome.matrix, *evm, a, b);
+}
+
 // Runs the request. With report set, the text report is written there as
 // the run goes: each matrix's table and tests before its method runs, the
 // group members as they are read.
@@ -158,6 +177,14 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     refuse(kStatusUsage, " --margins: the cells of a list of comparisons, with --pairs\n");
   if (request.harker && (request.input != InputKind::Plain || request.method != findMethod("EVM")))
     refuse(kStatusUsage, " --completion harker: the eigenvector method on one matrix, -m EVM\n");
+  if (request.fragility && request.input == InputKind::Plain &&
+      (panelRun(request) ||
+       (request.method != nullptr && request.method->input == MethodInput::Directory)))
+    refuse(kStatusUsage,
+           " --fragility: the comparisons of a list or the judgements of one matrix\n");
+  if (request.fragility && request.input == InputKind::Hierarchy)
+    refuse(kStatusUsage,
+           " --fragility: the comparisons of a list or the judgements of one matrix\n");
   TextGroupObserver textObserver(report != nullptr ? *report : std::cout, true);
   GroupObserver* observer = report != nullptr ? &textObserver : nullptr;
   switch (request.input) {
@@ -203,6 +230,7 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
       outcome.result = solvePairs(request.file, request.sep, progress,
                                   request.margins ? ListCells::Margins : ListCells::Ratios);
       resampleIfAsked(request, outcome, progress);
+      certifyIfAsked(request, outcome);
       return outcome;
     case InputKind::Plain:
       break;
@@ -256,6 +284,7 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   if (request.advise > 0) outcome.advice = method.advise(matrix, *outcome.result, request.advise);
   if (request.sensitivity)
     outcome.sensitivity = method.sensitivity(matrix, *outcome.result, progress);
+  certifyIfAsked(request, outcome);
   return outcome;
 }
 
@@ -264,6 +293,7 @@ RunContext contextOf(const Request& request, const Outcome& outcome) {
   RunContext run = contextOf(request, outcome.matrix.get());
   run.advice = outcome.advice ? &*outcome.advice : nullptr;
   run.sensitivity = outcome.sensitivity ? &*outcome.sensitivity : nullptr;
+  run.fragility = outcome.fragility ? &*outcome.fragility : nullptr;
   if (request.advise > 0 && outcome.result &&
       (std::holds_alternative<GroupGmmResult>(*outcome.result) ||
        std::holds_alternative<GroupPmResult>(*outcome.result)))
@@ -288,6 +318,7 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
   method.text(out, *outcome.result, contextOf(request, outcome));
   if (outcome.advice) printAdvice(out, *outcome.advice);
   if (outcome.sensitivity) printJudgementSensitivity(out, *outcome.sensitivity);
+  if (outcome.fragility) printFragility(out, *outcome.fragility);
   if (outcome.bootstrap)
     printBootstrap(out, std::get<PmResult>(*outcome.result), *outcome.bootstrap);
 }
@@ -354,6 +385,8 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
     writePmCsv(out, std::get<PmResult>(*outcome.result), &*outcome.bootstrap);
   else if (outcome.sensitivity)
     writeThresholdsCsv(out, *outcome.sensitivity);
+  else if (outcome.fragility)
+    writeFragilityCsv(out, *outcome.fragility);
   else
     method.csv(out, *outcome.result);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "consistency/consistency.h"
+#include "fragility/fragility.h"
 #include "methods/decision.h"
 #include "methods/methods.h"
 #include "output/json_writer.h"
@@ -303,6 +304,7 @@ bool openHierarchyNode(std::ostream& out, const HierarchyResult& result, int i) 
 void putDecisionSupport(ObjectOut& doc, const RunContext& run) {
   if (run.advice != nullptr) writeAdviceJson(doc.key("advice"), *run.advice);
   if (run.sensitivity != nullptr) writeSensitivityJson(doc.key("sensitivity"), *run.sensitivity);
+  if (run.fragility != nullptr) writeFragilityJson(doc.key("fragility"), *run.fragility);
 }
 
 }  // namespace

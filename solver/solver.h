@@ -45,3 +45,35 @@ SparsePreconditioner& sparsePreconditionerOverride();
 Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report = nullptr);
 
 }  // namespace pairwise
+
+namespace pairwise {
+
+// Defined in solver/graph_least_squares.cpp. The weighted least squares of
+// one linked graph's edges (edge e from tail[e] into head[e], weight[e] > 0;
+// active empty or false for an edge left out).
+struct GraphEdges {
+  int nodes = 0;
+  std::vector<int> head, tail;
+  std::vector<double> weight;
+  std::vector<char> active;
+};
+// How a solve of GraphEdges ended: the method ("Cholesky", "conjugate
+// gradients"), its iterations (0 for a factorisation), the relative residual
+// it reached and whether that met the method's tolerance.
+struct GraphSolveReport {
+  const char* method = "";
+  long long iterations = 0;
+  double residual = 0;
+  bool converged = false;
+};
+// Graphs of at most this many nodes are solved by a dense factorisation.
+constexpr int kDenseGraphNodes = 2000;
+// b = sum_e w_e y_e a_e over the active edges.
+Eigen::VectorXd graphRightHandSide(const GraphEdges& g, const std::vector<double>& flow);
+// x = L+ b (b summing to zero), zero mean; guess starts an iterative solve.
+Eigen::VectorXd solveGraphLaplacian(const GraphEdges& g, const Eigen::VectorXd& b,
+                                    const Eigen::VectorXd* guess, GraphSolveReport& report);
+// The dense pseudo-inverse of the active edges' Laplacian (a linked graph).
+Eigen::MatrixXd graphLaplacianPseudoInverse(const GraphEdges& g, GraphSolveReport& report);
+
+}  // namespace pairwise
