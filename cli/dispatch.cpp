@@ -155,7 +155,7 @@ void certifyIfAsked(const Request& request, Outcome& outcome) {
   const std::string& a = request.fragilityFirst;
   const std::string& b = request.fragilitySecond;
   if (const PmResult* pm = std::get_if<PmResult>(&*outcome.result))
-    outcome.fragility = certifyPm(*pm, request.input == InputKind::Pairs, a, b);
+    outcome.fragility = certifyPm(*pm, request.input == InputKind::Pairs, request.margins, a, b);
   else if (const GmmResult* gmm = std::get_if<GmmResult>(&*outcome.result))
     outcome.fragility = certifyGmm(*outcome.matrix, *gmm, a, b);
   else if (const EvmResult* evm = std::get_if<EvmResult>(&*outcome.result))

@@ -81,10 +81,12 @@ bool evidenceLinked(const GraphEdges& graph);
 
 // Defined in fragility/sources.cpp. The certificate of a potential-method
 // result (a comparison list or a matrix's judgements) and of a geometric
-// mean result (its judgements, fitted as logarithmic least squares); first
+// mean result (its judgements, fitted as logarithmic least squares); a
+// list's value is its ratio, or with margins its margin; first
 // and second name the pair, both empty for the first place. Refuses names
 // that are not alternatives of one component (status 2).
-FragilityCertificate certifyPm(const PmResult& result, bool list, const std::string& first,
+FragilityCertificate certifyPm(const PmResult& result, bool list, bool margins,
+                               const std::string& first,
                                const std::string& second);
 FragilityCertificate certifyGmm(const Rmatrix& matrix, const GmmResult& result,
                                 const std::string& first, const std::string& second);

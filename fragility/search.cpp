@@ -17,7 +17,10 @@
 // checked by solving, goes back) and checked by a solve from scratch.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <numeric>
+#include <tuple>
 
 #include "fragility/fragility.h"
 
@@ -34,11 +37,13 @@ constexpr double kTie = 1e-9;
 // First-place mode tries the challengers closest to the leader, at most so
 // many (dense) or so few (iterative, where every trial costs solves).
 constexpr std::size_t kDenseChallengers = 20;
-constexpr std::size_t kIterativeChallengers = 2;
+constexpr std::size_t kIterativeChallengers = 1;
 // Rounds of the first-order search, and solves the pruning may spend on a
 // component past the dense limit.
 constexpr int kRounds = 30;
-constexpr std::size_t kIterativePrune = 24;
+constexpr std::size_t kIterativePrune = 16;
+// How many of the sets found, the smallest first, are pruned.
+constexpr std::size_t kPruned = 3;
 
 struct Finder {
   std::vector<int> parent;
@@ -79,25 +84,121 @@ struct Candidate {
   bool ok = false;
 };
 
-// Solves without the set (warm-started from guess where one is given).
-Eigen::VectorXd solveWithout(const FragilityEvidence& ev, const std::vector<std::size_t>& set,
-                             const Eigen::VectorXd* guess, GraphSolveReport& report,
-                             bool* linked = nullptr) {
-  FragilityEvidence copy = ev;
-  copy.graph.active.assign(ev.graph.head.size(), 1);
-  for (std::size_t e : set) copy.graph.active[e] = 0;
-  if (linked != nullptr) *linked = evidenceLinked(copy.graph);
-  return solveGraphLaplacian(copy.graph, graphRightHandSide(copy.graph, copy.flow), guess, report);
+// Whether the edges outside the mask (removed[e] set) link every node.
+bool linkedWithout(const GraphEdges& g, const std::vector<char>& removed) {
+  Finder finder(g.nodes);
+  int pieces = g.nodes;
+  for (std::size_t e = 0; e < g.head.size(); ++e) {
+    if (removed[e] || (!g.active.empty() && !g.active[e])) continue;
+    const int a = finder.find(g.head[e]), b = finder.find(g.tail[e]);
+    if (a != b) finder.parent[static_cast<std::size_t>(a)] = b, --pieces;
+  }
+  return pieces <= 1;
+}
+
+// Solves the evidence without a set: a dense component from its Laplacian
+// and right-hand side less the set's terms, a large one by conjugate
+// gradients warm-started from a guess.
+class Resolver {
+ public:
+  explicit Resolver(const FragilityEvidence& ev)
+      : ev_(ev), dense_(ev.graph.nodes <= kDenseGraphNodes) {
+    b0_ = graphRightHandSide(ev.graph, ev.flow);
+    if (dense_)
+      l0_ = denseGraphLaplacian(ev.graph);
+    else
+      sparse0_ = sparseGraphLaplacian(ev.graph);
+  }
+  // L+ b for the Laplacian without the set (b summing to zero).
+  Eigen::VectorXd solve(const std::vector<std::size_t>& set, const Eigen::VectorXd& b,
+                        const Eigen::VectorXd* guess, GraphSolveReport& report) const {
+    if (dense_) return solveDenseLaplacian(laplacianWithout(set), b, report);
+    return solveSparseGraphLaplacian(sparseWithout(set), b, guess, report);
+  }
+  Eigen::VectorXd without(const std::vector<std::size_t>& set, const Eigen::VectorXd* guess,
+                          GraphSolveReport& report, bool* linked = nullptr) const {
+    std::vector<char> removed(ev_.graph.head.size(), 0);
+    for (std::size_t e : set) removed[e] = 1;
+    if (linked != nullptr) *linked = linkedWithout(ev_.graph, removed);
+    Eigen::VectorXd b = b0_;
+    for (std::size_t e : set) {
+      const double wy = ev_.graph.weight[e] * ev_.flow[e];
+      b(ev_.graph.head[e]) -= wy, b(ev_.graph.tail[e]) += wy;
+    }
+    return solve(set, b, guess, report);
+  }
+  // From scratch: every active edge assembled anew, no guess.
+  Eigen::VectorXd verify(const std::vector<std::size_t>& set, GraphSolveReport& report,
+                         bool& linked) const {
+    GraphEdges g = ev_.graph;
+    g.active.assign(g.head.size(), 1);
+    for (std::size_t e : set) g.active[e] = 0;
+    linked = evidenceLinked(g);
+    return solveGraphLaplacian(g, graphRightHandSide(g, ev_.flow), nullptr, report);
+  }
+  bool dense() const { return dense_; }
+
+ private:
+  Eigen::MatrixXd laplacianWithout(const std::vector<std::size_t>& set) const {
+    Eigen::MatrixXd l = l0_;
+    for (std::size_t e : set) {
+      const int h = ev_.graph.head[e], t = ev_.graph.tail[e];
+      const double w = ev_.graph.weight[e];
+      l(h, h) -= w, l(t, t) -= w, l(h, t) += w, l(t, h) += w;
+    }
+    return l;
+  }
+  // The set's terms subtracted; a node left without edges keeps a diagonal
+  // (it cannot occur in a set that keeps the graph linked).
+  Eigen::SparseMatrix<double> sparseWithout(const std::vector<std::size_t>& set) const {
+    std::vector<Eigen::Triplet<double>> terms;
+    for (std::size_t e : set) {
+      const int h = ev_.graph.head[e], t = ev_.graph.tail[e];
+      const double w = ev_.graph.weight[e];
+      terms.emplace_back(h, h, w), terms.emplace_back(t, t, w);
+      terms.emplace_back(h, t, -w), terms.emplace_back(t, h, -w);
+    }
+    Eigen::SparseMatrix<double> d(sparse0_.rows(), sparse0_.cols());
+    d.setFromTriplets(terms.begin(), terms.end());
+    return sparse0_ - d;
+  }
+
+  const FragilityEvidence& ev_;
+  bool dense_;
+  Eigen::MatrixXd l0_;
+  Eigen::SparseMatrix<double> sparse0_;
+  Eigen::VectorXd b0_;
+};
+
+// Edges alike in head, tail, flow and weight have alike effects: the
+// greedy weighs each kind once (a leaderboard's 56,000 votes between 60
+// models are some 3,500 kinds) and removes its members in order.
+struct EdgeKinds {
+  std::vector<std::vector<std::size_t>> members;  // each in ascending order
+};
+
+EdgeKinds kindsOf(const FragilityEvidence& ev) {
+  std::map<std::tuple<int, int, double, double>, std::size_t> index;
+  EdgeKinds kinds;
+  for (std::size_t e = 0; e < ev.graph.head.size(); ++e) {
+    const auto key = std::make_tuple(ev.graph.head[e], ev.graph.tail[e], ev.flow[e],
+                                     ev.graph.weight[e]);
+    const auto [it, fresh] = index.emplace(key, kinds.members.size());
+    if (fresh) kinds.members.emplace_back();
+    kinds.members[it->second].push_back(e);
+  }
+  return kinds;
 }
 
 // Exact greedy with the dense pseudo-inverse.
-Candidate exactGreedy(const FragilityEvidence& ev, const Eigen::MatrixXd& pinv,
-                      const Eigen::VectorXd& x0, int leader, int challenger, int rival) {
+Candidate exactGreedy(const FragilityEvidence& ev, const EdgeKinds& kinds,
+                      const Eigen::MatrixXd& pinv, const Eigen::VectorXd& x0, int leader,
+                      int challenger, int rival) {
   Candidate c;
   Eigen::MatrixXd p = pinv;
   Eigen::VectorXd x = x0;
   const GraphEdges& g = ev.graph;
-  std::vector<char> active(g.head.size(), 1);
+  std::vector<std::size_t> taken(kinds.members.size(), 0);  // members removed per kind
   for (std::size_t step = 0; step < g.head.size(); ++step) {
     if (changed(x, leader, rival)) {
       c.ok = true;
@@ -105,71 +206,81 @@ Candidate exactGreedy(const FragilityEvidence& ev, const Eigen::MatrixXd& pinv,
     }
     const Eigen::VectorXd z = p.col(leader) - p.col(challenger);
     double best = 0.0;
-    std::size_t chosen = g.head.size();
-    for (std::size_t e = 0; e < g.head.size(); ++e) {
-      if (!active[e]) continue;
+    std::size_t chosen = kinds.members.size();
+    for (std::size_t k = 0; k < kinds.members.size(); ++k) {
+      if (taken[k] == kinds.members[k].size()) continue;
+      const std::size_t e = kinds.members[k].front();
       const int h = g.head[e], t = g.tail[e];
       const double w = g.weight[e];
       const double left = 1.0 - w * (p(h, h) + p(t, t) - 2.0 * p(h, t));
       if (left < kBridge) continue;
       const double r = ev.flow[e] - (x(h) - x(t));
       const double d = -w * r * (z(h) - z(t)) / left;
-      if (d < best) best = d, chosen = e;
+      if (d < best) best = d, chosen = k;
     }
-    if (chosen == g.head.size()) return c;
-    const int h = g.head[chosen], t = g.tail[chosen];
-    const double w = g.weight[chosen];
+    if (chosen == kinds.members.size()) return c;
+    const std::size_t edge = kinds.members[chosen][taken[chosen]++];
+    const int h = g.head[edge], t = g.tail[edge];
+    const double w = g.weight[edge];
     const Eigen::VectorXd u = p.col(h) - p.col(t);
     const double s = w / (1.0 - w * (u(h) - u(t)));
-    const double r = ev.flow[chosen] - (x(h) - x(t));
+    const double r = ev.flow[edge] - (x(h) - x(t));
     x -= s * r * u;
     p.noalias() += s * u * u.transpose();
-    active[chosen] = 0;
-    c.removed.push_back(chosen);
+    c.removed.push_back(edge);
   }
   return c;
 }
 
+// The first-order effect on the lead over challenger of removing each
+// usable edge, given the current potentials x and z = L+ (e_leader -
+// e_challenger), the most lowering first.
+std::vector<std::pair<double, std::size_t>> effects(const FragilityEvidence& ev,
+                                                    const std::vector<char>& out,
+                                                    const Eigen::VectorXd& x,
+                                                    const Eigen::VectorXd& z) {
+  const GraphEdges& g = ev.graph;
+  std::vector<std::pair<double, std::size_t>> effect;
+  for (std::size_t e = 0; e < g.head.size(); ++e) {
+    if (out[e]) continue;
+    const int h = g.head[e], t = g.tail[e];
+    const double d = -g.weight[e] * (ev.flow[e] - (x(h) - x(t))) * (z(h) - z(t));
+    if (d < 0) effect.emplace_back(d, e);
+  }
+  std::sort(effect.begin(), effect.end());
+  return effect;
+}
+
 // First-order batches, each followed by a solve.
-Candidate firstOrder(const FragilityEvidence& ev, const Eigen::VectorXd& x0, int leader,
-                     int challenger, int rival) {
+Candidate firstOrder(const FragilityEvidence& ev, const Resolver& resolver,
+                     const Eigen::VectorXd& x0, int leader, int challenger, int rival) {
   Candidate c;
   const GraphEdges& g = ev.graph;
-  std::vector<char> usable(g.head.size(), 1);
+  std::vector<char> out(g.head.size(), 0);  // removed, or kept as it would split
+  std::vector<char> removed(g.head.size(), 0);
   Eigen::VectorXd x = x0;
+  Eigen::VectorXd unit = Eigen::VectorXd::Zero(g.nodes);
+  unit(leader) = 1.0;
+  unit(challenger) = -1.0;
+  Eigen::VectorXd z = Eigen::VectorXd::Zero(g.nodes);
   for (int round = 0; round < kRounds; ++round) {
     if (changed(x, leader, rival)) {
       c.ok = true;
       return c;
     }
     GraphSolveReport report;
-    Eigen::VectorXd unit = Eigen::VectorXd::Zero(g.nodes);
-    unit(leader) = 1.0;
-    unit(challenger) = -1.0;
-    FragilityEvidence now = ev;
-    now.graph.active.assign(g.head.size(), 1);
-    for (std::size_t e : c.removed) now.graph.active[e] = 0;
-    const Eigen::VectorXd z = solveGraphLaplacian(now.graph, unit, nullptr, report);
+    z = resolver.solve(c.removed, unit, round > 0 ? &z : nullptr, report);
     if (!report.converged) return c;
-    std::vector<std::pair<double, std::size_t>> effect;
-    for (std::size_t e = 0; e < g.head.size(); ++e) {
-      if (!now.graph.active[e] || !usable[e]) continue;
-      const int h = g.head[e], t = g.tail[e];
-      const double d = -g.weight[e] * (ev.flow[e] - (x(h) - x(t))) * (z(h) - z(t));
-      if (d < 0) effect.emplace_back(d, e);
-    }
-    std::sort(effect.begin(), effect.end());
+    const auto effect = effects(ev, out, x, z);
     double lead = x(leader) - x(challenger);
     std::size_t take = 0;
     while (take < effect.size() && (take == 0 || lead >= 0)) lead += effect[take++].first;
     if (take == 0) return c;
     // The longest prefix that keeps the component linked.
     const auto linkedWith = [&](std::size_t count) {
-      std::vector<char> active = now.graph.active;
-      for (std::size_t k = 0; k < count; ++k) active[effect[k].second] = 0;
-      GraphEdges probe = now.graph;
-      probe.active = active;
-      return evidenceLinked(probe);
+      std::vector<char> probe = removed;
+      for (std::size_t k = 0; k < count; ++k) probe[effect[k].second] = 1;
+      return linkedWithout(g, probe);
     };
     if (!linkedWith(take)) {
       std::size_t lo = 0, hi = take;  // linked with lo, split with hi
@@ -177,31 +288,76 @@ Candidate firstOrder(const FragilityEvidence& ev, const Eigen::VectorXd& x0, int
         const std::size_t mid = (lo + hi) / 2;
         (linkedWith(mid) ? lo : hi) = mid;
       }
-      usable[effect[hi - 1].second] = 0;  // the edge that splits it stays
+      out[effect[hi - 1].second] = 1;  // the edge that splits it stays
       take = lo;
       if (take == 0) continue;
     }
-    for (std::size_t k = 0; k < take; ++k) c.removed.push_back(effect[k].second);
-    x = solveWithout(ev, c.removed, &x, report);
+    for (std::size_t k = 0; k < take; ++k) {
+      c.removed.push_back(effect[k].second);
+      out[effect[k].second] = removed[effect[k].second] = 1;
+    }
+    x = resolver.without(c.removed, &x, report);
     if (!report.converged) return c;
   }
   c.ok = changed(x, leader, rival);
   return c;
 }
 
-// Returns to the evidence every edge of the set whose return keeps the
-// order changed, latest first; each check a solve.
-void prune(const FragilityEvidence& ev, std::vector<std::size_t>& set, const Eigen::VectorXd& x0,
-           int leader, int rival) {
-  std::size_t budget = ev.graph.nodes <= kDenseGraphNodes ? set.size() : kIterativePrune;
-  for (std::size_t k = set.size(); k-- > 0 && budget > 0; --budget) {
-    std::vector<std::size_t> fewer = set;
-    fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(k));
-    GraphSolveReport report;
-    bool linked = false;
-    const Eigen::VectorXd x = solveWithout(ev, fewer, &x0, report, &linked);
-    if (report.converged && linked && changed(x, leader, rival)) set = fewer;
+// Whether the order is still changed without `set`.
+bool stillChanged(const Resolver& resolver, const std::vector<std::size_t>& set,
+                  const Eigen::VectorXd& guess, int leader, int rival) {
+  GraphSolveReport report;
+  bool linked = false;
+  const Eigen::VectorXd x = resolver.without(set, &guess, report, &linked);
+  return report.converged && linked && changed(x, leader, rival);
+}
+
+// Returns to the evidence the edges of the set whose return keeps the order
+// changed, each check a solve. A dense component tries every edge, latest
+// first; a large one returns blocks, the weakest edges first (by their
+// first-order effect), halving a block that fails, within kIterativePrune
+// solves.
+void prune(const FragilityEvidence& ev, const Resolver& resolver, std::vector<std::size_t>& set,
+           const Eigen::VectorXd& x0, int leader, int challenger, int rival) {
+  if (resolver.dense()) {
+    for (std::size_t k = set.size(); k-- > 0;) {
+      std::vector<std::size_t> fewer = set;
+      fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(k));
+      if (stillChanged(resolver, fewer, x0, leader, rival)) set = fewer;
+    }
+    return;
   }
+  // The weakest first: by the first-order effect at the full fit.
+  GraphSolveReport report;
+  Eigen::VectorXd unit = Eigen::VectorXd::Zero(ev.graph.nodes);
+  unit(leader) = 1.0;
+  unit(challenger) = -1.0;
+  const Eigen::VectorXd z = resolver.solve({}, unit, nullptr, report);
+  std::vector<std::pair<double, std::size_t>> order;
+  for (std::size_t e : set) {
+    const int h = ev.graph.head[e], t = ev.graph.tail[e];
+    order.emplace_back(-ev.graph.weight[e] * (ev.flow[e] - (x0(h) - x0(t))) * (z(h) - z(t)), e);
+  }
+  std::sort(order.begin(), order.end(), std::greater<>());
+  std::vector<std::size_t> weakest;
+  for (const auto& o : order) weakest.push_back(o.second);
+  std::size_t block = std::max<std::size_t>(1, weakest.size() / 2);
+  std::size_t at = 0;
+  for (std::size_t spent = 0; spent < kIterativePrune && at < weakest.size(); ++spent) {
+    const std::size_t end = std::min(weakest.size(), at + block);
+    std::vector<std::size_t> fewer(weakest.begin() + static_cast<std::ptrdiff_t>(end),
+                                   weakest.end());
+    fewer.insert(fewer.end(), weakest.begin(), weakest.begin() + static_cast<std::ptrdiff_t>(at));
+    if (stillChanged(resolver, fewer, x0, leader, rival)) {
+      weakest.erase(weakest.begin() + static_cast<std::ptrdiff_t>(at),
+                    weakest.begin() + static_cast<std::ptrdiff_t>(end));
+    } else if (block > 1) {
+      block /= 2;
+    } else {
+      ++at;
+    }
+  }
+  set = weakest;
 }
 
 }  // namespace
@@ -248,18 +404,31 @@ SearchOutcome searchFragileSet(const FragilityEvidence& ev, int leader, int chal
     pinv = graphLaplacianPseudoInverse(ev.graph, inverse);
     if (!inverse.converged) pinv.resize(0, 0);
   }
-  std::vector<std::size_t> best;
-  bool found = false;
+  const Resolver resolver(ev);
+  EdgeKinds kinds;
+  if (pinv.size() > 0) kinds = kindsOf(ev);
+  struct Found {
+    std::vector<std::size_t> removed;
+    int rival;
+  };
+  std::vector<Found> sets;
   for (int rival : rivals) {
     Candidate candidates[2];
-    if (pinv.size() > 0) candidates[0] = exactGreedy(ev, pinv, x0, leader, rival, challenger);
-    candidates[1] = firstOrder(ev, x0, leader, rival, challenger);
-    for (Candidate& c : candidates) {
-      if (!c.ok || (found && c.removed.size() >= best.size() * 2)) continue;
-      prune(ev, c.removed, x0, leader, challenger);
-      if (!found || c.removed.size() < best.size()) best = c.removed, found = true;
-    }
-    if (found && best.size() == 1) break;
+    if (pinv.size() > 0)
+      candidates[0] = exactGreedy(ev, kinds, pinv, x0, leader, rival, challenger);
+    candidates[1] = firstOrder(ev, resolver, x0, leader, rival, challenger);
+    for (Candidate& c : candidates)
+      if (c.ok) sets.push_back({c.removed, rival});
+  }
+  // The smallest sets as found are pruned (pruning removes a few edges, it
+  // does not turn a large set into a small one).
+  std::stable_sort(sets.begin(), sets.end(),
+                   [](const Found& a, const Found& b) { return a.removed.size() < b.removed.size(); });
+  std::vector<std::size_t> best;
+  bool found = false;
+  for (std::size_t k = 0; k < sets.size() && k < kPruned; ++k) {
+    prune(ev, resolver, sets[k].removed, x0, leader, sets[k].rival, challenger);
+    if (!found || sets[k].removed.size() < best.size()) best = sets[k].removed, found = true;
   }
   out.search = pinv.size() > 0 ? "exact rank-one greedy and first-order batches, pruned"
                                : "first-order batches re-solved, pruned";
@@ -267,7 +436,8 @@ SearchOutcome searchFragileSet(const FragilityEvidence& ev, int leader, int chal
   if (pinv.size() > 0) {
     out.lowerBound = 2;
     const double scale = scaleOf(x0);
-    for (std::size_t e = 0; e < ev.graph.head.size() && out.lowerBound == 2; ++e) {
+    for (std::size_t k = 0; k < kinds.members.size() && out.lowerBound == 2; ++k) {
+      const std::size_t e = kinds.members[k].front();
       const int h = ev.graph.head[e], t = ev.graph.tail[e];
       const double w = ev.graph.weight[e];
       const Eigen::VectorXd u = pinv.col(h) - pinv.col(t);
@@ -281,7 +451,7 @@ SearchOutcome searchFragileSet(const FragilityEvidence& ev, int leader, int chal
   if (!found) return out;
   std::sort(best.begin(), best.end());
   bool linked = false;
-  const Eigen::VectorXd x = solveWithout(ev, best, nullptr, out.verification, &linked);
+  const Eigen::VectorXd x = resolver.verify(best, out.verification, linked);
   if (!out.verification.converged || !linked || !changed(x, leader, challenger)) return out;
   out.removed = best;
   leadOf(x, leader, challenger, &out.challenger);

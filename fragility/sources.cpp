@@ -79,7 +79,8 @@ FragilityCertificate certify(const FragilityEvidence& ev, const std::vector<Evid
 
 }  // namespace
 
-FragilityCertificate certifyPm(const PmResult& result, bool list, const std::string& first,
+FragilityCertificate certifyPm(const PmResult& result, bool list, bool margins,
+                               const std::string& first,
                                const std::string& second) {
   const Flow& flow = *result.flow;
   // Each node's component (index into result.components) and position.
@@ -120,22 +121,28 @@ FragilityCertificate certifyPm(const PmResult& result, bool list, const std::str
   ev.names = component.alternatives;
   ev.graph.nodes = static_cast<int>(ev.names.size());
   std::vector<EvidenceItem> items;
+  // Each node's position in the chosen component, -1 outside it.
+  std::vector<int> position(flow.vnames.size(), -1);
+  for (std::size_t v = 0; v < flow.vnames.size(); ++v) {
+    const auto it = place.find(flow.vnames[v]);
+    if (it != place.end() && it->second.first == c.component)
+      position[v] = it->second.second;
+  }
   const std::size_t edges = std::min(flow.idxin_.size(), flow.df_.size());
   for (std::size_t e = 0; e < edges; ++e) {
-    const auto h = place.find(flow.vnames[static_cast<std::size_t>(flow.idxin_[e])]);
-    const auto t = place.find(flow.vnames[static_cast<std::size_t>(flow.idxout_[e])]);
-    if (h == place.end() || t == place.end() || h->second.first != c.component) continue;
-    if (t->second.first != c.component || h->second.second == t->second.second) continue;
+    const int h = position[static_cast<std::size_t>(flow.idxin_[e])];
+    const int t = position[static_cast<std::size_t>(flow.idxout_[e])];
+    if (h < 0 || t < 0 || h == t) continue;
     const double w = flow.weighted() ? flow.edgeWeight[e] : 1.0;
-    ev.graph.head.push_back(h->second.second);
-    ev.graph.tail.push_back(t->second.second);
+    ev.graph.head.push_back(h);
+    ev.graph.tail.push_back(t);
     ev.graph.weight.push_back(w);
     ev.flow.push_back(flow.df_[e]);
     EvidenceItem item;
     item.number = list ? e + 1 : 0;
-    item.preferred = h->first;
-    item.other = t->first;
-    item.value = std::exp(flow.df_[e]);
+    item.preferred = ev.names[static_cast<std::size_t>(h)];
+    item.other = ev.names[static_cast<std::size_t>(t)];
+    item.value = margins ? flow.df_[e] : std::exp(flow.df_[e]);
     item.weight = w;
     items.push_back(item);
   }

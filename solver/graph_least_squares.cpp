@@ -29,7 +29,9 @@ constexpr double kIterativeTolerance = 1e-12;
 // graph's L + J/n reaches a few ulps times its condition).
 constexpr double kDenseTolerance = 1e-8;
 
-Eigen::MatrixXd denseLaplacian(const GraphEdges& g) {
+}  // namespace
+
+Eigen::MatrixXd denseGraphLaplacian(const GraphEdges& g) {
   Eigen::MatrixXd l = Eigen::MatrixXd::Zero(g.nodes, g.nodes);
   for (std::size_t e = 0; e < g.head.size(); ++e) {
     if (!g.active.empty() && !g.active[e]) continue;
@@ -43,7 +45,7 @@ Eigen::MatrixXd denseLaplacian(const GraphEdges& g) {
   return l;
 }
 
-Eigen::SparseMatrix<double> sparseLaplacian(const GraphEdges& g) {
+Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g) {
   std::vector<Eigen::Triplet<double>> entries;
   std::vector<double> degree(static_cast<std::size_t>(g.nodes), 0.0);
   for (std::size_t e = 0; e < g.head.size(); ++e) {
@@ -60,6 +62,8 @@ Eigen::SparseMatrix<double> sparseLaplacian(const GraphEdges& g) {
   l.setFromTriplets(entries.begin(), entries.end());
   return l;
 }
+
+namespace {
 
 void removeMean(Eigen::VectorXd& x) {
   if (x.size() > 0) x.array() -= x.mean();
@@ -86,22 +90,23 @@ Eigen::VectorXd solveGraphLaplacian(const GraphEdges& g, const Eigen::VectorXd& 
     report.converged = true;
     return x;
   }
-  if (g.nodes <= kDenseGraphNodes) {
-    report.method = "Cholesky";
-    Eigen::MatrixXd l = denseLaplacian(g);
-    const Eigen::MatrixXd shifted = l.array() + 1.0 / g.nodes;
-    const Eigen::LLT<Eigen::MatrixXd> factor(shifted);
-    if (factor.info() == Eigen::Success) x = factor.solve(b);
-    removeMean(x);
-    report.residual = (b - l * x).norm() / b.norm();
-    report.converged = factor.info() == Eigen::Success && report.residual <= kDenseTolerance;
+  if (g.nodes <= kDenseGraphNodes) return solveDenseLaplacian(denseGraphLaplacian(g), b, report);
+  return solveSparseGraphLaplacian(sparseGraphLaplacian(g), b, guess, report);
+}
+
+Eigen::VectorXd solveSparseGraphLaplacian(const Eigen::SparseMatrix<double>& l,
+                                          const Eigen::VectorXd& b, const Eigen::VectorXd* guess,
+                                          GraphSolveReport& report) {
+  report = GraphSolveReport();
+  report.method = "conjugate gradients";
+  Eigen::VectorXd x = Eigen::VectorXd::Zero(l.rows());
+  if (l.rows() < 2 || b.norm() == 0.0) {
+    report.converged = true;
     return x;
   }
-  report.method = "conjugate gradients";
-  const Eigen::SparseMatrix<double> l = sparseLaplacian(g);
   Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper> cg;
   cg.setTolerance(kIterativeTolerance);
-  cg.setMaxIterations(10 * g.nodes + 1000);
+  cg.setMaxIterations(10 * l.rows() + 1000);
   cg.compute(l);
   x = guess != nullptr ? Eigen::VectorXd(cg.solveWithGuess(b, *guess))
                        : Eigen::VectorXd(cg.solve(b));
@@ -112,10 +117,29 @@ Eigen::VectorXd solveGraphLaplacian(const GraphEdges& g, const Eigen::VectorXd& 
   return x;
 }
 
+Eigen::VectorXd solveDenseLaplacian(const Eigen::MatrixXd& l, const Eigen::VectorXd& b,
+                                    GraphSolveReport& report) {
+  report = GraphSolveReport();
+  report.method = "Cholesky";
+  const auto n = l.rows();
+  Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
+  if (n < 2 || b.norm() == 0.0) {
+    report.converged = true;
+    return x;
+  }
+  const Eigen::MatrixXd shifted = l.array() + 1.0 / static_cast<double>(n);
+  const Eigen::LLT<Eigen::MatrixXd> factor(shifted);
+  if (factor.info() == Eigen::Success) x = factor.solve(b);
+  removeMean(x);
+  report.residual = (b - l * x).norm() / b.norm();
+  report.converged = factor.info() == Eigen::Success && report.residual <= kDenseTolerance;
+  return x;
+}
+
 Eigen::MatrixXd graphLaplacianPseudoInverse(const GraphEdges& g, GraphSolveReport& report) {
   report = GraphSolveReport();
   report.method = "Cholesky";
-  const Eigen::MatrixXd l = denseLaplacian(g);
+  const Eigen::MatrixXd l = denseGraphLaplacian(g);
   const double n = g.nodes;
   const Eigen::LLT<Eigen::MatrixXd> factor(l.array() + 1.0 / n);
   const Eigen::MatrixXd identity = Eigen::MatrixXd::Identity(g.nodes, g.nodes);

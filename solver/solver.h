@@ -4,6 +4,7 @@
 // declared with the Flow data model in graph/graph.h.
 #pragma once
 
+#include <Eigen/SparseCore>
 #include <map>
 
 #include "graph/graph.h"
@@ -73,6 +74,18 @@ Eigen::VectorXd graphRightHandSide(const GraphEdges& g, const std::vector<double
 // x = L+ b (b summing to zero), zero mean; guess starts an iterative solve.
 Eigen::VectorXd solveGraphLaplacian(const GraphEdges& g, const Eigen::VectorXd& b,
                                     const Eigen::VectorXd* guess, GraphSolveReport& report);
+// The dense Laplacian of the active edges, and x = L+ b from a dense L (of
+// a linked graph; b summing to zero), zero mean, by one factorisation.
+Eigen::MatrixXd denseGraphLaplacian(const GraphEdges& g);
+Eigen::VectorXd solveDenseLaplacian(const Eigen::MatrixXd& l, const Eigen::VectorXd& b,
+                                    GraphSolveReport& report);
+// The sparse Laplacian of the active edges (an isolated node's diagonal 1),
+// and x = L+ b from it by conjugate gradients preconditioned by the
+// diagonal, to a relative residual of 1e-12, zero mean.
+Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g);
+Eigen::VectorXd solveSparseGraphLaplacian(const Eigen::SparseMatrix<double>& l,
+                                          const Eigen::VectorXd& b, const Eigen::VectorXd* guess,
+                                          GraphSolveReport& report);
 // The dense pseudo-inverse of the active edges' Laplacian (a linked graph).
 Eigen::MatrixXd graphLaplacianPseudoInverse(const GraphEdges& g, GraphSolveReport& report);
 
