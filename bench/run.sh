@@ -307,3 +307,28 @@ done
 read -r t m < <(measure "$bin" -f bench/data/pairs100000_1000000.csv -m PM --pairs --format html)
 bytes=$("$bin" -f bench/data/pairs100000_1000000.csv -m PM --pairs --format html | wc -c)
 echo "| list 100,000 / 1,000,000 | PM --pairs | $t | $bytes | $([ "$bytes" -lt 1000000 ] && echo yes || echo no) |"
+
+# Fragility certificates (targets: the 60-model leaderboard under 1 s beyond
+# the fit, the 100,000 / 1,000,000 list within 5x the plain run, --next 10
+# on a 1000-alternative matrix with 5 % of its pairs under 2 s); every
+# certificate checked by bench/verify_fragility.py, a SciPy re-solve
+# without the set.
+echo
+echo "Fragility certificates, each checked by a SciPy re-solve without the set"
+echo
+echo "| input | args | plain s | with the option s | ratio | set | SciPy check |"
+echo "|---|---|---|---|---|---|---|"
+lb=bench/data/leaderboard60.csv
+[ -f "$lb" ] || /usr/bin/python3 bench/gen_leaderboard.py "$lb" 60 56532 1.8 2>/dev/null
+f=bench/data/pairs100000_1000000.csv
+[ -f "$f" ] || /usr/bin/python3 bench/gen_pairs.py "$f" 100000 1000000
+for row in "$lb|--margins|--first-order" "$f||"; do
+  IFS='|' read -r input extra check <<<"$row"
+  read -r plain _ < <(runs=3 measure "$bin" -f "$input" -m PM --pairs $extra)
+  read -r with _ < <(runs=3 measure "$bin" -f "$input" -m PM --pairs $extra --fragility)
+  "$bin" -f "$input" -m PM --pairs $extra --fragility --format json >"$tmp.json"
+  size=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["fragility"]["size"])' "$tmp.json")
+  verdict=$(/usr/bin/python3 bench/verify_fragility.py "$input" "$tmp.json" $extra $check >/dev/null && echo holds || echo FAILS)
+  echo "| $(basename "$input") | $extra | $plain | $with | $(ratio "$with" "$plain") | $size | $verdict |"
+done
+rm -f "$tmp.json"
