@@ -40,7 +40,7 @@ struct EvidenceItem {
 // The certificate. With a set found, removing it puts `challenger` ahead
 // of `leader` (first-place mode: challenger is first without the set).
 struct FragilityCertificate {
-  std::string kind;  // "comparisons" or "judgements"
+  std::string kind;   // "comparisons" or "judgements"
   bool pair = false;  // a pair the user named rather than the first place
   std::string leader, challenger;
   bool found = false;
@@ -86,8 +86,7 @@ bool evidenceLinked(const GraphEdges& graph);
 // and second name the pair, both empty for the first place. Refuses names
 // that are not alternatives of one component (status 2).
 FragilityCertificate certifyPm(const PmResult& result, bool list, bool margins,
-                               const std::string& first,
-                               const std::string& second);
+                               const std::string& first, const std::string& second);
 FragilityCertificate certifyGmm(const Rmatrix& matrix, const GmmResult& result,
                                 const std::string& first, const std::string& second);
 // Defined in fragility/refit.cpp. The eigenvector method's judgements, every

@@ -173,6 +173,7 @@ FragilityCertificate certifyEvm(const Rmatrix& matrix, const EvmResult& result,
   std::sort(set.begin(), set.end());
   const std::vector<double> check = refit.fit(set);
   cert.verification.method = "eigenvector method, re-fitted";
+  cert.verification.residual = kUnknown;  // a re-fit, not a linear solve
   cert.verification.converged = changed(check, leader, rival);
   if (!cert.verification.converged) {
     cert.note = "no set found: the re-fit without the set did not confirm it";

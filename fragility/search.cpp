@@ -181,8 +181,8 @@ EdgeKinds kindsOf(const FragilityEvidence& ev) {
   std::map<std::tuple<int, int, double, double>, std::size_t> index;
   EdgeKinds kinds;
   for (std::size_t e = 0; e < ev.graph.head.size(); ++e) {
-    const auto key = std::make_tuple(ev.graph.head[e], ev.graph.tail[e], ev.flow[e],
-                                     ev.graph.weight[e]);
+    const auto key =
+        std::make_tuple(ev.graph.head[e], ev.graph.tail[e], ev.flow[e], ev.graph.weight[e]);
     const auto [it, fresh] = index.emplace(key, kinds.members.size());
     if (fresh) kinds.members.emplace_back();
     kinds.members[it->second].push_back(e);
@@ -422,8 +422,9 @@ SearchOutcome searchFragileSet(const FragilityEvidence& ev, int leader, int chal
   }
   // The smallest sets as found are pruned (pruning removes a few edges, it
   // does not turn a large set into a small one).
-  std::stable_sort(sets.begin(), sets.end(),
-                   [](const Found& a, const Found& b) { return a.removed.size() < b.removed.size(); });
+  std::stable_sort(sets.begin(), sets.end(), [](const Found& a, const Found& b) {
+    return a.removed.size() < b.removed.size();
+  });
   std::vector<std::size_t> best;
   bool found = false;
   for (std::size_t k = 0; k < sets.size() && k < kPruned; ++k) {

@@ -80,8 +80,7 @@ FragilityCertificate certify(const FragilityEvidence& ev, const std::vector<Evid
 }  // namespace
 
 FragilityCertificate certifyPm(const PmResult& result, bool list, bool margins,
-                               const std::string& first,
-                               const std::string& second) {
+                               const std::string& first, const std::string& second) {
   const Flow& flow = *result.flow;
   // Each node's component (index into result.components) and position.
   std::map<std::string, std::pair<int, int>> place;
@@ -101,9 +100,9 @@ FragilityCertificate certifyPm(const PmResult& result, bool list, bool margins,
     c.challenger = b->second.second;
   } else {
     for (std::size_t k = 0; k < result.components.size(); ++k)
-      if (c.component < 0 || result.components[k].alternatives.size() >
-                                 result.components[static_cast<std::size_t>(c.component)]
-                                     .alternatives.size())
+      if (c.component < 0 ||
+          result.components[k].alternatives.size() >
+              result.components[static_cast<std::size_t>(c.component)].alternatives.size())
         c.component = static_cast<int>(k);
   }
   FragilityCertificate none;
@@ -125,8 +124,7 @@ FragilityCertificate certifyPm(const PmResult& result, bool list, bool margins,
   std::vector<int> position(flow.vnames.size(), -1);
   for (std::size_t v = 0; v < flow.vnames.size(); ++v) {
     const auto it = place.find(flow.vnames[v]);
-    if (it != place.end() && it->second.first == c.component)
-      position[v] = it->second.second;
+    if (it != place.end() && it->second.first == c.component) position[v] = it->second.second;
   }
   const std::size_t edges = std::min(flow.idxin_.size(), flow.df_.size());
   for (std::size_t e = 0; e < edges; ++e) {

@@ -31,11 +31,9 @@ std::string titleOf(const FragilityCertificate& c) {
 
 // "3 of 10 comparisons (30%)", with the weight where it differs.
 std::string sizeText(const FragilityCertificate& c) {
-  std::string text = std::to_string(c.removed.size()) + " of " + std::to_string(c.evidence) +
-                     " " + c.kind + " (" +
-                     percent(static_cast<double>(c.removed.size()),
-                             static_cast<double>(c.evidence)) +
-                     ")";
+  std::string text =
+      std::to_string(c.removed.size()) + " of " + std::to_string(c.evidence) + " " + c.kind + " (" +
+      percent(static_cast<double>(c.removed.size()), static_cast<double>(c.evidence)) + ")";
   if (c.totalWeight != static_cast<double>(c.evidence))
     text += ", weight " + numberText(c.removedWeight) + " of " + numberText(c.totalWeight) + " (" +
             percent(c.removedWeight, c.totalWeight) + ")";
@@ -74,7 +72,9 @@ void printFragility(std::ostream& out, const FragilityCertificate& c) {
       << " now, " << c.gapAfter << " without them\n";
   out << "  checked by solving again without them: " << c.verification.method;
   if (c.verification.iterations > 0) out << ", " << c.verification.iterations << " iterations";
-  out << ", relative residual " << c.verification.residual << "\n";
+  if (!std::isnan(c.verification.residual))
+    out << ", relative residual " << c.verification.residual;
+  out << "\n";
   out << "  " << boundText(c) << "\n";
   out << "  search: " << c.search;
   if (!c.note.empty()) out << "; " << c.note;
@@ -148,9 +148,8 @@ void writeFragilityCsv(std::ostream& out, const FragilityCertificate& c) {
   out << "size," << (c.found ? std::to_string(c.removed.size()) : std::string()) << "\r\n";
   out << "evidence," << c.evidence << "\r\n";
   out << "share,"
-      << (c.found && c.evidence > 0
-              ? csvNumber(static_cast<double>(c.removed.size()) / c.evidence)
-              : std::string())
+      << (c.found && c.evidence > 0 ? csvNumber(static_cast<double>(c.removed.size()) / c.evidence)
+                                    : std::string())
       << "\r\n";
   out << "weight," << csvNumber(c.removedWeight) << "\r\n";
   out << "total_weight," << csvNumber(c.totalWeight) << "\r\n";
@@ -171,8 +170,9 @@ void writeFragilityHtml(std::ostream& out, const FragilityCertificate& c) {
     return;
   }
   out << "<p>" << html::escape(sizeText(c)) << " carry it: without them "
-      << html::escape(c.challenger) << (c.pair ? " is ahead of " + html::escape(c.leader) : " is first")
-      << ". " << html::escape(boundText(c)) << ".</p>\n";
+      << html::escape(c.challenger)
+      << (c.pair ? " is ahead of " + html::escape(c.leader) : " is first") << ". "
+      << html::escape(boundText(c)) << ".</p>\n";
   std::vector<std::vector<std::string>> rows;
   for (const EvidenceItem& item : c.removed)
     rows.push_back({html::escape(item.preferred + " : " + item.other),

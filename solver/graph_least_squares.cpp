@@ -57,7 +57,8 @@ Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g) {
     degree[static_cast<std::size_t>(t)] += g.weight[e];
   }
   for (int i = 0; i < g.nodes; ++i)
-    entries.emplace_back(i, i, degree[static_cast<std::size_t>(i)] > 0 ? degree[static_cast<std::size_t>(i)] : 1.0);
+    entries.emplace_back(
+        i, i, degree[static_cast<std::size_t>(i)] > 0 ? degree[static_cast<std::size_t>(i)] : 1.0);
   Eigen::SparseMatrix<double> l(g.nodes, g.nodes);
   l.setFromTriplets(entries.begin(), entries.end());
   return l;
