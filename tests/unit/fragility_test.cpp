@@ -174,8 +174,10 @@ TEST(FragilityTest, LeaderboardSetIsNoLargerThanFirstOrderRanking) {
   std::vector<std::pair<double, std::size_t>> effect;
   for (std::size_t e = 0; e < m; ++e) {
     const Comparison& c = votes[e];
-    const double z = (p(c.head, leader) - p(c.head, rival)) - (p(c.tail, leader) - p(c.tail, rival));
-    const double r = c.flow - (x0[static_cast<std::size_t>(c.head)] - x0[static_cast<std::size_t>(c.tail)]);
+    const double z =
+        (p(c.head, leader) - p(c.head, rival)) - (p(c.tail, leader) - p(c.tail, rival));
+    const double r =
+        c.flow - (x0[static_cast<std::size_t>(c.head)] - x0[static_cast<std::size_t>(c.tail)]);
     effect.emplace_back(-r * z, e);
   }
   std::sort(effect.begin(), effect.end());
@@ -194,7 +196,8 @@ TEST(FragilityTest, LeaderboardSetIsNoLargerThanFirstOrderRanking) {
   const std::vector<double> x = refit(ev, without);
   ASSERT_FALSE(x.empty());
   EXPECT_EQ(leaderOf(x), rival);
-  EXPECT_NEAR(found.gapAfter, x[static_cast<std::size_t>(leader)] - x[static_cast<std::size_t>(rival)], 1e-9);
+  EXPECT_NEAR(found.gapAfter,
+              x[static_cast<std::size_t>(leader)] - x[static_cast<std::size_t>(rival)], 1e-9);
 }
 
 // A named pair: the set puts the second ahead of the first, and nothing
@@ -230,8 +233,8 @@ TEST(FragilityTest, NamedPairSetReversesThatPair) {
 //  d  1/2  1/4  1/2    1
 TEST(FragilityTest, MatrixSetsChangeTheMethodsFirstPlace) {
   const double h = 0.5, q = 0.25, t = 1.0 / 3;
-  const ComparisonMatrix m{"M", {"a", "b", "c", "d"},
-                           {{1, 2, 3, 2}, {h, 1, 3, 4}, {t, t, 1, 2}, {h, q, h, 1}}};
+  const ComparisonMatrix m{
+      "M", {"a", "b", "c", "d"}, {{1, 2, 3, 2}, {h, 1, 3, 4}, {t, t, 1, 2}, {h, q, h, 1}}};
   for (const char* method : {"GMM", "EVM"}) {
     Rmatrix matrix("M", ';');
     matrix.tabname = m.name;
@@ -266,7 +269,8 @@ TEST(FragilityTest, MatrixSetsChangeTheMethodsFirstPlace) {
         int e = 0;
         for (int i = 0; i < 4; ++i)
           for (int j = i + 1; j < 4; ++j, ++e)
-            if (out[static_cast<std::size_t>(e)]) probe.entries[i][j] = probe.entries[j][i] = std::nan("");
+            if (out[static_cast<std::size_t>(e)])
+              probe.entries[i][j] = probe.entries[j][i] = std::nan("");
         bool linked = true;
         for (int i = 0; i < 4; ++i) {
           int given = 0;
