@@ -182,9 +182,6 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
        (request.method != nullptr && request.method->input == MethodInput::Directory)))
     refuse(kStatusUsage,
            " --fragility: the comparisons of a list or the judgements of one matrix\n");
-  if (request.fragility && request.input == InputKind::Hierarchy)
-    refuse(kStatusUsage,
-           " --fragility: the comparisons of a list or the judgements of one matrix\n");
   TextGroupObserver textObserver(report != nullptr ? *report : std::cout, true);
   GroupObserver* observer = report != nullptr ? &textObserver : nullptr;
   switch (request.input) {
@@ -211,6 +208,14 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
               method.advise(*m.source, m.result, request.advise));
       if (request.sensitivity)
         outcome.hierarchySensitivity = analyseHierarchySensitivity(*outcome.hierarchy);
+      if (request.fragility) {
+        if (request.format == OutputFormat::Csv && request.sensitivity)
+          refuse(kStatusUsage,
+                 " --fragility: its CSV replaces the weights, as --sensitivity's does; ask for "
+                 "one of them\n");
+        outcome.fragility =
+            certifyHierarchy(*outcome.hierarchy, request.fragilityFirst, request.fragilitySecond);
+      }
       return outcome;
     }
     case InputKind::Pairs:
@@ -311,6 +316,7 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
     printHierarchy(out, *outcome.hierarchy, request.test, request.members);
     if (outcome.hierarchySensitivity)
       printHierarchySensitivity(out, *outcome.hierarchy, *outcome.hierarchySensitivity);
+    if (outcome.fragility) printFragility(out, *outcome.fragility);
     return;
   }
   const MethodDescriptor& method =
@@ -373,6 +379,8 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
       writeHierarchyJson(out, *outcome.hierarchy, run, sensitivity);
     else if (sensitivity != nullptr)
       writeCrossoversCsv(out, *outcome.hierarchy, *sensitivity);
+    else if (outcome.fragility)
+      writeFragilityCsv(out, *outcome.fragility);
     else
       writeHierarchyCsv(out, *outcome.hierarchy);
     return;

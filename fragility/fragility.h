@@ -35,6 +35,7 @@ struct EvidenceItem {
   std::string preferred, other;
   double value = 0.0;   // the ratio (or margin) the evidence gives
   double weight = 1.0;  // its weight in the fit
+  std::string matrix;   // in a hierarchy: the criterion whose matrix holds it
 };
 
 // The certificate. With a set found, removing it puts `challenger` ahead
@@ -51,8 +52,10 @@ struct FragilityCertificate {
   // removal changes the order (each checked exactly), 1 otherwise; 0 where
   // nothing is proved (components past the dense limit).
   int lowerBound = 0;
-  // The leader's potential minus the challenger's, now and without the set.
+  // The leader's potential minus the challenger's (a hierarchy: global
+  // priority), now and without the set.
   double gapBefore = kUnknown, gapAfter = kUnknown;
+  const char* scale = "in potential";
   // The solve without the set, from scratch (no update, no warm start).
   GraphSolveReport verification;
   const char* search = "";  // how the set was searched
@@ -93,6 +96,12 @@ FragilityCertificate certifyGmm(const Rmatrix& matrix, const GmmResult& result,
 // step of the search a re-fit of the matrix (up to 15 alternatives).
 FragilityCertificate certifyEvm(const Rmatrix& matrix, const EvmResult& result,
                                 const std::string& first, const std::string& second);
+
+// Defined in fragility/hierarchy.cpp. The judgements across a model's
+// matrices (panels' aggregates left out), every step re-fitting the matrix
+// that loses one; models of up to 2,000 judgements.
+FragilityCertificate certifyHierarchy(const HierarchyResult& model, const std::string& first,
+                                      const std::string& second);
 
 // Defined in fragility/views.cpp.
 void printFragility(std::ostream& out, const FragilityCertificate& certificate);

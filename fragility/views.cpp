@@ -68,8 +68,8 @@ void printFragility(std::ostream& out, const FragilityCertificate& c) {
   }
   out << "  " << sizeText(c) << " carry it: without them " << c.challenger
       << (c.pair ? " is ahead of " + c.leader : " is first") << "\n";
-  out << "  lead of " << c.leader << " over " << c.challenger << " in potential: " << c.gapBefore
-      << " now, " << c.gapAfter << " without them\n";
+  out << "  lead of " << c.leader << " over " << c.challenger << " " << c.scale << ": "
+      << c.gapBefore << " now, " << c.gapAfter << " without them\n";
   out << "  checked by solving again without them: " << c.verification.method;
   if (c.verification.iterations > 0) out << ", " << c.verification.iterations << " iterations";
   if (!std::isnan(c.verification.residual))
@@ -80,15 +80,21 @@ void printFragility(std::ostream& out, const FragilityCertificate& c) {
   if (!c.note.empty()) out << "; " << c.note;
   out << "\n";
   const bool numbered = !c.removed.empty() && c.removed.front().number > 0;
+  std::size_t matrixWidth = 0;
+  for (const EvidenceItem& item : c.removed)
+    if (!item.matrix.empty()) matrixWidth = std::max(matrixWidth, textColumns(item.matrix) + 2);
+  if (matrixWidth > 0) matrixWidth = std::max<std::size_t>(matrixWidth, 11);
   std::size_t width = std::string("judgement").size();
   for (const EvidenceItem& item : c.removed)
     width = std::max(width, textColumns(item.preferred + " : " + item.other));
   out << "  ";
   if (numbered) out << padded("comparison", 12, true);
+  if (matrixWidth > 0) out << padded("criterion", matrixWidth, true);
   out << padded("judgement", width, true) << padded("value", 12) << padded("weight", 10) << "\n";
   for (const EvidenceItem& item : c.removed) {
     out << "  ";
     if (numbered) out << padded(std::to_string(item.number), 10) << "  ";
+    if (matrixWidth > 0) out << padded(item.matrix, matrixWidth, true);
     out << padded(item.preferred + " : " + item.other, width, true)
         << padded(numberText(item.value), 12) << padded(numberText(item.weight), 10) << "\n";
   }
@@ -131,6 +137,7 @@ void writeFragilityJson(std::ostream& out, const FragilityCertificate& c) {
     if (k > 0) list << ',';
     ObjectOut item(list);
     if (c.removed[k].number > 0) item.key("comparison") << c.removed[k].number;
+    if (!c.removed[k].matrix.empty()) putString(item.key("criterion"), c.removed[k].matrix);
     putString(item.key("preferred"), c.removed[k].preferred);
     putString(item.key("other"), c.removed[k].other);
     putNumber(item.key("value"), c.removed[k].value);

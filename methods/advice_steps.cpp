@@ -144,8 +144,7 @@ void addAdviceSteps(const Rmatrix& matrix, const MethodResult& result, MatrixAdv
       ComparisonMatrix probe = changed;
       set(probe, p.row, p.column, v);
       Measured m = measureOf(kind, probe);
-      if (std::isnan(m.measure) || (chosen < pairs.size() && !(m.measure < best.measure)))
-        continue;
+      if (std::isnan(m.measure) || (chosen < pairs.size() && !(m.measure < best.measure))) continue;
       chosen = k, best = std::move(m), bestValue = v;
     }
     if (chosen == pairs.size()) break;

@@ -457,6 +457,7 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const 
     writeHierarchyAdviceJson(doc.key("advice"), result);
   if (sensitivity != nullptr)
     writeHierarchySensitivityJson(doc.key("sensitivity"), result, *sensitivity);
+  if (run.fragility != nullptr) writeFragilityJson(doc.key("fragility"), *run.fragility);
   closeDocument(out, doc, false, [](JsonFindings&) {});
 }
 
