@@ -332,3 +332,13 @@ for row in "$lb|--margins|--first-order" "$f||"; do
   echo "| $(basename "$input") | $extra | $plain | $with | $(ratio "$with" "$plain") | $size | $verdict |"
 done
 rm -f "$tmp.json"
+m=bench/data/incomplete1000_5.csv
+[ -f "$m" ] || /usr/bin/python3 bench/gen_incomplete.py "$m" 1000 0.95
+echo
+echo "| input | method | plain s | --next 10 s | beyond the plain run s |"
+echo "|---|---|---|---|---|"
+for method in GMM PM; do
+  read -r plain _ < <(runs=3 measure "$bin" -f "$m" -m $method)
+  read -r with _ < <(runs=3 measure "$bin" -f "$m" -m $method --next 10)
+  echo "| incomplete 1000 (5 %) | $method | $plain | $with | $(awk -v a="$with" -v b="$plain" 'BEGIN {printf "%.3f", a - b}') |"
+done

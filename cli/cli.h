@@ -55,6 +55,7 @@ struct Request {
   // of A and B when they are named.
   bool fragility = false;
   std::string fragilityFirst, fragilitySecond;
+  int next = 0;  // --next K: the K pairs to ask next; 0 without the option
 };
 
 // Declares the options, reads them into a Request and answers what needs no

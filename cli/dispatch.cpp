@@ -1,5 +1,6 @@
 // The driver's single pass: the run a Request asks for, its text report on
 // standard output as it goes, or its document once the result is complete.
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "methods/decision.h"
 #include "methods/panel_bootstrap.h"
 #include "output/html.h"
+#include "output/json_writer.h"
 
 namespace pairwise {
 
@@ -57,6 +59,7 @@ struct Outcome {
   std::optional<MatrixSensitivity> sensitivity;
   std::optional<HierarchySensitivity> hierarchySensitivity;
   std::optional<FragilityCertificate> fragility;
+  std::optional<NextQuestions> next;
   std::vector<std::pair<std::string, MatrixAdvice>> memberAdvice;
 };
 
@@ -145,6 +148,22 @@ void resampleIfAsked(const Request& request, Outcome& outcome, const Progress& p
   outcome.bootstrap = bootstrapList(*pm, request.bootstrap, request.seed, progress);
 }
 
+// Whether the matrix gives any judgement off its diagonal.
+bool anyJudgement(const Rmatrix& matrix) {
+  for (int i = 0; i < matrix.nrows; ++i)
+    for (int j = 0; j < matrix.nrows; ++j)
+      if (i != j && std::isfinite(matrix.data[i][j]) && matrix.data[i][j] > 0) return true;
+  return false;
+}
+
+// The weights of a single matrix's result.
+std::vector<double> weightsOf(const MethodResult& result) {
+  if (const EvmResult* r = std::get_if<EvmResult>(&result)) return r->weights;
+  if (const GmmResult* r = std::get_if<GmmResult>(&result)) return r->weights;
+  if (const PmResult* r = std::get_if<PmResult>(&result)) return r->weights;
+  return {};
+}
+
 // With --fragility, the certificate of a list's or a matrix's result.
 void certifyIfAsked(const Request& request, Outcome& outcome) {
   if (!request.fragility) return;
@@ -177,6 +196,14 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     refuse(kStatusUsage, " --margins: the cells of a list of comparisons, with --pairs\n");
   if (request.harker && (request.input != InputKind::Plain || request.method != findMethod("EVM")))
     refuse(kStatusUsage, " --completion harker: the eigenvector method on one matrix, -m EVM\n");
+  if (request.next > 0 &&
+      (request.input == InputKind::Hierarchy || panelRun(request) ||
+       (request.method != nullptr && request.method->input == MethodInput::Directory)))
+    refuse(kStatusUsage, " --next: the pairs of a list or of one matrix\n");
+  if (request.next > 0 &&
+      (request.format == OutputFormat::Csv || request.format == OutputFormat::Html ||
+       request.format == OutputFormat::Dot))
+    refuse(kStatusUsage, " --next: written in the text report and the JSON document\n");
   if (request.fragility && request.input == InputKind::Plain &&
       (panelRun(request) ||
        (request.method != nullptr && request.method->input == MethodInput::Directory)))
@@ -236,6 +263,8 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
                                   request.margins ? ListCells::Margins : ListCells::Ratios);
       resampleIfAsked(request, outcome, progress);
       certifyIfAsked(request, outcome);
+      if (request.next > 0)
+        outcome.next = nextOfPm(std::get<PmResult>(*outcome.result), request.next);
       return outcome;
     case InputKind::Plain:
       break;
@@ -284,12 +313,19 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   matrix.harkerCompletion = request.harker;
   // A method name without a descriptor is refused after the table.
   const MethodDescriptor& method = requireMethod(request);
+  if (request.next > 0 && !anyJudgement(matrix)) {
+    // Nothing answered yet: the order to ask in, and no weights.
+    outcome.next = questionnaireOrder(rowNames(matrix), request.next);
+    return outcome;
+  }
   outcome.result = method.onMatrix(matrix, progress);
   resampleIfAsked(request, outcome, progress);
   if (request.advise > 0) outcome.advice = method.advise(matrix, *outcome.result, request.advise);
   if (request.sensitivity)
     outcome.sensitivity = method.sensitivity(matrix, *outcome.result, progress);
   certifyIfAsked(request, outcome);
+  if (request.next > 0)
+    outcome.next = nextOfMatrix(matrix, weightsOf(*outcome.result), request.next);
   return outcome;
 }
 
@@ -299,6 +335,7 @@ RunContext contextOf(const Request& request, const Outcome& outcome) {
   run.advice = outcome.advice ? &*outcome.advice : nullptr;
   run.sensitivity = outcome.sensitivity ? &*outcome.sensitivity : nullptr;
   run.fragility = outcome.fragility ? &*outcome.fragility : nullptr;
+  run.next = outcome.next ? &*outcome.next : nullptr;
   if (request.advise > 0 && outcome.result &&
       (std::holds_alternative<GroupGmmResult>(*outcome.result) ||
        std::holds_alternative<GroupPmResult>(*outcome.result)))
@@ -319,12 +356,17 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
     if (outcome.fragility) printFragility(out, *outcome.fragility);
     return;
   }
+  if (!outcome.result) {  // a questionnaire's order alone
+    printNextQuestions(out, *outcome.next);
+    return;
+  }
   const MethodDescriptor& method =
       request.input == InputKind::Pairs ? potentialMethodDescriptor() : *request.method;
   method.text(out, *outcome.result, contextOf(request, outcome));
   if (outcome.advice) printAdvice(out, *outcome.advice);
   if (outcome.sensitivity) printJudgementSensitivity(out, *outcome.sensitivity);
   if (outcome.fragility) printFragility(out, *outcome.fragility);
+  if (outcome.next) printNextQuestions(out, *outcome.next);
   if (outcome.bootstrap)
     printBootstrap(out, std::get<PmResult>(*outcome.result), *outcome.bootstrap);
 }
@@ -383,6 +425,14 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
       writeFragilityCsv(out, *outcome.fragility);
     else
       writeHierarchyCsv(out, *outcome.hierarchy);
+    return;
+  }
+  if (!outcome.result) {  // a questionnaire's order alone
+    out << "{\"file\":";
+    json::putString(out, request.file);
+    out << ",\"next\":";
+    writeNextQuestionsJson(out, *outcome.next);
+    out << "}";
     return;
   }
   const MethodDescriptor& method =

@@ -226,7 +226,9 @@ Request parseOptions(int argc, char** argv) {
         "advise", "The K judgements furthest from the weights",
         cxxopts::value<std::string>()->implicit_value(kDefaultAdvice),
         "K")("fragility", "The fewest comparisons carrying the first place (or A's lead over B)",
-             cxxopts::value<std::string>()->implicit_value(""), "A,B");
+             cxxopts::value<std::string>()->implicit_value(""),
+             "A,B")("next", "The K pairs whose answer narrows the first two's gap most",
+                    cxxopts::value<std::string>(), "K");
 
     const std::vector<std::string> joined = joinOptionalValues(argc, argv);
     std::vector<const char*> args;
@@ -291,6 +293,8 @@ Request parseOptions(int argc, char** argv) {
     if (result.count("advise") &&
         !readAdviceCount(result["advise"].as<std::string>(), request.advise))
       refuse(kStatusUsage, " --advise: a number of judgements, 1 or more\n");
+    if (result.count("next") && !readAdviceCount(result["next"].as<std::string>(), request.next))
+      refuse(kStatusUsage, " --next: a number of pairs, 1 or more\n");
     if (result.count("fragility")) {
       request.fragility = true;
       const std::string pair = result["fragility"].as<std::string>();

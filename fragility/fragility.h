@@ -103,6 +103,34 @@ FragilityCertificate certifyEvm(const Rmatrix& matrix, const EvmResult& result,
 FragilityCertificate certifyHierarchy(const HierarchyResult& model, const std::string& first,
                                       const std::string& second);
 
+// The next question (fragility/next_question.cpp): the pairs whose one more
+// comparison is expected to reduce most the variance of the gap between the
+// first two (leader, second), under the least-squares model.
+struct NextPair {
+  std::string first, second;
+  int compared = 0;         // how often the pair is compared now
+  double reduction = 0.0;   // the variance's expected reduction, in units of s^2
+                            // (questionnaire: the pair's effective resistance before)
+  double share = kUnknown;  // reduction over the variance now
+};
+struct NextQuestions {
+  bool questionnaire = false;  // an order for a matrix with nothing answered
+  std::string leader, second;
+  double variance = kUnknown;  // of the gap now, in units of s^2
+  double noise = kUnknown;     // s^2 estimated from the residuals; NaN without a degree of freedom
+  std::vector<NextPair> pairs;
+  std::string note;
+};
+NextQuestions nextQuestions(const FragilityEvidence& evidence, int leader, int second, int k,
+                            double noise, bool uncomparedOnly);
+NextQuestions questionnaireOrder(const std::vector<std::string>& names, int k);
+// Defined in fragility/sources.cpp: the next questions of a list (every pair
+// a candidate) or of an incomplete matrix (its missing pairs).
+NextQuestions nextOfPm(const PmResult& result, int k);
+NextQuestions nextOfMatrix(const Rmatrix& matrix, const std::vector<double>& weights, int k);
+void printNextQuestions(std::ostream& out, const NextQuestions& next);
+void writeNextQuestionsJson(std::ostream& out, const NextQuestions& next);
+
 // Defined in fragility/views.cpp.
 void printFragility(std::ostream& out, const FragilityCertificate& certificate);
 void writeFragilityJson(std::ostream& out, const FragilityCertificate& certificate);

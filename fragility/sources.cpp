@@ -199,3 +199,105 @@ FragilityCertificate certifyGmm(const Rmatrix& matrix, const GmmResult& result,
 }
 
 }  // namespace pairwise
+
+namespace pairwise {
+
+namespace {
+
+// The residual variance of one comparison of weight 1: the weighted
+// residual sum of squares over E - n + 1 degrees of freedom; NaN without.
+double noiseOf(const FragilityEvidence& ev) {
+  GraphSolveReport report;
+  const Eigen::VectorXd x = fitEvidence(ev, report);
+  const long dof = static_cast<long>(ev.flow.size()) - ev.graph.nodes + 1;
+  if (!report.converged || dof <= 0) return kUnknown;
+  double rss = 0;
+  for (std::size_t e = 0; e < ev.flow.size(); ++e) {
+    const double r = ev.flow[e] - (x(ev.graph.head[e]) - x(ev.graph.tail[e]));
+    rss += ev.graph.weight[e] * r * r;
+  }
+  return rss / static_cast<double>(dof);
+}
+
+// The first two of potentials or weights x (larger first, ties in order).
+std::pair<int, int> firstTwo(const std::vector<double>& x) {
+  int a = -1, b = -1;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (!std::isfinite(x[i])) continue;
+    const int k = static_cast<int>(i);
+    if (a < 0 || x[i] > x[static_cast<std::size_t>(a)])
+      b = a, a = k;
+    else if (b < 0 || x[i] > x[static_cast<std::size_t>(b)])
+      b = k;
+  }
+  return {a, b};
+}
+
+}  // namespace
+
+NextQuestions nextOfPm(const PmResult& result, int k) {
+  NextQuestions none;
+  int chosen = -1;
+  for (std::size_t c = 0; c < result.components.size(); ++c)
+    if (chosen < 0 || result.components[c].alternatives.size() >
+                          result.components[static_cast<std::size_t>(chosen)].alternatives.size())
+      chosen = static_cast<int>(c);
+  if (chosen < 0) {
+    none.note = "nothing is compared";
+    return none;
+  }
+  const PmComponent& component = result.components[static_cast<std::size_t>(chosen)];
+  const Flow& flow = *result.flow;
+  std::map<std::string, int> place;
+  for (std::size_t i = 0; i < component.alternatives.size(); ++i)
+    place[component.alternatives[i]] = static_cast<int>(i);
+  std::vector<int> position(flow.vnames.size(), -1);
+  for (std::size_t v = 0; v < flow.vnames.size(); ++v) {
+    const auto it = place.find(flow.vnames[v]);
+    if (it != place.end()) position[v] = it->second;
+  }
+  FragilityEvidence ev;
+  ev.names = component.alternatives;
+  ev.graph.nodes = static_cast<int>(ev.names.size());
+  for (std::size_t e = 0; e < std::min(flow.idxin_.size(), flow.df_.size()); ++e) {
+    const int h = position[static_cast<std::size_t>(flow.idxin_[e])];
+    const int t = position[static_cast<std::size_t>(flow.idxout_[e])];
+    if (h < 0 || t < 0 || h == t) continue;
+    ev.graph.head.push_back(h);
+    ev.graph.tail.push_back(t);
+    ev.graph.weight.push_back(flow.weighted() ? flow.edgeWeight[e] : 1.0);
+    ev.flow.push_back(flow.df_[e]);
+  }
+  const auto [a, b] = firstTwo(component.potentials);
+  if (b < 0) {
+    none.note = "fewer than two alternatives are compared";
+    return none;
+  }
+  return nextQuestions(ev, a, b, k, noiseOf(ev), false);
+}
+
+NextQuestions nextOfMatrix(const Rmatrix& matrix, const std::vector<double>& weights, int k) {
+  FragilityEvidence ev;
+  ev.names = rowNames(matrix);
+  ev.graph.nodes = matrix.nrows;
+  const auto judgement = [](double x) { return std::isfinite(x) && x > 0; };
+  for (int i = 0; i < matrix.nrows; ++i)
+    for (int j = i + 1; j < matrix.nrows; ++j) {
+      const double above = matrix.data[i][j], below = matrix.data[j][i];
+      if (!judgement(above) || !judgement(below)) continue;
+      ev.graph.head.push_back(i);
+      ev.graph.tail.push_back(j);
+      ev.graph.weight.push_back(1.0);
+      ev.flow.push_back((std::log(above) - std::log(below)) / 2);
+    }
+  if (ev.flow.empty()) return questionnaireOrder(ev.names, k);
+  NextQuestions none;
+  const auto [a, b] = firstTwo(weights);
+  if (b < 0 || !evidenceLinked(ev.graph)) {
+    none.note = "the judgements do not link the alternatives";
+    return none;
+  }
+  return nextQuestions(ev, a, b, k, noiseOf(ev), true);
+}
+
+}  // namespace pairwise

@@ -191,3 +191,88 @@ void writeFragilityHtml(std::ostream& out, const FragilityCertificate& c) {
 }
 
 }  // namespace pairwise
+
+namespace pairwise {
+
+void printNextQuestions(std::ostream& out, const NextQuestions& next) {
+  if (next.questionnaire) {
+    const std::string title = "Questionnaire order: nothing is answered yet";
+    out << "  " << title << "\n  " << std::string(title.size(), '-') << "\n";
+    out << "  first every alternative against the first (a spanning tree), then each time the "
+           "pair of largest effective resistance, the one that raises the information most\n";
+    std::size_t width = std::string("pair").size();
+    for (const NextPair& p : next.pairs)
+      width = std::max(width, textColumns(p.first + " : " + p.second));
+    out << "  " << padded("step", 4) << "  " << padded("pair", width, true)
+        << padded("resistance", 12) << "\n";
+    for (std::size_t k = 0; k < next.pairs.size(); ++k) {
+      const NextPair& p = next.pairs[k];
+      out << "  " << padded(std::to_string(k + 1), 4) << "  "
+          << padded(p.first + " : " + p.second, width, true)
+          << padded(std::isnan(p.reduction) ? std::string("-") : numberText(p.reduction), 12)
+          << "\n";
+    }
+    out << "\n";
+    return;
+  }
+  const std::string title =
+      "Next questions: the gap between " + next.leader + " and " + next.second;
+  out << "  " << (next.leader.empty() ? std::string("Next questions") : title) << "\n  "
+      << std::string(textColumns(next.leader.empty() ? std::string("Next questions") : title), '-')
+      << "\n";
+  if (!next.note.empty()) {
+    out << "  none: " << next.note << "\n\n";
+    return;
+  }
+  out << "  variance of the gap now: " << next.variance << " s^2";
+  if (!std::isnan(next.noise)) out << " (s^2 = " << next.noise << " from the residuals)";
+  out << "\n";
+  if (next.pairs.empty()) {
+    out << "  no pair left to ask\n\n";
+    return;
+  }
+  std::size_t width = std::string("pair").size();
+  for (const NextPair& p : next.pairs)
+    width = std::max(width, textColumns(p.first + " : " + p.second));
+  out << "  " << padded("pair", width, true) << padded("compared", 10) << padded("reduction", 14)
+      << padded("share", 12) << "\n";
+  for (const NextPair& p : next.pairs)
+    out << "  " << padded(p.first + " : " + p.second, width, true)
+        << padded(std::to_string(p.compared), 10) << padded(numberText(p.reduction), 14)
+        << padded(percent(p.share, 1.0), 12) << "\n";
+  out << "  (reduction: expected, in units of s^2, from one more comparison of the pair whose "
+         "error has the variance s^2 of one comparison now, independent of the others)\n\n";
+}
+
+void writeNextQuestionsJson(std::ostream& out, const NextQuestions& next) {
+  using namespace json;
+  ObjectOut object(out);
+  object.key("questionnaire") << (next.questionnaire ? "true" : "false");
+  if (!next.questionnaire) {
+    putString(object.key("first"), next.leader);
+    putString(object.key("second"), next.second);
+    putNumber(object.key("variance"), next.variance);
+    putNumber(object.key("noise"), next.noise);
+  }
+  putString(object.key("note"), next.note);
+  std::ostream& list = object.key("pairs");
+  list << '[';
+  for (std::size_t k = 0; k < next.pairs.size(); ++k) {
+    if (k > 0) list << ',';
+    ObjectOut item(list);
+    putString(item.key("first"), next.pairs[k].first);
+    putString(item.key("second"), next.pairs[k].second);
+    if (next.questionnaire) {
+      putNumber(item.key("resistance"), next.pairs[k].reduction);
+    } else {
+      item.key("compared") << next.pairs[k].compared;
+      putNumber(item.key("reduction"), next.pairs[k].reduction);
+      putNumber(item.key("share"), next.pairs[k].share);
+    }
+    item.close();
+  }
+  list << ']';
+  object.close();
+}
+
+}  // namespace pairwise

@@ -305,6 +305,7 @@ void putDecisionSupport(ObjectOut& doc, const RunContext& run) {
   if (run.advice != nullptr) writeAdviceJson(doc.key("advice"), *run.advice);
   if (run.sensitivity != nullptr) writeSensitivityJson(doc.key("sensitivity"), *run.sensitivity);
   if (run.fragility != nullptr) writeFragilityJson(doc.key("fragility"), *run.fragility);
+  if (run.next != nullptr) writeNextQuestionsJson(doc.key("next"), *run.next);
 }
 
 }  // namespace

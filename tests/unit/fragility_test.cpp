@@ -287,3 +287,49 @@ TEST(FragilityTest, MatrixSetsChangeTheMethodsFirstPlace) {
     EXPECT_EQ(cert.removed.size(), minimum) << method;
   }
 }
+
+// The expected reduction of the gap's variance from one more comparison of
+// a pair is the variance now less the variance with that comparison added,
+// each from a pseudo-inverse of its own.
+TEST(NextQuestionTest, ReductionIsTheVarianceLostByAddingThePair) {
+  const FragilityEvidence ev = evidenceOf(6, randomList(1, 6, 14));
+  ASSERT_TRUE(evidenceLinked(ev.graph));
+  const NextQuestions next = nextQuestions(ev, 0, 1, 15, kUnknown, false);
+  ASSERT_EQ(next.pairs.size(), 15u);
+  const auto varianceWith = [&](int i, int j) {
+    Eigen::MatrixXd l = Eigen::MatrixXd::Zero(6, 6);
+    std::vector<std::pair<int, int>> edges;
+    for (std::size_t e = 0; e < ev.graph.head.size(); ++e)
+      edges.emplace_back(ev.graph.head[e], ev.graph.tail[e]);
+    if (i >= 0) edges.emplace_back(i, j);
+    for (const auto& [h, t] : edges) l(h, h) += 1, l(t, t) += 1, l(h, t) -= 1, l(t, h) -= 1;
+    const Eigen::MatrixXd p = l.completeOrthogonalDecomposition().pseudoInverse();
+    return p(0, 0) + p(1, 1) - 2 * p(0, 1);
+  };
+  const double now = varianceWith(-1, -1);
+  EXPECT_NEAR(next.variance, now, 1e-12);
+  double last = 1e300;
+  for (const NextPair& pair : next.pairs) {
+    const int i = pair.first[1] - '0', j = pair.second[1] - '0';
+    EXPECT_NEAR(pair.reduction, now - varianceWith(i, j), 1e-12) << pair.first << pair.second;
+    EXPECT_LE(pair.reduction, last + 1e-15);
+    last = pair.reduction;
+  }
+}
+
+// Nothing answered: a star from the first, then the largest resistance:
+// after a-b, a-c, a-d every other pair has resistance 2, b : c is asked
+// first; then b-d and c-d have 5/3, b : d first; then c : d has 1.
+TEST(NextQuestionTest, QuestionnaireStartsFromAStarAndAddsTheLargestResistance) {
+  const NextQuestions q = questionnaireOrder({"a", "b", "c", "d"}, 10);
+  ASSERT_EQ(q.pairs.size(), 6u);
+  const char* expected[6][2] = {{"a", "b"}, {"a", "c"}, {"a", "d"},
+                                {"b", "c"}, {"b", "d"}, {"c", "d"}};
+  for (std::size_t k = 0; k < 6; ++k) {
+    EXPECT_EQ(q.pairs[k].first, expected[k][0]);
+    EXPECT_EQ(q.pairs[k].second, expected[k][1]);
+  }
+  EXPECT_NEAR(q.pairs[3].reduction, 2.0, 1e-12);
+  EXPECT_NEAR(q.pairs[4].reduction, 5.0 / 3, 1e-12);
+  EXPECT_NEAR(q.pairs[5].reduction, 1.0, 1e-12);
+}
