@@ -123,7 +123,9 @@ TEST(FragilityTest, SetMatchesExhaustiveSearchOnSmallLists) {
     if (minimum > 0) {
       EXPECT_GE(found.removed.size(), minimum) << "seed " << seed;
       EXPECT_LE(static_cast<std::size_t>(found.lowerBound), minimum) << "seed " << seed;
-      if (minimum <= 2) EXPECT_EQ(found.removed.size(), minimum) << "seed " << seed;
+      if (minimum <= 2) {
+        EXPECT_EQ(found.removed.size(), minimum) << "seed " << seed;
+      }
       exact += found.removed.size() == minimum ? 1 : 0;
     }
   }
