@@ -19,7 +19,6 @@
 #include <cmath>
 #include <functional>
 #include <map>
-#include <numeric>
 #include <tuple>
 
 #include "fragility/fragility.h"
@@ -45,19 +44,6 @@ constexpr std::size_t kIterativePrune = 16;
 // How many of the sets found, the smallest first, are pruned.
 constexpr std::size_t kPruned = 3;
 
-struct Finder {
-  std::vector<int> parent;
-  explicit Finder(int n) : parent(static_cast<std::size_t>(n)) {
-    std::iota(parent.begin(), parent.end(), 0);
-  }
-  int find(int x) {
-    while (parent[static_cast<std::size_t>(x)] != x)
-      x = parent[static_cast<std::size_t>(x)] =
-          parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(x)])];
-    return x;
-  }
-};
-
 double scaleOf(const Eigen::VectorXd& x) {
   return 1.0 + (x.size() > 0 ? x.cwiseAbs().maxCoeff() : 0.0);
 }
@@ -82,92 +68,6 @@ bool changed(const Eigen::VectorXd& x, int leader, int rival) {
 struct Candidate {
   std::vector<std::size_t> removed;
   bool ok = false;
-};
-
-// Whether the edges outside the mask (removed[e] set) link every node.
-bool linkedWithout(const GraphEdges& g, const std::vector<char>& removed) {
-  Finder finder(g.nodes);
-  int pieces = g.nodes;
-  for (std::size_t e = 0; e < g.head.size(); ++e) {
-    if (removed[e] || (!g.active.empty() && !g.active[e])) continue;
-    const int a = finder.find(g.head[e]), b = finder.find(g.tail[e]);
-    if (a != b) finder.parent[static_cast<std::size_t>(a)] = b, --pieces;
-  }
-  return pieces <= 1;
-}
-
-// Solves the evidence without a set: a dense component from its Laplacian
-// and right-hand side less the set's terms, a large one by conjugate
-// gradients warm-started from a guess.
-class Resolver {
- public:
-  explicit Resolver(const FragilityEvidence& ev)
-      : ev_(ev), dense_(ev.graph.nodes <= kDenseGraphNodes) {
-    b0_ = graphRightHandSide(ev.graph, ev.flow);
-    if (dense_)
-      l0_ = denseGraphLaplacian(ev.graph);
-    else
-      sparse0_ = sparseGraphLaplacian(ev.graph);
-  }
-  // L+ b for the Laplacian without the set (b summing to zero).
-  Eigen::VectorXd solve(const std::vector<std::size_t>& set, const Eigen::VectorXd& b,
-                        const Eigen::VectorXd* guess, GraphSolveReport& report) const {
-    if (dense_) return solveDenseLaplacian(laplacianWithout(set), b, report);
-    return solveSparseGraphLaplacian(sparseWithout(set), b, guess, report);
-  }
-  Eigen::VectorXd without(const std::vector<std::size_t>& set, const Eigen::VectorXd* guess,
-                          GraphSolveReport& report, bool* linked = nullptr) const {
-    std::vector<char> removed(ev_.graph.head.size(), 0);
-    for (std::size_t e : set) removed[e] = 1;
-    if (linked != nullptr) *linked = linkedWithout(ev_.graph, removed);
-    Eigen::VectorXd b = b0_;
-    for (std::size_t e : set) {
-      const double wy = ev_.graph.weight[e] * ev_.flow[e];
-      b(ev_.graph.head[e]) -= wy, b(ev_.graph.tail[e]) += wy;
-    }
-    return solve(set, b, guess, report);
-  }
-  // From scratch: every active edge assembled anew, no guess.
-  Eigen::VectorXd verify(const std::vector<std::size_t>& set, GraphSolveReport& report,
-                         bool& linked) const {
-    GraphEdges g = ev_.graph;
-    g.active.assign(g.head.size(), 1);
-    for (std::size_t e : set) g.active[e] = 0;
-    linked = evidenceLinked(g);
-    return solveGraphLaplacian(g, graphRightHandSide(g, ev_.flow), nullptr, report);
-  }
-  bool dense() const { return dense_; }
-
- private:
-  Eigen::MatrixXd laplacianWithout(const std::vector<std::size_t>& set) const {
-    Eigen::MatrixXd l = l0_;
-    for (std::size_t e : set) {
-      const int h = ev_.graph.head[e], t = ev_.graph.tail[e];
-      const double w = ev_.graph.weight[e];
-      l(h, h) -= w, l(t, t) -= w, l(h, t) += w, l(t, h) += w;
-    }
-    return l;
-  }
-  // The set's terms subtracted; a node left without edges keeps a diagonal
-  // (it cannot occur in a set that keeps the graph linked).
-  Eigen::SparseMatrix<double> sparseWithout(const std::vector<std::size_t>& set) const {
-    std::vector<Eigen::Triplet<double>> terms;
-    for (std::size_t e : set) {
-      const int h = ev_.graph.head[e], t = ev_.graph.tail[e];
-      const double w = ev_.graph.weight[e];
-      terms.emplace_back(h, h, w), terms.emplace_back(t, t, w);
-      terms.emplace_back(h, t, -w), terms.emplace_back(t, h, -w);
-    }
-    Eigen::SparseMatrix<double> d(sparse0_.rows(), sparse0_.cols());
-    d.setFromTriplets(terms.begin(), terms.end());
-    return sparse0_ - d;
-  }
-
-  const FragilityEvidence& ev_;
-  bool dense_;
-  Eigen::MatrixXd l0_;
-  Eigen::SparseMatrix<double> sparse0_;
-  Eigen::VectorXd b0_;
 };
 
 // Edges alike in head, tail, flow and weight have alike effects: the
@@ -252,7 +152,7 @@ std::vector<std::pair<double, std::size_t>> effects(const FragilityEvidence& ev,
 }
 
 // First-order batches, each followed by a solve.
-Candidate firstOrder(const FragilityEvidence& ev, const Resolver& resolver,
+Candidate firstOrder(const FragilityEvidence& ev, const GraphLeastSquares& resolver,
                      const Eigen::VectorXd& x0, int leader, int challenger, int rival) {
   Candidate c;
   const GraphEdges& g = ev.graph;
@@ -280,7 +180,7 @@ Candidate firstOrder(const FragilityEvidence& ev, const Resolver& resolver,
     const auto linkedWith = [&](std::size_t count) {
       std::vector<char> probe = removed;
       for (std::size_t k = 0; k < count; ++k) probe[effect[k].second] = 1;
-      return linkedWithout(g, probe);
+      return graphLinked(g, probe);
     };
     if (!linkedWith(take)) {
       std::size_t lo = 0, hi = take;  // linked with lo, split with hi
@@ -304,7 +204,7 @@ Candidate firstOrder(const FragilityEvidence& ev, const Resolver& resolver,
 }
 
 // Whether the order is still changed without `set`.
-bool stillChanged(const Resolver& resolver, const std::vector<std::size_t>& set,
+bool stillChanged(const GraphLeastSquares& resolver, const std::vector<std::size_t>& set,
                   const Eigen::VectorXd& guess, int leader, int rival) {
   GraphSolveReport report;
   bool linked = false;
@@ -317,8 +217,9 @@ bool stillChanged(const Resolver& resolver, const std::vector<std::size_t>& set,
 // first; a large one returns blocks, the weakest edges first (by their
 // first-order effect), halving a block that fails, within kIterativePrune
 // solves.
-void prune(const FragilityEvidence& ev, const Resolver& resolver, std::vector<std::size_t>& set,
-           const Eigen::VectorXd& x0, int leader, int challenger, int rival) {
+void prune(const FragilityEvidence& ev, const GraphLeastSquares& resolver,
+           std::vector<std::size_t>& set, const Eigen::VectorXd& x0, int leader, int challenger,
+           int rival) {
   if (resolver.dense()) {
     for (std::size_t k = set.size(); k-- > 0;) {
       std::vector<std::size_t> fewer = set;
@@ -362,16 +263,7 @@ void prune(const FragilityEvidence& ev, const Resolver& resolver, std::vector<st
 
 }  // namespace
 
-bool evidenceLinked(const GraphEdges& graph) {
-  Finder finder(graph.nodes);
-  int pieces = graph.nodes;
-  for (std::size_t e = 0; e < graph.head.size(); ++e) {
-    if (!graph.active.empty() && !graph.active[e]) continue;
-    const int a = finder.find(graph.head[e]), b = finder.find(graph.tail[e]);
-    if (a != b) finder.parent[static_cast<std::size_t>(a)] = b, --pieces;
-  }
-  return pieces <= 1;
-}
+bool evidenceLinked(const GraphEdges& graph) { return graphLinked(graph, {}); }
 
 Eigen::VectorXd fitEvidence(const FragilityEvidence& evidence, GraphSolveReport& report) {
   return solveGraphLaplacian(evidence.graph, graphRightHandSide(evidence.graph, evidence.flow),
@@ -404,7 +296,7 @@ SearchOutcome searchFragileSet(const FragilityEvidence& ev, int leader, int chal
     pinv = graphLaplacianPseudoInverse(ev.graph, inverse);
     if (!inverse.converged) pinv.resize(0, 0);
   }
-  const Resolver resolver(ev);
+  const GraphLeastSquares resolver(ev.graph, ev.flow);
   EdgeKinds kinds;
   if (pinv.size() > 0) kinds = kindsOf(ev);
   struct Found {

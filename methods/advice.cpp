@@ -401,39 +401,6 @@ MatrixAdvice advisePm(const Rmatrix& matrix, const PmResult& result, int k) {
   return advice;
 }
 
-// The sequence of changes, after the table of single judgements.
-void printAdviceSteps(std::ostream& out, const MatrixAdvice& advice, const std::string& label) {
-  std::ostringstream limit;
-  writeMeasure(limit, advice.measure, advice.limit);
-  out << "\n  No change of a single judgement brings " << label << " within " << limit.str()
-      << "; ";
-  if (advice.reached)
-    out << (advice.steps.size() == 1 ? "this change does" : "these changes do") << ", in turn:\n";
-  else
-    out << "nor do these changes, in turn:\n";
-  std::size_t width = std::string("judgement").size();
-  for (const AdviceStep& s : advice.steps)
-    width = std::max(
-        width, textColumns(advice.alternatives[s.row] + " : " + advice.alternatives[s.column]));
-  out << "  " << padded("step", 4) << "  " << padded("judgement", width, true)
-      << padded("given", 12) << padded("set to", 12) << padded("Saaty", 8)
-      << padded(label + " after", 14) << padded("on Saaty", 14) << "\n";
-  for (std::size_t k = 0; k < advice.steps.size(); ++k) {
-    const AdviceStep& s = advice.steps[k];
-    std::ostringstream given, value, after, scale;
-    given << s.given;
-    value << s.consistent;
-    writeMeasure(after, advice.measure, s.after);
-    writeMeasure(scale, advice.measure, s.saatyAfter);
-    out << "  " << padded(std::to_string(k + 1), 4) << "  "
-        << padded(advice.alternatives[s.row] + " : " + advice.alternatives[s.column], width, true)
-        << padded(given.str(), 12) << padded(value.str(), 12) << padded(saatyText(s.saaty), 8)
-        << padded(after.str(), 14) << padded(scale.str(), 14) << "\n";
-  }
-  out << "  (set to: the value the other judgements imply, after the steps before; after: with "
-         "the changes up to that step; on Saaty: with each of them at its Saaty value instead)\n";
-}
-
 void printAdvice(std::ostream& out, const MatrixAdvice& advice) {
   const std::size_t count = advice.judgements.size();
   if (count == 0) {

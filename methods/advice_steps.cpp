@@ -11,6 +11,8 @@
 // stands the measure with every change so far set to its nearest Saaty
 // value instead, as a decision maker on the 1..9 scale would enter it.
 #include <cmath>
+#include <ostream>
+#include <sstream>
 
 #include "methods/decision.h"
 #include "methods/methods.h"
@@ -92,6 +94,21 @@ double impliedValue(Kind kind, const ComparisonMatrix& m, int r, int c) {
   }
 }
 
+// A measure as the advice writes it: the angle with its degree sign.
+void writeMeasure(std::ostream& out, const std::string& measure, double value) {
+  out << value;
+  if (measure == "inc" && !std::isnan(value)) out << "\xC2\xB0";
+}
+
+std::string saatyText(double x) {
+  std::ostringstream os;
+  if (x < 1)
+    os << "1/" << std::round(1 / x);
+  else
+    os << x;
+  return os.str();
+}
+
 }  // namespace
 
 void addAdviceSteps(const Rmatrix& matrix, const MethodResult& result, MatrixAdvice& advice) {
@@ -168,6 +185,39 @@ void addAdviceSteps(const Rmatrix& matrix, const MethodResult& result, MatrixAdv
       return;
     }
   }
+}
+
+// The sequence of changes, after the table of single judgements.
+void printAdviceSteps(std::ostream& out, const MatrixAdvice& advice, const std::string& label) {
+  std::ostringstream limit;
+  writeMeasure(limit, advice.measure, advice.limit);
+  out << "\n  No change of a single judgement brings " << label << " within " << limit.str()
+      << "; ";
+  if (advice.reached)
+    out << (advice.steps.size() == 1 ? "this change does" : "these changes do") << ", in turn:\n";
+  else
+    out << "nor do these changes, in turn:\n";
+  std::size_t width = std::string("judgement").size();
+  for (const AdviceStep& s : advice.steps)
+    width = std::max(
+        width, textColumns(advice.alternatives[s.row] + " : " + advice.alternatives[s.column]));
+  out << "  " << padded("step", 4) << "  " << padded("judgement", width, true)
+      << padded("given", 12) << padded("set to", 12) << padded("Saaty", 8)
+      << padded(label + " after", 14) << padded("on Saaty", 14) << "\n";
+  for (std::size_t k = 0; k < advice.steps.size(); ++k) {
+    const AdviceStep& s = advice.steps[k];
+    std::ostringstream given, value, after, scale;
+    given << s.given;
+    value << s.consistent;
+    writeMeasure(after, advice.measure, s.after);
+    writeMeasure(scale, advice.measure, s.saatyAfter);
+    out << "  " << padded(std::to_string(k + 1), 4) << "  "
+        << padded(advice.alternatives[s.row] + " : " + advice.alternatives[s.column], width, true)
+        << padded(given.str(), 12) << padded(value.str(), 12) << padded(saatyText(s.saaty), 8)
+        << padded(after.str(), 14) << padded(scale.str(), 14) << "\n";
+  }
+  out << "  (set to: the value the other judgements imply, after the steps before; after: with "
+         "the changes up to that step; on Saaty: with each of them at its Saaty value instead)\n";
 }
 
 }  // namespace pairwise

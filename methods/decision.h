@@ -120,6 +120,8 @@ MatrixAdvice advisePm(const Rmatrix& matrix, const PmResult& result, int k);
 // the method run again. Matrices of up to 15 alternatives (where the limits
 // are tabulated).
 void addAdviceSteps(const Rmatrix& matrix, const MethodResult& result, MatrixAdvice& advice);
+// The sequence after the advice's table; label names the measure.
+void printAdviceSteps(std::ostream& out, const MatrixAdvice& advice, const std::string& label);
 // The value of Saaty's scale nearest to x > 0: round(x) within 1 .. 9 for x of
 // 1 and more, 1 / round(1 / x) within 1/9 .. 1 below.
 double nearestSaatyValue(double x);

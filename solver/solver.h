@@ -89,4 +89,34 @@ Eigen::VectorXd solveSparseGraphLaplacian(const Eigen::SparseMatrix<double>& l,
 // The dense pseudo-inverse of the active edges' Laplacian (a linked graph).
 Eigen::MatrixXd graphLaplacianPseudoInverse(const GraphEdges& g, GraphSolveReport& report);
 
+// Defined in solver/graph_resolve.cpp. Whether the active edges, less those
+// marked in removed (empty: none), link every node.
+bool graphLinked(const GraphEdges& g, const std::vector<char>& removed);
+// A graph's least squares solved again without sets of its edges (indices
+// into the edges): from the whole Laplacian less the set's terms, dense up
+// to kDenseGraphNodes nodes, by conjugate gradients beyond. The graph and
+// the flows are held by reference.
+class GraphLeastSquares {
+ public:
+  GraphLeastSquares(const GraphEdges& graph, const std::vector<double>& flow);
+  // L+ b for the Laplacian without the set (b summing to zero).
+  Eigen::VectorXd solve(const std::vector<std::size_t>& set, const Eigen::VectorXd& b,
+                        const Eigen::VectorXd* guess, GraphSolveReport& report) const;
+  // The potentials without the set; *linked tells whether the rest links.
+  Eigen::VectorXd without(const std::vector<std::size_t>& set, const Eigen::VectorXd* guess,
+                          GraphSolveReport& report, bool* linked = nullptr) const;
+  // The same from scratch: every edge left assembled anew, no guess.
+  Eigen::VectorXd verify(const std::vector<std::size_t>& set, GraphSolveReport& report,
+                         bool& linked) const;
+  bool dense() const { return dense_; }
+
+ private:
+  const GraphEdges& graph_;
+  const std::vector<double>& flow_;
+  bool dense_;
+  Eigen::MatrixXd l0_;
+  Eigen::SparseMatrix<double> sparse0_;
+  Eigen::VectorXd b0_;
+};
+
 }  // namespace pairwise
