@@ -204,11 +204,14 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
       (request.format == OutputFormat::Csv || request.format == OutputFormat::Html ||
        request.format == OutputFormat::Dot))
     refuse(kStatusUsage, " --next: written in the text report and the JSON document\n");
-  if (request.fragility && request.input == InputKind::Plain &&
-      (panelRun(request) ||
-       (request.method != nullptr && request.method->input == MethodInput::Directory)))
+  if (request.fragility && request.input == InputKind::Plain && !panelRun(request) &&
+      request.method != nullptr && request.method->input == MethodInput::Directory)
     refuse(kStatusUsage,
-           " --fragility: the comparisons of a list or the judgements of one matrix\n");
+           " --fragility: a group method's members are searched as a panel: add --aggregate\n");
+  if (request.fragility && panelRun(request) && request.format != OutputFormat::Text &&
+      request.format != OutputFormat::Json)
+    refuse(kStatusUsage,
+           " --fragility: a panel's certificate is written in the text report and JSON\n");
   TextGroupObserver textObserver(report != nullptr ? *report : std::cout, true);
   GroupObserver* observer = report != nullptr ? &textObserver : nullptr;
   switch (request.input) {
@@ -347,6 +350,7 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
   if (outcome.panel) {
     printPanel(out, *outcome.panel, contextOf(request, nullptr), request.members);
     if (outcome.panelBootstrap) printPanelBootstrap(out, *outcome.panel, *outcome.panelBootstrap);
+    if (outcome.fragility) printFragility(out, *outcome.fragility);
     return;
   }
   if (outcome.hierarchy) {
@@ -562,6 +566,10 @@ void runPanel(const Request& request, Outcome& outcome, const Progress& progress
   if (request.bootstrap > 0)
     outcome.panelBootstrap = bootstrapPanel(panel, *outcome.panel, memberMethod, request.bootstrap,
                                             request.seed, progress);
+  if (request.fragility)
+    outcome.fragility = certifyPanel(
+        panel, *outcome.panel, memberMethod, group ? request.methodName : std::string(),
+        aggregation, request.dropInconsistent, request.fragilityFirst, request.fragilitySecond);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "methods/methods.h"
+#include "methods/panel.h"
 #include "solver/solver.h"
 
 namespace pairwise {
@@ -130,6 +131,14 @@ NextQuestions nextOfPm(const PmResult& result, int k);
 NextQuestions nextOfMatrix(const Rmatrix& matrix, const std::vector<double>& weights, int k);
 void printNextQuestions(std::ostream& out, const NextQuestions& next);
 void writeNextQuestionsJson(std::ostream& out, const NextQuestions& next);
+
+// Defined in fragility/panel.cpp. The members of a panel (those left out
+// as inconsistent carry nothing), every step aggregating the panel again as
+// the run does; panels of up to 2,000 members.
+FragilityCertificate certifyPanel(const Panel& panel, const PanelResult& result,
+                                  const MethodDescriptor& method, const std::string& groupMethod,
+                                  Aggregation aggregation, bool dropInconsistent,
+                                  const std::string& first, const std::string& second);
 
 // Defined in fragility/views.cpp.
 void printFragility(std::ostream& out, const FragilityCertificate& certificate);

@@ -79,6 +79,17 @@ void printFragility(std::ostream& out, const FragilityCertificate& c) {
   out << "  search: " << c.search;
   if (!c.note.empty()) out << "; " << c.note;
   out << "\n";
+  if (c.kind == "members") {
+    std::size_t memberWidth = std::string("member").size();
+    for (const EvidenceItem& item : c.removed)
+      memberWidth = std::max(memberWidth, textColumns(item.preferred));
+    out << "  " << padded("member", memberWidth, true) << padded("weight", 10) << "\n";
+    for (const EvidenceItem& item : c.removed)
+      out << "  " << padded(item.preferred, memberWidth, true)
+          << padded(numberText(item.weight), 10) << "\n";
+    out << "\n";
+    return;
+  }
   const bool numbered = !c.removed.empty() && c.removed.front().number > 0;
   std::size_t matrixWidth = 0;
   for (const EvidenceItem& item : c.removed)
@@ -138,9 +149,13 @@ void writeFragilityJson(std::ostream& out, const FragilityCertificate& c) {
     ObjectOut item(list);
     if (c.removed[k].number > 0) item.key("comparison") << c.removed[k].number;
     if (!c.removed[k].matrix.empty()) putString(item.key("criterion"), c.removed[k].matrix);
-    putString(item.key("preferred"), c.removed[k].preferred);
-    putString(item.key("other"), c.removed[k].other);
-    putNumber(item.key("value"), c.removed[k].value);
+    if (c.kind == "members") {
+      putString(item.key("member"), c.removed[k].preferred);
+    } else {
+      putString(item.key("preferred"), c.removed[k].preferred);
+      putString(item.key("other"), c.removed[k].other);
+      putNumber(item.key("value"), c.removed[k].value);
+    }
     putNumber(item.key("weight"), c.removed[k].weight);
     item.close();
   }

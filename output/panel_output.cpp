@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "fragility/fragility.h"
 #include "methods/panel.h"
 #include "methods/panel_bootstrap.h"
 #include "output/json_writer.h"
@@ -134,6 +135,7 @@ void writePanelJson(std::ostream& out, const PanelResult& r, const RunContext& r
   });
   agreement.close();
   if (bootstrap != nullptr) putPanelBootstrap(doc.key("bootstrap"), r, *bootstrap);
+  if (run.fragility != nullptr) writeFragilityJson(doc.key("fragility"), *run.fragility);
   doc.close();
   out << '\n';
 }

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "fragility/fragility.h"
+#include "methods/panel.h"
 #include "pairwise/pairwise.h"
 #include "test_util.h"
 
@@ -334,4 +335,62 @@ TEST(NextQuestionTest, QuestionnaireStartsFromAStarAndAddsTheLargestResistance) 
   EXPECT_NEAR(q.pairs[3].reduction, 2.0, 1e-12);
   EXPECT_NEAR(q.pairs[4].reduction, 5.0 / 3, 1e-12);
   EXPECT_NEAR(q.pairs[5].reduction, 1.0, 1e-12);
+}
+
+// A panel of six members judging a, b, c (a over b, a over c, b over c, as
+// ratios): the members whose removal changes the aggregate's first place,
+// against every subset of members, the aggregate solved again for each.
+TEST(FragilityTest, PanelSetMatchesExhaustiveSearchOverMembers) {
+  Panel panel;
+  panel.table = "p";
+  panel.alternatives = {"a", "b", "c"};
+  const double r[6][3] = {
+      {3, 5, 2}, {2, 4, 2}, {1.0 / 2, 2, 3}, {1.0 / 3, 1, 4}, {1.0 / 4, 1.0 / 2, 2}, {2, 3, 1}};
+  for (int m = 0; m < 6; ++m) {
+    panel.members.push_back("m" + std::to_string(m));
+    panel.memberWeights.push_back(1.0);
+    for (double x : r[m]) panel.judgements.push_back(x);
+  }
+  const MethodDescriptor& gmm = *findMethod("GMM");
+  const PanelResult result = solvePanel(panel, gmm, "", Aggregation::Judgements, false, Progress());
+  const FragilityCertificate cert =
+      certifyPanel(panel, result, gmm, "", Aggregation::Judgements, false, "", "");
+  ASSERT_TRUE(cert.found);
+  const int leader = leaderOf(result.weights);
+  EXPECT_EQ(cert.leader, panel.alternatives[static_cast<std::size_t>(leader)]);
+  std::size_t minimum = 0;
+  for (std::size_t k = 1; k < 6 && minimum == 0; ++k) {
+    std::vector<char> out(6, 0);
+    std::fill(out.end() - static_cast<std::ptrdiff_t>(k), out.end(), 1);
+    do {
+      Panel sub;
+      sub.table = "p";
+      sub.alternatives = panel.alternatives;
+      for (int m = 0; m < 6; ++m) {
+        if (out[static_cast<std::size_t>(m)]) continue;
+        sub.members.push_back(panel.members[static_cast<std::size_t>(m)]);
+        sub.memberWeights.push_back(1.0);
+        for (double x : r[m]) sub.judgements.push_back(x);
+      }
+      const PanelResult s = solvePanel(sub, gmm, "", Aggregation::Judgements, false, Progress());
+      if (leaderOf(s.weights) != leader) minimum = k;
+    } while (minimum == 0 && std::next_permutation(out.begin(), out.end()));
+  }
+  EXPECT_EQ(cert.removed.size(), minimum);
+  // Without the members found, the aggregate's first is another.
+  Panel sub;
+  sub.table = "p";
+  sub.alternatives = panel.alternatives;
+  for (int m = 0; m < 6; ++m) {
+    const std::string name = "m" + std::to_string(m);
+    const bool removed = std::any_of(cert.removed.begin(), cert.removed.end(),
+                                     [&](const EvidenceItem& i) { return i.preferred == name; });
+    if (removed) continue;
+    sub.members.push_back(name);
+    sub.memberWeights.push_back(1.0);
+    for (double x : r[m]) sub.judgements.push_back(x);
+  }
+  const PanelResult s = solvePanel(sub, gmm, "", Aggregation::Judgements, false, Progress());
+  EXPECT_NE(leaderOf(s.weights), leader);
+  EXPECT_EQ(cert.challenger, panel.alternatives[static_cast<std::size_t>(leaderOf(s.weights))]);
 }
