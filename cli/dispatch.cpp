@@ -197,9 +197,9 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   if (request.harker && (request.input != InputKind::Plain || request.method != findMethod("EVM")))
     refuse(kStatusUsage, " --completion harker: the eigenvector method on one matrix, -m EVM\n");
   if (request.next > 0 &&
-      (request.input == InputKind::Hierarchy || panelRun(request) ||
-       (request.method != nullptr && request.method->input == MethodInput::Directory)))
-    refuse(kStatusUsage, " --next: the pairs of a list or of one matrix\n");
+      (request.input == InputKind::Hierarchy || (!panelRun(request) && request.method != nullptr &&
+                                                 request.method->input == MethodInput::Directory)))
+    refuse(kStatusUsage, " --next: the pairs of a list, of one matrix or of a panel\n");
   if (request.next > 0 &&
       (request.format == OutputFormat::Csv || request.format == OutputFormat::Html ||
        request.format == OutputFormat::Dot))
@@ -351,6 +351,7 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
     printPanel(out, *outcome.panel, contextOf(request, nullptr), request.members);
     if (outcome.panelBootstrap) printPanelBootstrap(out, *outcome.panel, *outcome.panelBootstrap);
     if (outcome.fragility) printFragility(out, *outcome.fragility);
+    if (outcome.next) printNextQuestions(out, *outcome.next);
     return;
   }
   if (outcome.hierarchy) {
@@ -566,6 +567,15 @@ void runPanel(const Request& request, Outcome& outcome, const Progress& progress
   if (request.bootstrap > 0)
     outcome.panelBootstrap = bootstrapPanel(panel, *outcome.panel, memberMethod, request.bootstrap,
                                             request.seed, progress);
+  if (request.next > 0) {
+    // The pairs no member answered: those the aggregate matrix misses.
+    if (!outcome.panel->aggregateMatrix)
+      refuse(kStatusUsage,
+             " --next: a panel's pairs are those of its aggregate judgements (--aggregate "
+             "judgements)\n");
+    outcome.next =
+        nextOfMatrix(*outcome.panel->aggregateMatrix, outcome.panel->weights, request.next);
+  }
   if (request.fragility)
     outcome.fragility = certifyPanel(
         panel, *outcome.panel, memberMethod, group ? request.methodName : std::string(),

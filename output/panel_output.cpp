@@ -136,6 +136,7 @@ void writePanelJson(std::ostream& out, const PanelResult& r, const RunContext& r
   agreement.close();
   if (bootstrap != nullptr) putPanelBootstrap(doc.key("bootstrap"), r, *bootstrap);
   if (run.fragility != nullptr) writeFragilityJson(doc.key("fragility"), *run.fragility);
+  if (run.next != nullptr) writeNextQuestionsJson(doc.key("next"), *run.next);
   doc.close();
   out << '\n';
 }
