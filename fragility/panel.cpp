@@ -137,8 +137,9 @@ FragilityCertificate certifyPanel(const Panel& panel, const PanelResult& result,
     return cert;
   }
   for (std::size_t k = set.size(); k-- > 0;) {
-    std::vector<std::size_t> fewer = set;
-    fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(k));
+    std::vector<std::size_t> fewer;
+    for (std::size_t i = 0; i < set.size(); ++i)
+      if (i != k) fewer.push_back(set[i]);
     if (changed(without(fewer))) set = fewer;
   }
   std::sort(set.begin(), set.end());

@@ -222,8 +222,9 @@ void prune(const FragilityEvidence& ev, const GraphLeastSquares& resolver,
            int rival) {
   if (resolver.dense()) {
     for (std::size_t k = set.size(); k-- > 0;) {
-      std::vector<std::size_t> fewer = set;
-      fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(k));
+      std::vector<std::size_t> fewer;
+      for (std::size_t i = 0; i < set.size(); ++i)
+        if (i != k) fewer.push_back(set[i]);
       if (stillChanged(resolver, fewer, x0, leader, rival)) set = fewer;
     }
     return;
