@@ -40,6 +40,12 @@ std::string sizeText(const FragilityCertificate& c) {
   return text;
 }
 
+// The text with its first letter in upper case, to begin a sentence.
+std::string sentence(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
+  return text;
+}
+
 std::string boundText(const FragilityCertificate& c) {
   const std::string order = c.pair ? "the order" : "the first place";
   if (c.lowerBound == 0)
@@ -194,7 +200,7 @@ void writeFragilityHtml(std::ostream& out, const FragilityCertificate& c) {
   out << "<p>" << html::escape(sizeText(c)) << " carry it: without them "
       << html::escape(c.challenger)
       << (c.pair ? " is ahead of " + html::escape(c.leader) : " is first") << ". "
-      << html::escape(boundText(c)) << ".</p>\n";
+      << html::escape(sentence(boundText(c))) << ".</p>\n";
   std::vector<std::vector<std::string>> rows;
   for (const EvidenceItem& item : c.removed)
     rows.push_back({html::escape(item.preferred + " : " + item.other),

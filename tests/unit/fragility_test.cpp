@@ -394,3 +394,34 @@ TEST(FragilityTest, PanelSetMatchesExhaustiveSearchOverMembers) {
   EXPECT_NE(leaderOf(s.weights), leader);
   EXPECT_EQ(cert.challenger, panel.alternatives[static_cast<std::size_t>(leaderOf(s.weights))]);
 }
+
+// The HTML section: the size and share in words, the set as a table with
+// names escaped.
+TEST(FragilityTest, HtmlSectionListsTheSetEscaped) {
+  FragilityCertificate c;
+  c.kind = "comparisons";
+  c.found = true;
+  c.leader = "A&B";
+  c.challenger = "C";
+  c.evidence = 4;
+  c.totalWeight = 4;
+  c.removedWeight = 1;
+  c.lowerBound = 1;
+  EvidenceItem item;
+  item.number = 3;
+  item.preferred = "A&B";
+  item.other = "<C>";
+  item.value = 2.5;
+  c.removed.push_back(item);
+  std::ostringstream out;
+  writeFragilityHtml(out, c);
+  const std::string page = out.str();
+  EXPECT_NE(page.find("1 of 4 comparisons (25%) carry it: without them C is first. One is the "
+                      "fewest there can be."),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<th scope=\"row\" class=\"text\">A&amp;B : &lt;C&gt;</th><td>3</td>"
+                      "<td>2.5</td><td>1</td>"),
+            std::string::npos)
+      << page;
+}
