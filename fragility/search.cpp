@@ -40,7 +40,7 @@ constexpr std::size_t kIterativeChallengers = 1;
 // Rounds of the first-order search, and solves the pruning may spend on a
 // component past the dense limit.
 constexpr int kRounds = 30;
-constexpr std::size_t kIterativePrune = 16;
+constexpr std::size_t kIterativePrune = 12;
 // How many of the sets found, the smallest first, are pruned.
 constexpr std::size_t kPruned = 3;
 
