@@ -196,10 +196,10 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     refuse(kStatusUsage, " --margins: the cells of a list of comparisons, with --pairs\n");
   if (request.harker && (request.input != InputKind::Plain || request.method != findMethod("EVM")))
     refuse(kStatusUsage, " --completion harker: the eigenvector method on one matrix, -m EVM\n");
-  if (request.next > 0 &&
-      (request.input == InputKind::Hierarchy || (!panelRun(request) && request.method != nullptr &&
-                                                 request.method->input == MethodInput::Directory)))
-    refuse(kStatusUsage, " --next: the pairs of a list, of one matrix or of a panel\n");
+  if (request.next > 0 && request.input == InputKind::Plain && !panelRun(request) &&
+      request.method != nullptr && request.method->input == MethodInput::Directory)
+    refuse(kStatusUsage,
+           " --next: the pairs of a list, a matrix, a hierarchy or a panel (add --aggregate)\n");
   if (request.next > 0 &&
       (request.format == OutputFormat::Csv || request.format == OutputFormat::Html ||
        request.format == OutputFormat::Dot))
@@ -246,6 +246,7 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
         outcome.fragility =
             certifyHierarchy(*outcome.hierarchy, request.fragilityFirst, request.fragilitySecond);
       }
+      if (request.next > 0) outcome.next = nextOfHierarchy(*outcome.hierarchy, request.next);
       return outcome;
     }
     case InputKind::Pairs:
@@ -359,6 +360,7 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
     if (outcome.hierarchySensitivity)
       printHierarchySensitivity(out, *outcome.hierarchy, *outcome.hierarchySensitivity);
     if (outcome.fragility) printFragility(out, *outcome.fragility);
+    if (outcome.next) printNextQuestions(out, *outcome.next);
     return;
   }
   if (!outcome.result) {  // a questionnaire's order alone

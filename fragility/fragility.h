@@ -113,9 +113,13 @@ struct NextPair {
   double reduction = 0.0;   // the variance's expected reduction, in units of s^2
                             // (questionnaire: the pair's effective resistance before)
   double share = kUnknown;  // reduction over the variance now
+  std::string matrix;       // in a hierarchy: the criterion whose matrix misses the pair
 };
 struct NextQuestions {
   bool questionnaire = false;  // an order for a matrix with nothing answered
+  // A hierarchy: the gap in global priority, its variance and the
+  // reductions to first order, each matrix at its own s^2 (not in units).
+  bool hierarchy = false;
   std::string leader, second;
   double variance = kUnknown;  // of the gap now, in units of s^2
   double noise = kUnknown;     // s^2 estimated from the residuals; NaN without a degree of freedom
@@ -129,6 +133,9 @@ NextQuestions questionnaireOrder(const std::vector<std::string>& names, int k);
 // a candidate) or of an incomplete matrix (its missing pairs).
 NextQuestions nextOfPm(const PmResult& result, int k);
 NextQuestions nextOfMatrix(const Rmatrix& matrix, const std::vector<double>& weights, int k);
+// Defined in fragility/next_hierarchy.cpp: the missing pairs of a model's
+// matrices, to first order in each matrix's log-weights.
+NextQuestions nextOfHierarchy(const HierarchyResult& model, int k);
 void printNextQuestions(std::ostream& out, const NextQuestions& next);
 void writeNextQuestionsJson(std::ostream& out, const NextQuestions& next);
 

@@ -245,9 +245,16 @@ void printNextQuestions(std::ostream& out, const NextQuestions& next) {
     out << "  none: " << next.note << "\n\n";
     return;
   }
-  out << "  variance of the gap now: " << next.variance << " s^2";
-  if (!std::isnan(next.noise)) out << " (s^2 = " << next.noise << " from the residuals)";
-  out << "\n";
+  if (next.hierarchy) {
+    out << "  variance of the gap in global priority now, to first order: " << next.variance
+        << " (each matrix at its residual variance";
+    if (!std::isnan(next.noise)) out << "; pooled s^2 = " << next.noise;
+    out << ")\n";
+  } else {
+    out << "  variance of the gap now: " << next.variance << " s^2";
+    if (!std::isnan(next.noise)) out << " (s^2 = " << next.noise << " from the residuals)";
+    out << "\n";
+  }
   if (next.pairs.empty()) {
     out << "  no pair left to ask\n\n";
     return;
@@ -255,14 +262,26 @@ void printNextQuestions(std::ostream& out, const NextQuestions& next) {
   std::size_t width = std::string("pair").size();
   for (const NextPair& p : next.pairs)
     width = std::max(width, textColumns(p.first + " : " + p.second));
-  out << "  " << padded("pair", width, true) << padded("compared", 10) << padded("reduction", 14)
+  std::size_t criterion = 0;
+  for (const NextPair& p : next.pairs) criterion = std::max(criterion, textColumns(p.matrix) + 2);
+  if (next.hierarchy) criterion = std::max<std::size_t>(criterion, 11);
+  out << "  ";
+  if (next.hierarchy) out << padded("criterion", criterion, true);
+  out << padded("pair", width, true) << padded("compared", 10) << padded("reduction", 14)
       << padded("share", 12) << "\n";
-  for (const NextPair& p : next.pairs)
-    out << "  " << padded(p.first + " : " + p.second, width, true)
-        << padded(std::to_string(p.compared), 10) << padded(numberText(p.reduction), 14)
-        << padded(percent(p.share, 1.0), 12) << "\n";
-  out << "  (reduction: expected, in units of s^2, from one more comparison of the pair whose "
-         "error has the variance s^2 of one comparison now, independent of the others)\n\n";
+  for (const NextPair& p : next.pairs) {
+    out << "  ";
+    if (next.hierarchy) out << padded(p.matrix, criterion, true);
+    out << padded(p.first + " : " + p.second, width, true) << padded(std::to_string(p.compared), 10)
+        << padded(numberText(p.reduction), 14) << padded(percent(p.share, 1.0), 12) << "\n";
+  }
+  if (next.hierarchy)
+    out << "  (reduction: expected, to first order, from one comparison of the pair in that "
+           "criterion's matrix whose error has that matrix's residual variance, independent of "
+           "the others)\n\n";
+  else
+    out << "  (reduction: expected, in units of s^2, from one more comparison of the pair whose "
+           "error has the variance s^2 of one comparison now, independent of the others)\n\n";
 }
 
 void writeNextQuestionsJson(std::ostream& out, const NextQuestions& next) {
@@ -281,6 +300,7 @@ void writeNextQuestionsJson(std::ostream& out, const NextQuestions& next) {
   for (std::size_t k = 0; k < next.pairs.size(); ++k) {
     if (k > 0) list << ',';
     ObjectOut item(list);
+    if (!next.pairs[k].matrix.empty()) putString(item.key("criterion"), next.pairs[k].matrix);
     putString(item.key("first"), next.pairs[k].first);
     putString(item.key("second"), next.pairs[k].second);
     if (next.questionnaire) {

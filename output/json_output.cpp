@@ -459,6 +459,7 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const 
   if (sensitivity != nullptr)
     writeHierarchySensitivityJson(doc.key("sensitivity"), result, *sensitivity);
   if (run.fragility != nullptr) writeFragilityJson(doc.key("fragility"), *run.fragility);
+  if (run.next != nullptr) writeNextQuestionsJson(doc.key("next"), *run.next);
   closeDocument(out, doc, false, [](JsonFindings&) {});
 }
 
