@@ -118,7 +118,8 @@ NextQuestions nextOfHierarchy(const HierarchyResult& model, int k) {
     }
     l.h = Eigen::VectorXd(n);
     for (int j = 0; j < n; ++j)
-      l.h(j) = hm.localWeights[static_cast<std::size_t>(j)] * (c[static_cast<std::size_t>(j)] - mean);
+      l.h(j) =
+          hm.localWeights[static_cast<std::size_t>(j)] * (c[static_cast<std::size_t>(j)] - mean);
   }
   const double pooled = pooledDof > 0 ? pooledRss / static_cast<double>(pooledDof) : 1.0;
   out.noise = pooledDof > 0 ? pooled : kUnknown;
