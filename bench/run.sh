@@ -411,3 +411,37 @@ echo "| 300 | 3000000 | --bootstrap 1000 | $t | $m | | | |"
 read -r t m < <(runs=3 measure "$bin" -f "${f%.csv}_reduced.csv" --outcomes --format csv)
 read -r tl ml < <(runs=3 measure "$bin" -f "$f" --outcomes --format csv)
 echo "| 300 | 3000000 | reduced table (log: $tl s) | $t | $m | | | |"
+# Fragility certificates (targets: the 60-model leaderboard under 1 s beyond
+# the fit, the 100,000 / 1,000,000 list within 5x the plain run, --next 10
+# on a 1000-alternative matrix with 5 % of its pairs under 2 s); every
+# certificate checked by bench/verify_fragility.py, a SciPy re-solve
+# without the set.
+echo
+echo "Fragility certificates, each checked by a SciPy re-solve without the set"
+echo
+echo "| input | args | plain s | with the option s | ratio | set | SciPy check |"
+echo "|---|---|---|---|---|---|---|"
+lb=bench/data/leaderboard60.csv
+[ -f "$lb" ] || /usr/bin/python3 bench/gen_leaderboard.py "$lb" 60 56532 1.8 2>/dev/null
+f=bench/data/pairs100000_1000000.csv
+[ -f "$f" ] || /usr/bin/python3 bench/gen_pairs.py "$f" 100000 1000000
+for row in "$lb|--margins|--first-order" "$f||"; do
+  IFS='|' read -r input extra check <<<"$row"
+  read -r plain _ < <(runs=3 measure "$bin" -f "$input" -m PM --pairs $extra)
+  read -r with _ < <(runs=3 measure "$bin" -f "$input" -m PM --pairs $extra --fragility)
+  "$bin" -f "$input" -m PM --pairs $extra --fragility --format json >"$tmp.json"
+  size=$(/usr/bin/python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["fragility"]["size"])' "$tmp.json")
+  verdict=$(/usr/bin/python3 bench/verify_fragility.py "$input" "$tmp.json" $extra $check >/dev/null && echo holds || echo FAILS)
+  echo "| $(basename "$input") | $extra | $plain | $with | $(ratio "$with" "$plain") | $size | $verdict |"
+done
+rm -f "$tmp.json"
+m=bench/data/incomplete1000_5.csv
+[ -f "$m" ] || /usr/bin/python3 bench/gen_incomplete.py "$m" 1000 0.95
+echo
+echo "| input | method | plain s | --next 10 s | beyond the plain run s |"
+echo "|---|---|---|---|---|"
+for method in GMM PM; do
+  read -r plain _ < <(runs=3 measure "$bin" -f "$m" -m $method)
+  read -r with _ < <(runs=3 measure "$bin" -f "$m" -m $method --next 10)
+  echo "| incomplete 1000 (5 %) | $method | $plain | $with | $(awk -v a="$with" -v b="$plain" 'BEGIN {printf "%.3f", a - b}') |"
+done

@@ -67,6 +67,11 @@ struct Request {
   // without it).
   bool orderEffect = false;
   std::string eloAnchor;
+  // --fragility [A,B]: the evidence carrying the first place, or the order
+  // of A and B when they are named.
+  bool fragility = false;
+  std::string fragilityFirst, fragilitySecond;
+  int next = 0;  // --next K: the K pairs to ask next; 0 without the option
 };
 
 // Declares the options, reads them into a Request and answers what needs no

@@ -1,5 +1,6 @@
 // The driver's single pass: the run a Request asks for, its text report on
 // standard output as it goes, or its document once the result is complete.
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -13,11 +14,13 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "fragility/fragility.h"
 #include "methods/consensus.h"
 #include "methods/decision.h"
 #include "methods/panel_advice.h"
 #include "methods/panel_bootstrap.h"
 #include "output/html.h"
+#include "output/json_writer.h"
 
 namespace pairwise {
 
@@ -62,6 +65,8 @@ struct Outcome {
   std::optional<MatrixAdvice> advice;
   std::optional<MatrixSensitivity> sensitivity;
   std::optional<HierarchySensitivity> hierarchySensitivity;
+  std::optional<FragilityCertificate> fragility;
+  std::optional<NextQuestions> next;
   std::vector<std::pair<std::string, MatrixAdvice>> memberAdvice;
   std::optional<OutcomeRun> outcomes;
 };
@@ -152,6 +157,39 @@ void resampleIfAsked(const Request& request, Outcome& outcome, const Progress& p
       bootstrapList(*pm, request.bootstrap, request.seed, progress, request.threads);
 }
 
+// Whether the matrix gives any judgement off its diagonal.
+bool anyJudgement(const Rmatrix& matrix) {
+  for (int i = 0; i < matrix.nrows; ++i)
+    for (int j = 0; j < matrix.nrows; ++j)
+      if (i != j && std::isfinite(matrix.data[i][j]) && matrix.data[i][j] > 0) return true;
+  return false;
+}
+
+// The weights of a single matrix's result.
+std::vector<double> weightsOf(const MethodResult& result) {
+  if (const EvmResult* r = std::get_if<EvmResult>(&result)) return r->weights;
+  if (const GmmResult* r = std::get_if<GmmResult>(&result)) return r->weights;
+  if (const PmResult* r = std::get_if<PmResult>(&result)) return r->weights;
+  return {};
+}
+
+// With --fragility, the certificate of a list's or a matrix's result.
+void certifyIfAsked(const Request& request, Outcome& outcome) {
+  if (!request.fragility) return;
+  if (request.format == OutputFormat::Csv && (request.sensitivity || request.bootstrap > 0))
+    refuse(kStatusUsage,
+           " --fragility: its CSV replaces the weights, as --sensitivity's and --bootstrap's do; "
+           "ask for one of them\n");
+  const std::string& a = request.fragilityFirst;
+  const std::string& b = request.fragilitySecond;
+  if (const PmResult* pm = std::get_if<PmResult>(&*outcome.result))
+    outcome.fragility = certifyPm(*pm, request.input == InputKind::Pairs, request.margins, a, b);
+  else if (const GmmResult* gmm = std::get_if<GmmResult>(&*outcome.result))
+    outcome.fragility = certifyGmm(*outcome.matrix, *gmm, a, b);
+  else if (const EvmResult* evm = std::get_if<EvmResult>(&*outcome.result))
+    outcome.fragility = certifyEvm(*outcome.matrix, *evm, a, b);
+}
+
 // Runs the request. With report set, the text report is written there as
 // the run goes: each matrix's table and tests before its method runs, the
 // group members as they are read.
@@ -180,6 +218,22 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     refuse(kStatusUsage,
            " --ri: the random index of the eigenvector method's CR on one matrix, "
            "-m EVM\n");
+  if (request.next > 0 && request.input == InputKind::Plain && !panelRun(request) &&
+      request.method != nullptr && request.method->input == MethodInput::Directory)
+    refuse(kStatusUsage,
+           " --next: the pairs of a list, a matrix, a hierarchy or a panel (add --aggregate)\n");
+  if (request.next > 0 &&
+      (request.format == OutputFormat::Csv || request.format == OutputFormat::Html ||
+       request.format == OutputFormat::Dot))
+    refuse(kStatusUsage, " --next: written in the text report and the JSON document\n");
+  if (request.fragility && request.input == InputKind::Plain && !panelRun(request) &&
+      request.method != nullptr && request.method->input == MethodInput::Directory)
+    refuse(kStatusUsage,
+           " --fragility: a group method's members are searched as a panel: add --aggregate\n");
+  if (request.fragility && panelRun(request) && request.format != OutputFormat::Text &&
+      request.format != OutputFormat::Json)
+    refuse(kStatusUsage,
+           " --fragility: a panel's certificate is written in the text report and JSON\n");
   TextGroupObserver textObserver(report != nullptr ? *report : std::cout, true);
   GroupObserver* observer = report != nullptr ? &textObserver : nullptr;
   switch (request.input) {
@@ -219,6 +273,15 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
           }
       if (request.sensitivity)
         outcome.hierarchySensitivity = analyseHierarchySensitivity(*outcome.hierarchy);
+      if (request.fragility) {
+        if (request.format == OutputFormat::Csv && request.sensitivity)
+          refuse(kStatusUsage,
+                 " --fragility: its CSV replaces the weights, as --sensitivity's does; ask for "
+                 "one of them\n");
+        outcome.fragility =
+            certifyHierarchy(*outcome.hierarchy, request.fragilityFirst, request.fragilitySecond);
+      }
+      if (request.next > 0) outcome.next = nextOfHierarchy(*outcome.hierarchy, request.next);
       return outcome;
     }
     case InputKind::Pairs:
@@ -238,6 +301,9 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
       outcome.result = solvePairs(request.file, request.sep, progress,
                                   request.margins ? ListCells::Margins : ListCells::Ratios);
       resampleIfAsked(request, outcome, progress);
+      certifyIfAsked(request, outcome);
+      if (request.next > 0)
+        outcome.next = nextOfPm(std::get<PmResult>(*outcome.result), request.next);
       return outcome;
     case InputKind::Plain:
     case InputKind::Outcomes:  // run above
@@ -284,6 +350,11 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   matrix.harkerCompletion = request.harker;
   // A method name without a descriptor is refused after the table.
   const MethodDescriptor& method = requireMethod(request);
+  if (request.next > 0 && !anyJudgement(matrix)) {
+    // Nothing answered yet: the order to ask in, and no weights.
+    outcome.next = questionnaireOrder(rowNames(matrix), request.next);
+    return outcome;
+  }
   outcome.result = method.onMatrix(matrix, progress);
   if (auto* evm = std::get_if<EvmResult>(&*outcome.result))
     applyRandomIndex(*evm, request.randomIndex);
@@ -291,6 +362,9 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   if (request.advise > 0) outcome.advice = method.advise(matrix, *outcome.result, request.advise);
   if (request.sensitivity)
     outcome.sensitivity = method.sensitivity(matrix, *outcome.result, progress);
+  certifyIfAsked(request, outcome);
+  if (request.next > 0)
+    outcome.next = nextOfMatrix(matrix, weightsOf(*outcome.result), request.next);
   return outcome;
 }
 
@@ -301,6 +375,8 @@ RunContext contextOf(const Request& request, const Outcome& outcome) {
   run.sensitivity = outcome.sensitivity ? &*outcome.sensitivity : nullptr;
   if (request.advise > 0 && outcome.panel) run.memberAdvice = &outcome.memberAdvice;
   if (outcome.consensus) run.consensus = &*outcome.consensus;
+  run.fragility = outcome.fragility ? &*outcome.fragility : nullptr;
+  run.next = outcome.next ? &*outcome.next : nullptr;
   if (request.advise > 0 && outcome.result &&
       (std::holds_alternative<GroupGmmResult>(*outcome.result) ||
        std::holds_alternative<GroupPmResult>(*outcome.result)))
@@ -318,12 +394,20 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
     if (outcome.consensus) printConsensus(out, *outcome.panel, *outcome.consensus);
     if (outcome.panelBootstrap) printPanelBootstrap(out, *outcome.panel, *outcome.panelBootstrap);
     printMemberAdvice(out, outcome.memberAdvice);
+    if (outcome.fragility) printFragility(out, *outcome.fragility);
+    if (outcome.next) printNextQuestions(out, *outcome.next);
     return;
   }
   if (outcome.hierarchy) {
     printHierarchy(out, *outcome.hierarchy, request.test, request.members);
     if (outcome.hierarchySensitivity)
       printHierarchySensitivity(out, *outcome.hierarchy, *outcome.hierarchySensitivity);
+    if (outcome.fragility) printFragility(out, *outcome.fragility);
+    if (outcome.next) printNextQuestions(out, *outcome.next);
+    return;
+  }
+  if (!outcome.result) {  // a questionnaire's order alone
+    printNextQuestions(out, *outcome.next);
     return;
   }
   const MethodDescriptor& method =
@@ -331,6 +415,8 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
   method.text(out, *outcome.result, contextOf(request, outcome));
   if (outcome.advice) printAdvice(out, *outcome.advice);
   if (outcome.sensitivity) printJudgementSensitivity(out, *outcome.sensitivity);
+  if (outcome.fragility) printFragility(out, *outcome.fragility);
+  if (outcome.next) printNextQuestions(out, *outcome.next);
   if (outcome.bootstrap)
     printBootstrap(out, std::get<PmResult>(*outcome.result), *outcome.bootstrap);
 }
@@ -393,8 +479,18 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
       writeHierarchyJson(out, *outcome.hierarchy, run, sensitivity);
     else if (sensitivity != nullptr)
       writeCrossoversCsv(out, *outcome.hierarchy, *sensitivity);
+    else if (outcome.fragility)
+      writeFragilityCsv(out, *outcome.fragility);
     else
       writeHierarchyCsv(out, *outcome.hierarchy);
+    return;
+  }
+  if (!outcome.result) {  // a questionnaire's order alone
+    out << "{\"file\":";
+    json::putString(out, request.file);
+    out << ",\"next\":";
+    writeNextQuestionsJson(out, *outcome.next);
+    out << "}";
     return;
   }
   const MethodDescriptor& method =
@@ -405,6 +501,8 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
     writePmCsv(out, std::get<PmResult>(*outcome.result), &*outcome.bootstrap);
   else if (outcome.sensitivity)
     writeThresholdsCsv(out, *outcome.sensitivity);
+  else if (outcome.fragility)
+    writeFragilityCsv(out, *outcome.fragility);
   else
     method.csv(out, *outcome.result);
 }
@@ -529,6 +627,20 @@ void runPanel(const Request& request, Outcome& outcome, const Progress& progress
   if (request.bootstrap > 0)
     outcome.panelBootstrap = bootstrapPanel(panel, *outcome.panel, memberMethod, request.bootstrap,
                                             request.seed, progress, request.threads);
+  if (request.next > 0) {
+    // The pairs no member answered: those the aggregate matrix misses.
+    if (!outcome.panel->aggregateMatrix)
+      refuse(kStatusUsage,
+             " --next: a panel's pairs are those of its aggregate judgements (--aggregate "
+             "judgements)\n");
+    outcome.next =
+        nextOfMatrix(*outcome.panel->aggregateMatrix, outcome.panel->weights, request.next);
+  }
+  if (request.fragility)
+    outcome.fragility = certifyPanel(panel, *outcome.panel, memberMethod,
+                                     group ? request.methodName : std::string(), aggregation,
+                                     request.dropInconsistent, request.limits,
+                                     request.fragilityFirst, request.fragilitySecond);
 }
 
 }  // namespace

@@ -87,6 +87,11 @@ std::vector<std::string> joinOptionalValues(int argc, char** argv) {
     if (i > 0 && args[i] == "--advise" && value) {
       joined.push_back("--advise=" + args[i + 1]);
       ++i;
+    } else if (i > 0 && args[i] == "--fragility" && i + 1 < args.size() &&
+               args[i + 1].find(',') != std::string::npos && args[i + 1].front() != '-') {
+      // "--fragility A,B": the pair, named in the next argument.
+      joined.push_back("--fragility=" + args[i + 1]);
+      ++i;
     } else {
       joined.push_back(args[i]);
     }
@@ -263,7 +268,11 @@ Request parseOptions(int argc, char** argv) {
                                             "Judgement thresholds (--hierarchy: criteria)",
                                             cxxopts::value<bool>()->default_value("false"))(
         "advise", "The K judgements furthest from the weights",
-        cxxopts::value<std::string>()->implicit_value(kDefaultAdvice), "K");
+        cxxopts::value<std::string>()->implicit_value(kDefaultAdvice),
+        "K")("fragility", "The fewest comparisons carrying the first place (or A's lead over B)",
+             cxxopts::value<std::string>()->implicit_value(""),
+             "A,B")("next", "The K pairs whose answer narrows the first two's gap most",
+                    cxxopts::value<std::string>(), "K");
     options.add_options("Decision support")("synthesis", "Hierarchy: distributive (default)|ideal",
                                             cxxopts::value<std::string>(), "S");
 
@@ -362,6 +371,23 @@ Request parseOptions(int argc, char** argv) {
         refuse(kStatusUsage, " --synthesis: how a --hierarchy combines its criteria\n");
       request.synthesisGiven = true;
       request.synthesis = how == "ideal" ? Synthesis::Ideal : Synthesis::Distributive;
+    }
+    if (result.count("next") && !readAdviceCount(result["next"].as<std::string>(), request.next))
+      refuse(kStatusUsage, " --next: a number of pairs, 1 or more\n");
+    if (result.count("fragility")) {
+      request.fragility = true;
+      const std::string pair = result["fragility"].as<std::string>();
+      const std::size_t comma = pair.find(',');
+      if (!pair.empty()) {
+        if (comma == std::string::npos || pair.find(',', comma + 1) != std::string::npos)
+          refuse(kStatusUsage, " --fragility: two alternatives A,B, or none for the first place\n");
+        std::string first = pair.substr(0, comma), second = pair.substr(comma + 1);
+        request.fragilityFirst = trim(first, " \t");
+        request.fragilitySecond = trim(second, " \t");
+        if (request.fragilityFirst.empty() || request.fragilitySecond.empty() ||
+            request.fragilityFirst == request.fragilitySecond)
+          refuse(kStatusUsage, " --fragility: two different alternatives A,B\n");
+      }
     }
     return request;
   } catch (const cxxopts::exceptions::exception& e) {

@@ -21,6 +21,10 @@ namespace pairwise {
 
 namespace {
 
+// The largest order whose advice looks for a sequence of changes (the
+// limits' tables end there).
+constexpr int kMostSteppedAlternatives = 15;
+
 // pi to the 16 significant digits that make the double nearest to it.
 constexpr double kPi = 3.141592653589793;
 
@@ -280,6 +284,7 @@ MatrixAdvice adviseEvm(const Rmatrix& matrix, const EvmResult& result, int k) {
     a(c.column, c.row) = keepCR;
     advice.judgements.push_back(j);
   }
+  if (n <= kMostSteppedAlternatives) addAdviceSteps(matrix, MethodResult(result), advice);
   return advice;
 }
 
@@ -303,6 +308,8 @@ MatrixAdvice adviseGmm(const Rmatrix& matrix, const GmmResult& result, int k) {
     if (!std::isnan(result.s2)) j.after = s2With(matrix, u, c.row, c.column, j.consistent);
     advice.judgements.push_back(j);
   }
+  if (matrix.nrows <= kMostSteppedAlternatives)
+    addAdviceSteps(matrix, MethodResult(result), advice);
   return advice;
 }
 
@@ -389,6 +396,8 @@ MatrixAdvice advisePm(const Rmatrix& matrix, const PmResult& result, int k) {
                       fittedSquared + 2 * d * fitted + d * d * resistance);
     advice.judgements.push_back(j);
   }
+  if (matrix.nrows <= kMostSteppedAlternatives)
+    addAdviceSteps(matrix, MethodResult(result), advice);
   return advice;
 }
 
@@ -433,7 +442,9 @@ void printAdvice(std::ostream& out, const MatrixAdvice& advice) {
     writeMeasure(out, advice.measure, first);
     out << " now";
   }
-  out << ")\n\n";
+  out << ")\n";
+  if (advice.stepsNeeded) printAdviceSteps(out, advice, label);
+  out << "\n";
 }
 
 }  // namespace pairwise

@@ -48,6 +48,20 @@ struct JudgementAdvice {
   double after = kUnknown;
 };
 
+// One change of a sequence that brings the consistency measure within its
+// limit: the judgement set to the value the weights imply after the changes
+// before it, with the measure then, and with every change of the sequence so
+// far set to its nearest Saaty value instead.
+struct AdviceStep {
+  int row = 0;
+  int column = 0;
+  double given = 0.0;       // M(row, column) as given
+  double consistent = 0.0;  // the value set
+  double saaty = 0.0;       // the Saaty value nearest to it
+  double after = kUnknown;
+  double saatyAfter = kUnknown;
+};
+
 // The k judgements that deviate most from the matrix's weights.
 struct MatrixAdvice {
   std::string table;
@@ -56,6 +70,13 @@ struct MatrixAdvice {
   // random index is known), "s^2" or "inc" (degrees).
   std::string measure;
   std::vector<JudgementAdvice> judgements;  // the largest deviation first (ties in matrix order)
+  // Over its limit, where no single judgement set to its consistent value
+  // brings the measure within it (stepsNeeded): the shortest sequence the
+  // search finds that does (reached), or the one it stopped at.
+  double limit = kUnknown;
+  bool stepsNeeded = false;
+  bool reached = false;
+  std::vector<AdviceStep> steps;
 };
 
 // The factor beyond which a judgement's threshold is reported as never: far
@@ -91,6 +112,16 @@ struct MatrixSensitivity {
 MatrixAdvice adviseEvm(const Rmatrix& matrix, const EvmResult& result, int k);
 MatrixAdvice adviseGmm(const Rmatrix& matrix, const GmmResult& result, int k);
 MatrixAdvice advisePm(const Rmatrix& matrix, const PmResult& result, int k);
+// Defined in methods/advice_steps.cpp. When the matrix's measure is over its
+// limit (EVM: CR 0.1; GMM: Crawford's s^2; PM: the 10% critical angle of a
+// single component) and no single judgement set to its consistent value
+// brings it within, the sequence of changes that does: greedy, each step
+// the judgement whose change lowers the measure most, every measure from
+// the method run again. Matrices of up to 15 alternatives (where the limits
+// are tabulated).
+void addAdviceSteps(const Rmatrix& matrix, const MethodResult& result, MatrixAdvice& advice);
+// The sequence after the advice's table; label names the measure.
+void printAdviceSteps(std::ostream& out, const MatrixAdvice& advice, const std::string& label);
 // The value of Saaty's scale nearest to x > 0: round(x) within 1 .. 9 for x of
 // 1 and more, 1 / round(1 / x) within 1/9 .. 1 below.
 double nearestSaatyValue(double x);

@@ -206,6 +206,8 @@ struct MethodDescriptor;
 // Decision support (methods/decision.h).
 struct MatrixAdvice;
 struct MatrixSensitivity;
+struct FragilityCertificate;
+struct NextQuestions;
 struct HierarchySensitivity;
 // Panels (methods/panel.h).
 struct PanelResult;
@@ -343,6 +345,8 @@ struct RunContext {
   // after the report (JSON: before "tests").
   const MatrixAdvice* advice = nullptr;
   const MatrixSensitivity* sensitivity = nullptr;
+  const FragilityCertificate* fragility = nullptr;  // --fragility
+  const NextQuestions* next = nullptr;              // --next
   // A group's members' advice, in the order read.
   const std::vector<std::pair<std::string, MatrixAdvice>>* memberAdvice = nullptr;
   const BootstrapResult* bootstrap = nullptr;  // the resampled intervals, if any

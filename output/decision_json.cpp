@@ -39,6 +39,25 @@ void putAdviceMembers(ObjectOut& object, const MatrixAdvice& advice) {
     item.close();
   }
   out << ']';
+  if (!advice.stepsNeeded) return;
+  putNumber(object.key("limit"), advice.limit);
+  object.key("steps_reach_limit") << (advice.reached ? "true" : "false");
+  std::ostream& steps = object.key("steps");
+  steps << '[';
+  for (std::size_t k = 0; k < advice.steps.size(); ++k) {
+    const AdviceStep& s = advice.steps[k];
+    if (k > 0) steps << ',';
+    ObjectOut item(steps);
+    putString(item.key("row"), advice.alternatives[static_cast<std::size_t>(s.row)]);
+    putString(item.key("column"), advice.alternatives[static_cast<std::size_t>(s.column)]);
+    putNumber(item.key("given"), s.given);
+    putNumber(item.key("set_to"), s.consistent);
+    putNumber(item.key("saaty"), s.saaty);
+    putNumber(item.key("after"), s.after);
+    putNumber(item.key("saaty_after"), s.saatyAfter);
+    item.close();
+  }
+  steps << ']';
 }
 
 }  // namespace

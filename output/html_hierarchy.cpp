@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fragility/fragility.h"
 #include "methods/measured.h"
 #include "output/html.h"
 #include "output/html_decision.h"
@@ -255,6 +256,7 @@ void writeHierarchyHtml(std::ostream& out, const HierarchyResult& result, const 
   prioritiesSection(out, result);
   if (sensitivity != nullptr) sensitivitySection(out, result, *sensitivity);
   adviceSection(out, result);
+  if (run.fragility != nullptr) writeFragilityHtml(out, *run.fragility);
   html::endPage(out);
 }
 

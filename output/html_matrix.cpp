@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "fragility/fragility.h"
 #include "methods/random_index.h"
 #include "output/html.h"
 #include "output/html_decision.h"
@@ -301,6 +302,7 @@ void decisionSection(std::ostream& out, const RunContext& run) {
     for (const auto& [member, advice] : *run.memberAdvice)
       html::adviceTable(out, "The judgements to revisit of " + member, advice);
   }
+  if (run.fragility != nullptr) writeFragilityHtml(out, *run.fragility);
   if (run.sensitivity != nullptr) {
     out << "<h2>Sensitivity of the first place</h2>\n<p>For each judgement, the factor by "
            "which it may be multiplied or divided (its reciprocal entry divided or multiplied "

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "consistency/consistency.h"
+#include "fragility/fragility.h"
 #include "methods/decision.h"
 #include "methods/measured.h"
 #include "methods/methods.h"
@@ -345,6 +346,8 @@ bool openHierarchyNode(std::ostream& out, const HierarchyResult& result, int i) 
 void putDecisionSupport(ObjectOut& doc, const RunContext& run) {
   if (run.advice != nullptr) writeAdviceJson(doc.key("advice"), *run.advice);
   if (run.sensitivity != nullptr) writeSensitivityJson(doc.key("sensitivity"), *run.sensitivity);
+  if (run.fragility != nullptr) writeFragilityJson(doc.key("fragility"), *run.fragility);
+  if (run.next != nullptr) writeNextQuestionsJson(doc.key("next"), *run.next);
 }
 
 // Where the CR's random index comes from.
@@ -521,6 +524,8 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const 
     writeHierarchyAdviceJson(doc.key("advice"), result);
   if (sensitivity != nullptr)
     writeHierarchySensitivityJson(doc.key("sensitivity"), result, *sensitivity);
+  if (run.fragility != nullptr) writeFragilityJson(doc.key("fragility"), *run.fragility);
+  if (run.next != nullptr) writeNextQuestionsJson(doc.key("next"), *run.next);
   closeDocument(out, doc, false, [](JsonFindings&) {});
 }
 

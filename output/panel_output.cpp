@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "fragility/fragility.h"
 #include "methods/consensus.h"
 #include "methods/decision.h"
 #include "methods/panel.h"
@@ -138,6 +139,8 @@ void writePanelJson(std::ostream& out, const PanelResult& r, const RunContext& r
   if (run.consensus != nullptr) writeConsensusJson(doc.key("consensus"), r, *run.consensus);
   if (run.memberAdvice != nullptr) writeMemberAdviceJson(doc.key("advice"), *run.memberAdvice);
   if (bootstrap != nullptr) putPanelBootstrap(doc.key("bootstrap"), r, *bootstrap);
+  if (run.fragility != nullptr) writeFragilityJson(doc.key("fragility"), *run.fragility);
+  if (run.next != nullptr) writeNextQuestionsJson(doc.key("next"), *run.next);
   doc.close();
   out << '\n';
 }

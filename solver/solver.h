@@ -4,6 +4,7 @@
 // declared with the Flow data model in graph/graph.h.
 #pragma once
 
+#include <Eigen/SparseCore>
 #include <map>
 
 #include "graph/graph.h"
@@ -53,5 +54,79 @@ SparsePreconditioner& sparsePreconditionerOverride();
 // when it ends without the tolerance: then the solve is refused (status 1,
 // "Solver error! ...") instead of returning potentials.
 Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report = nullptr);
+
+}  // namespace pairwise
+
+namespace pairwise {
+
+// Defined in solver/graph_least_squares.cpp. The weighted least squares of
+// one linked graph's edges (edge e from tail[e] into head[e], weight[e] > 0;
+// active empty or false for an edge left out).
+struct GraphEdges {
+  int nodes = 0;
+  std::vector<int> head, tail;
+  std::vector<double> weight;
+  std::vector<char> active;
+};
+// How a solve of GraphEdges ended: the method ("Cholesky", "conjugate
+// gradients"), its iterations (0 for a factorisation), the relative residual
+// it reached and whether that met the method's tolerance.
+struct GraphSolveReport {
+  const char* method = "";
+  long long iterations = 0;
+  double residual = 0;
+  bool converged = false;
+};
+// Graphs of at most this many nodes are solved by a dense factorisation.
+constexpr int kDenseGraphNodes = 2000;
+// b = sum_e w_e y_e a_e over the active edges.
+Eigen::VectorXd graphRightHandSide(const GraphEdges& g, const std::vector<double>& flow);
+// x = L+ b (b summing to zero), zero mean; guess starts an iterative solve.
+Eigen::VectorXd solveGraphLaplacian(const GraphEdges& g, const Eigen::VectorXd& b,
+                                    const Eigen::VectorXd* guess, GraphSolveReport& report);
+// The dense Laplacian of the active edges, and x = L+ b from a dense L (of
+// a linked graph; b summing to zero), zero mean, by one factorisation.
+Eigen::MatrixXd denseGraphLaplacian(const GraphEdges& g);
+Eigen::VectorXd solveDenseLaplacian(const Eigen::MatrixXd& l, const Eigen::VectorXd& b,
+                                    GraphSolveReport& report);
+// The sparse Laplacian of the active edges (an isolated node's diagonal 1),
+// and x = L+ b from it by conjugate gradients preconditioned by the
+// diagonal, to a relative residual of 1e-12, zero mean.
+Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g);
+Eigen::VectorXd solveSparseGraphLaplacian(const Eigen::SparseMatrix<double>& l,
+                                          const Eigen::VectorXd& b, const Eigen::VectorXd* guess,
+                                          GraphSolveReport& report);
+// The dense pseudo-inverse of the active edges' Laplacian (a linked graph).
+Eigen::MatrixXd graphLaplacianPseudoInverse(const GraphEdges& g, GraphSolveReport& report);
+
+// Defined in solver/graph_resolve.cpp. Whether the active edges, less those
+// marked in removed (empty: none), link every node.
+bool graphLinked(const GraphEdges& g, const std::vector<char>& removed);
+// A graph's least squares solved again without sets of its edges (indices
+// into the edges): from the whole Laplacian less the set's terms, dense up
+// to kDenseGraphNodes nodes, by conjugate gradients beyond. The graph and
+// the flows are held by reference.
+class GraphLeastSquares {
+ public:
+  GraphLeastSquares(const GraphEdges& graph, const std::vector<double>& flow);
+  // L+ b for the Laplacian without the set (b summing to zero).
+  Eigen::VectorXd solve(const std::vector<std::size_t>& set, const Eigen::VectorXd& b,
+                        const Eigen::VectorXd* guess, GraphSolveReport& report) const;
+  // The potentials without the set; *linked tells whether the rest links.
+  Eigen::VectorXd without(const std::vector<std::size_t>& set, const Eigen::VectorXd* guess,
+                          GraphSolveReport& report, bool* linked = nullptr) const;
+  // The same from scratch: every edge left assembled anew, no guess.
+  Eigen::VectorXd verify(const std::vector<std::size_t>& set, GraphSolveReport& report,
+                         bool& linked) const;
+  bool dense() const { return dense_; }
+
+ private:
+  const GraphEdges& graph_;
+  const std::vector<double>& flow_;
+  bool dense_;
+  Eigen::MatrixXd l0_;
+  Eigen::SparseMatrix<double> sparse0_;
+  Eigen::VectorXd b0_;
+};
 
 }  // namespace pairwise

@@ -64,7 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       mended[j.column][j.row] = 1 / j.consistent;
       if (!(std::fabs(cycleOf(mended) - cycle * 2 / 3) <= 1e-9 * (1 + cycle)))
         fuzzing::finding("the consistent value does not take a third of the cycle away");
-      if (method != kMethods[2] && !(j.after <= j.before))
+      // A consistent matrix stays consistent up to rounding: an s^2 of 0
+      // may come back as 1e-33.
+      if (method != kMethods[2] && !(j.after <= j.before * (1 + 1e-9) + 1e-15))
         fuzzing::finding(std::string(method) + ": mending raised the inconsistency");
     }
   });
