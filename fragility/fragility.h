@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -147,6 +148,37 @@ FragilityCertificate certifyPanel(const Panel& panel, const PanelResult& result,
                                   Aggregation aggregation, bool dropInconsistent,
                                   const ConsistencyLimits& limits, const std::string& first,
                                   const std::string& second);
+
+// Defined in fragility/refit_search.cpp: the search the re-fitting
+// certificates share (EVM matrices, hierarchies, panels).
+//
+// The lead of leader over rival in scores (rival < 0: over the best other
+// whose score is a number), and in *best the one it is taken over.
+double leadOf(const std::vector<double>& scores, int leader, int rival, int* best = nullptr);
+// The position of name among names; a name not among them is a usage error.
+int alternativePosition(const std::vector<std::string>& names, const std::string& name);
+// A search over `items` pieces of evidence: fit(set) gives the scores
+// without the pieces of set (empty where they cannot be fitted so).
+struct RefitProblem {
+  std::size_t items = 0;
+  std::size_t mostSteps = 0;  // greedy removals at the most
+  std::vector<double> start;  // the scores with every piece
+  int leader = 0, rival = -1;
+  double tie = 0.0;           // a lead this close to 0 is no change
+  bool finiteLeader = false;  // scores whose leader's is not a number are not used
+  std::function<std::vector<double>(const std::vector<std::size_t>&)> fit;
+};
+// Greedy: each step removes the piece whose re-fit lowers the lead most,
+// until the order changes; then each piece goes back in where the order
+// stays changed without it, and the pruned set is re-fitted once more.
+struct RefitSearch {
+  bool changed = false;          // the greedy steps changed the order
+  bool confirmed = false;        // the re-fit without `set` changes it too
+  std::vector<std::size_t> set;  // ascending
+  std::vector<double> check;     // the scores without `set`
+  int lowerBound = 0;            // 1: some single removal ties or changes it; 2: none
+};
+RefitSearch searchByRefits(const RefitProblem& problem);
 
 // Defined in fragility/views.cpp.
 void printFragility(std::ostream& out, const FragilityCertificate& certificate);

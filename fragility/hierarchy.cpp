@@ -131,22 +131,6 @@ class ModelRefitter {
   std::vector<ModelJudgement> judgements_;
 };
 
-double leadOf(const std::vector<double>& p, int leader, int rival, int* best = nullptr) {
-  int top = rival;
-  if (top < 0)
-    for (std::size_t i = 0; i < p.size(); ++i)
-      if (static_cast<int>(i) != leader && (top < 0 || p[i] > p[static_cast<std::size_t>(top)]))
-        top = static_cast<int>(i);
-  if (best != nullptr) *best = top;
-  return top < 0 ? 0.0 : p[static_cast<std::size_t>(leader)] - p[static_cast<std::size_t>(top)];
-}
-
-int positionOf(const std::vector<std::string>& names, const std::string& name) {
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (names[i] == name) return static_cast<int>(i);
-  refuse(kStatusUsage, " --fragility: no alternative '" + name + "' to compare\n");
-}
-
 }  // namespace
 
 FragilityCertificate certifyHierarchy(const HierarchyResult& model, const std::string& first,
@@ -171,8 +155,8 @@ FragilityCertificate certifyHierarchy(const HierarchyResult& model, const std::s
   }
   int leader = model.ranking.front(), rival = -1;
   if (!first.empty()) {
-    leader = positionOf(model.alternatives, first);
-    rival = positionOf(model.alternatives, second);
+    leader = alternativePosition(model.alternatives, first);
+    rival = alternativePosition(model.alternatives, second);
     if (p0[static_cast<std::size_t>(rival)] > p0[static_cast<std::size_t>(leader)])
       std::swap(leader, rival);
     cert.pair = true;
@@ -191,48 +175,25 @@ FragilityCertificate certifyHierarchy(const HierarchyResult& model, const std::s
     }
     return refit.priorities(local);
   };
-  const auto changed = [&](const std::vector<double>& p) {
-    return !p.empty() && leadOf(p, leader, rival) < -kTie;
-  };
-  std::vector<std::size_t> set;
-  std::vector<char> in(all.size(), 0);
-  std::vector<double> p = p0;
-  for (std::size_t step = 0; step < all.size() && !changed(p); ++step) {
-    double best = leadOf(p, leader, rival);
-    std::size_t chosen = all.size();
-    std::vector<double> bestFit;
-    bool single = false;
-    for (std::size_t e = 0; e < all.size(); ++e) {
-      if (in[e]) continue;
-      set.push_back(e);
-      const std::vector<double> q = without(set);
-      set.pop_back();
-      if (q.empty()) continue;
-      const double lead = leadOf(q, leader, rival);
-      if (step == 0 && lead < kTie) single = true;
-      if (lead < best) best = lead, chosen = e, bestFit = q;
-    }
-    if (step == 0) cert.lowerBound = single ? 1 : 2;
-    if (chosen == all.size()) break;
-    set.push_back(chosen);
-    in[chosen] = 1;
-    p = bestFit;
-  }
-  if (!changed(p)) {
+  RefitProblem problem;
+  problem.items = all.size();
+  problem.mostSteps = all.size();
+  problem.start = p0;
+  problem.leader = leader;
+  problem.rival = rival;
+  problem.tie = kTie;
+  problem.fit = without;
+  const RefitSearch search = searchByRefits(problem);
+  cert.lowerBound = search.lowerBound;
+  if (!search.changed) {
     cert.note = "no set found: no removal that keeps every matrix linked was seen to change it";
     return cert;
   }
-  for (std::size_t k = set.size(); k-- > 0;) {
-    std::vector<std::size_t> fewer;
-    for (std::size_t i = 0; i < set.size(); ++i)
-      if (i != k) fewer.push_back(set[i]);
-    if (changed(without(fewer))) set = fewer;
-  }
-  std::sort(set.begin(), set.end());
-  const std::vector<double> check = without(set);
+  const std::vector<std::size_t>& set = search.set;
+  const std::vector<double>& check = search.check;
   cert.verification.method = "every matrix touched re-fitted by the method";
   cert.verification.residual = kUnknown;
-  cert.verification.converged = changed(check);
+  cert.verification.converged = search.confirmed;
   if (!cert.verification.converged) {
     cert.note = "no set found: the re-fit without the set did not confirm it";
     return cert;

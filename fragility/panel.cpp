@@ -20,23 +20,6 @@ namespace {
 constexpr std::size_t kMostMembers = 2000;
 constexpr double kTie = 1e-9;
 
-double leadOf(const std::vector<double>& x, int leader, int rival, int* best = nullptr) {
-  int top = rival;
-  if (top < 0)
-    for (std::size_t i = 0; i < x.size(); ++i)
-      if (static_cast<int>(i) != leader && std::isfinite(x[i]) &&
-          (top < 0 || x[i] > x[static_cast<std::size_t>(top)]))
-        top = static_cast<int>(i);
-  if (best != nullptr) *best = top;
-  return top < 0 ? 0.0 : x[static_cast<std::size_t>(leader)] - x[static_cast<std::size_t>(top)];
-}
-
-int positionOf(const std::vector<std::string>& names, const std::string& name) {
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (names[i] == name) return static_cast<int>(i);
-  refuse(kStatusUsage, " --fragility: no alternative '" + name + "' to compare\n");
-}
-
 }  // namespace
 
 FragilityCertificate certifyPanel(const Panel& panel, const PanelResult& result,
@@ -91,8 +74,8 @@ FragilityCertificate certifyPanel(const Panel& panel, const PanelResult& result,
     if (std::isfinite(x0[i]) && (leader < 0 || x0[i] > x0[static_cast<std::size_t>(leader)]))
       leader = static_cast<int>(i);
   if (!first.empty()) {
-    leader = positionOf(result.alternatives, first);
-    rival = positionOf(result.alternatives, second);
+    leader = alternativePosition(result.alternatives, first);
+    rival = alternativePosition(result.alternatives, second);
     if (x0[static_cast<std::size_t>(rival)] > x0[static_cast<std::size_t>(leader)])
       std::swap(leader, rival);
     cert.pair = true;
@@ -104,50 +87,27 @@ FragilityCertificate certifyPanel(const Panel& panel, const PanelResult& result,
   }
   cert.leader = result.alternatives[static_cast<std::size_t>(leader)];
   cert.gapBefore = leadOf(x0, leader, rival);
-  const auto changed = [&](const std::vector<double>& x) {
-    return !x.empty() && std::isfinite(x[static_cast<std::size_t>(leader)]) &&
-           leadOf(x, leader, rival) < -kTie;
-  };
-  std::vector<std::size_t> set;
-  std::vector<char> in(evidence.size(), 0);
-  std::vector<double> x = x0;
+  RefitProblem problem;
+  problem.items = evidence.size();
   // Removing every member leaves nothing: at most all but one go.
-  for (std::size_t step = 0; step + 1 < evidence.size() && !changed(x); ++step) {
-    double best = leadOf(x, leader, rival);
-    std::size_t chosen = evidence.size();
-    std::vector<double> bestFit;
-    bool single = false;
-    for (std::size_t k = 0; k < evidence.size(); ++k) {
-      if (in[k]) continue;
-      set.push_back(k);
-      const std::vector<double> y = without(set);
-      set.pop_back();
-      if (y.empty() || !std::isfinite(y[static_cast<std::size_t>(leader)])) continue;
-      const double lead = leadOf(y, leader, rival);
-      if (step == 0 && lead < kTie) single = true;
-      if (lead < best) best = lead, chosen = k, bestFit = y;
-    }
-    if (step == 0) cert.lowerBound = single ? 1 : 2;
-    if (chosen == evidence.size()) break;
-    set.push_back(chosen);
-    in[chosen] = 1;
-    x = bestFit;
-  }
-  if (!changed(x)) {
+  problem.mostSteps = evidence.empty() ? 0 : evidence.size() - 1;
+  problem.start = x0;
+  problem.leader = leader;
+  problem.rival = rival;
+  problem.tie = kTie;
+  problem.finiteLeader = true;
+  problem.fit = without;
+  const RefitSearch search = searchByRefits(problem);
+  cert.lowerBound = search.lowerBound;
+  if (!search.changed) {
     cert.note = "no set found: no removal of members was seen to change it";
     return cert;
   }
-  for (std::size_t k = set.size(); k-- > 0;) {
-    std::vector<std::size_t> fewer;
-    for (std::size_t i = 0; i < set.size(); ++i)
-      if (i != k) fewer.push_back(set[i]);
-    if (changed(without(fewer))) set = fewer;
-  }
-  std::sort(set.begin(), set.end());
-  const std::vector<double> check = without(set);
+  const std::vector<std::size_t>& set = search.set;
+  const std::vector<double>& check = search.check;
   cert.verification.method = "the panel aggregated again without them";
   cert.verification.residual = kUnknown;
-  cert.verification.converged = changed(check);
+  cert.verification.converged = search.confirmed;
   if (!cert.verification.converged) {
     cert.note = "no set found: the aggregate without the set did not confirm it";
     return cert;

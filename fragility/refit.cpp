@@ -64,27 +64,6 @@ class Refitter {
   GraphEdges graph_;
 };
 
-// The lead of the leader over rival (rival < 0: over the best other one).
-double leadOf(const std::vector<double>& x, int leader, int rival, int* best = nullptr) {
-  int top = rival;
-  if (top < 0)
-    for (std::size_t i = 0; i < x.size(); ++i)
-      if (static_cast<int>(i) != leader && (top < 0 || x[i] > x[static_cast<std::size_t>(top)]))
-        top = static_cast<int>(i);
-  if (best != nullptr) *best = top;
-  return x[static_cast<std::size_t>(leader)] - x[static_cast<std::size_t>(top)];
-}
-
-bool changed(const std::vector<double>& x, int leader, int rival) {
-  return !x.empty() && leadOf(x, leader, rival) < -kTie;
-}
-
-int positionOf(const std::vector<std::string>& names, const std::string& name) {
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (names[i] == name) return static_cast<int>(i);
-  refuse(kStatusUsage, " --fragility: no alternative '" + name + "' to compare\n");
-}
-
 }  // namespace
 
 FragilityCertificate certifyEvm(const Rmatrix& matrix, const EvmResult& result,
@@ -124,8 +103,8 @@ FragilityCertificate certifyEvm(const Rmatrix& matrix, const EvmResult& result,
   }
   int leader = 0, rival = -1;
   if (!first.empty()) {
-    leader = positionOf(result.alternatives, first);
-    rival = positionOf(result.alternatives, second);
+    leader = alternativePosition(result.alternatives, first);
+    rival = alternativePosition(result.alternatives, second);
     if (x0[static_cast<std::size_t>(rival)] > x0[static_cast<std::size_t>(leader)])
       std::swap(leader, rival);
     cert.pair = true;
@@ -137,45 +116,25 @@ FragilityCertificate certifyEvm(const Rmatrix& matrix, const EvmResult& result,
   cert.leader = result.alternatives[static_cast<std::size_t>(leader)];
   cert.gapBefore = leadOf(x0, leader, rival);
   const Refitter refit(matrix, judgements);
-  std::vector<std::size_t> set;
-  std::vector<char> in(refit.size(), 0);
-  std::vector<double> x = x0;
-  for (std::size_t step = 0; step < refit.size() && !changed(x, leader, rival); ++step) {
-    double best = leadOf(x, leader, rival);
-    std::size_t chosen = refit.size();
-    std::vector<double> bestFit;
-    bool anySingle = false;
-    for (std::size_t e = 0; e < refit.size(); ++e) {
-      if (in[e]) continue;
-      set.push_back(e);
-      const std::vector<double> y = refit.fit(set);
-      set.pop_back();
-      if (y.empty()) continue;
-      const double lead = leadOf(y, leader, rival);
-      if (step == 0 && lead < kTie) anySingle = true;
-      if (lead < best) best = lead, chosen = e, bestFit = y;
-    }
-    if (step == 0) cert.lowerBound = anySingle ? 1 : 2;
-    if (chosen == refit.size()) break;
-    set.push_back(chosen);
-    in[chosen] = 1;
-    x = bestFit;
-  }
-  if (!changed(x, leader, rival)) {
+  RefitProblem problem;
+  problem.items = refit.size();
+  problem.mostSteps = refit.size();
+  problem.start = x0;
+  problem.leader = leader;
+  problem.rival = rival;
+  problem.tie = kTie;
+  problem.fit = [&](const std::vector<std::size_t>& set) { return refit.fit(set); };
+  const RefitSearch search = searchByRefits(problem);
+  cert.lowerBound = search.lowerBound;
+  if (!search.changed) {
     cert.note = "no set found: no removal that keeps the judgements linked was seen to change it";
     return cert;
   }
-  for (std::size_t k = set.size(); k-- > 0;) {
-    std::vector<std::size_t> fewer;
-    for (std::size_t i = 0; i < set.size(); ++i)
-      if (i != k) fewer.push_back(set[i]);
-    if (changed(refit.fit(fewer), leader, rival)) set = fewer;
-  }
-  std::sort(set.begin(), set.end());
-  const std::vector<double> check = refit.fit(set);
+  const std::vector<std::size_t>& set = search.set;
+  const std::vector<double>& check = search.check;
   cert.verification.method = "eigenvector method, re-fitted";
   cert.verification.residual = kUnknown;  // a re-fit, not a linear solve
-  cert.verification.converged = changed(check, leader, rival);
+  cert.verification.converged = search.confirmed;
   if (!cert.verification.converged) {
     cert.note = "no set found: the re-fit without the set did not confirm it";
     return cert;
