@@ -204,7 +204,9 @@ double angleOf(double flowSquared, double fittedSquared) {
   return std::round(std::acos(q) * 180.0 / kPi * 100.0) / 100.0;
 }
 
-void writeMeasure(std::ostream& out, const std::string& measure, double value) {
+}  // namespace
+
+void writeAdviceMeasure(std::ostream& out, const std::string& measure, double value) {
   out << value;
   if (measure == "inc" && !std::isnan(value)) out << "\xC2\xB0";
 }
@@ -217,8 +219,6 @@ std::string saatyText(double x) {
     os << x;
   return os.str();
 }
-
-}  // namespace
 
 SolvedEdges solvedEdgesOf(const PmResult& result) {
   SolvedEdges v;
@@ -430,7 +430,7 @@ void printAdvice(std::ostream& out, const MatrixAdvice& advice) {
     given << j.given;
     consistent << j.consistent;
     deviation << j.deviation;
-    writeMeasure(after, advice.measure, j.after);
+    writeAdviceMeasure(after, advice.measure, j.after);
     out << "  "
         << padded(advice.alternatives[j.row] + " : " + advice.alternatives[j.column], width, true)
         << padded(given.str(), 12) << padded(consistent.str(), 12) << padded(saatyText(j.saaty), 8)
@@ -439,7 +439,7 @@ void printAdvice(std::ostream& out, const MatrixAdvice& advice) {
   out << "  (after: with that judgement alone replaced by its consistent value";
   if (sameBefore && !std::isnan(first)) {
     out << "; " << label << " = ";
-    writeMeasure(out, advice.measure, first);
+    writeAdviceMeasure(out, advice.measure, first);
     out << " now";
   }
   out << ")\n";

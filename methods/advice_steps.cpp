@@ -94,21 +94,6 @@ double impliedValue(Kind kind, const ComparisonMatrix& m, int r, int c) {
   }
 }
 
-// A measure as the advice writes it: the angle with its degree sign.
-void writeMeasure(std::ostream& out, const std::string& measure, double value) {
-  out << value;
-  if (measure == "inc" && !std::isnan(value)) out << "\xC2\xB0";
-}
-
-std::string saatyText(double x) {
-  std::ostringstream os;
-  if (x < 1)
-    os << "1/" << std::round(1 / x);
-  else
-    os << x;
-  return os.str();
-}
-
 }  // namespace
 
 void addAdviceSteps(const Rmatrix& matrix, const MethodResult& result, MatrixAdvice& advice) {
@@ -190,7 +175,7 @@ void addAdviceSteps(const Rmatrix& matrix, const MethodResult& result, MatrixAdv
 // The sequence of changes, after the table of single judgements.
 void printAdviceSteps(std::ostream& out, const MatrixAdvice& advice, const std::string& label) {
   std::ostringstream limit;
-  writeMeasure(limit, advice.measure, advice.limit);
+  writeAdviceMeasure(limit, advice.measure, advice.limit);
   out << "\n  No change of a single judgement brings " << label << " within " << limit.str()
       << "; ";
   if (advice.reached)
@@ -209,8 +194,8 @@ void printAdviceSteps(std::ostream& out, const MatrixAdvice& advice, const std::
     std::ostringstream given, value, after, scale;
     given << s.given;
     value << s.consistent;
-    writeMeasure(after, advice.measure, s.after);
-    writeMeasure(scale, advice.measure, s.saatyAfter);
+    writeAdviceMeasure(after, advice.measure, s.after);
+    writeAdviceMeasure(scale, advice.measure, s.saatyAfter);
     out << "  " << padded(std::to_string(k + 1), 4) << "  "
         << padded(advice.alternatives[s.row] + " : " + advice.alternatives[s.column], width, true)
         << padded(given.str(), 12) << padded(value.str(), 12) << padded(saatyText(s.saaty), 8)

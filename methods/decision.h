@@ -112,6 +112,10 @@ struct MatrixSensitivity {
 MatrixAdvice adviseEvm(const Rmatrix& matrix, const EvmResult& result, int k);
 MatrixAdvice adviseGmm(const Rmatrix& matrix, const GmmResult& result, int k);
 MatrixAdvice advisePm(const Rmatrix& matrix, const PmResult& result, int k);
+// A measure as the advice writes it (the angle with its degree sign), and a
+// Saaty value as a whole number or 1/k.
+void writeAdviceMeasure(std::ostream& out, const std::string& measure, double value);
+std::string saatyText(double x);
 // Defined in methods/advice_steps.cpp. When the matrix's measure is over its
 // limit (EVM: CR 0.1; GMM: Crawford's s^2; PM: the 10% critical angle of a
 // single component) and no single judgement set to its consistent value
