@@ -18,7 +18,9 @@ HierarchyConsistency judgedAgainst(const HierarchyConsistency& verdict,
   if (std::isnan(limit)) return verdict;
   HierarchyConsistency judged = verdict;
   judged.threshold = limit;
-  judged.exceeded = verdict.value > limit;
+  // A measure that is not a number keeps the method's own verdict: a flow
+  // of ties alone passes, any other NaN fails.
+  judged.exceeded = std::isnan(verdict.value) ? verdict.exceeded : !(verdict.value <= limit);
   return judged;
 }
 

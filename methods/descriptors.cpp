@@ -104,8 +104,9 @@ HierarchyConsistency pmVerdict(const MethodResult& r) {
   const int nodes = static_cast<int>(only.alternatives.size());
   if (incIdx10Table().count(nodes) != 0) {
     verdict.threshold = incIdx10Table().at(nodes);
-    // An angle that is not a number (a flow of zeros) is never acceptable.
-    verdict.exceeded = !(verdict.value <= verdict.threshold);
+    // An angle that is not a number is never acceptable, but for a flow of
+    // ties alone, which has nothing to be inconsistent.
+    verdict.exceeded = !(verdict.value <= verdict.threshold) && !only.tiesOnly();
   }
   return verdict;
 }

@@ -180,7 +180,8 @@ HierarchyConsistency componentVerdict(const PmComponent& component) {
   verdict.measure = "inc";
   verdict.value = component.inconsistencyDeg;
   verdict.threshold = component.critical10Deg;
-  verdict.exceeded = std::isfinite(verdict.threshold) && !(verdict.value <= verdict.threshold);
+  verdict.exceeded = std::isfinite(verdict.threshold) && !(verdict.value <= verdict.threshold) &&
+                     !component.tiesOnly();
   return verdict;
 }
 

@@ -7,6 +7,8 @@
 // a number the method does not know is NaN.
 #pragma once
 
+#include <cmath>
+
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -89,6 +91,14 @@ struct PmComponent {
   double inconsistencyDeg = kUnknown;     // the angle, rounded to two decimals
   double critical05Deg = kUnknown;        // Halvorek's quantiles, for more than three nodes
   double critical10Deg = kUnknown;
+  // Every judgement a tie: the flow is zero, so no angle is taken (NaN) and
+  // nothing is inconsistent.
+  bool tiesOnly() const {
+    if (!std::isnan(inconsistencyDeg) || potentials.empty()) return false;
+    for (double p : potentials)
+      if (p != 0) return false;
+    return true;
+  }
 };
 
 // The potential method on a matrix, a comparison list or a group flow.
