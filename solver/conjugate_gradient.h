@@ -66,14 +66,15 @@ constexpr double kCgBackwardErrorUlps = 64;
 // recomputed residual by about that much after it loses its accuracy.
 constexpr double kCgRoundingRegime = 16;
 
-// In the rounding regime, a solve whose smallest residual has not halved for
-// this many steps has stopped falling. Conjugate gradients never sit still
-// above the floor once there: the directions keep reducing the A-norm of the
-// error, and where the residual lies flat for long stretches (a long path
-// under the diagonal preconditioner) it does so far above the floor, where no
-// stall is detected. 200 steps of a Laplacian with 100,000 nodes cost about
-// 0.1 s; it is also more than any tree-preconditioned solve with up to 100
-// cycles needs in exact arithmetic.
+// In the rounding regime, a solve whose residual has not halved for this many
+// steps has stopped falling. The count only matters in that regime: above it
+// a residual may lie flat for long stretches (a long path under the diagonal
+// preconditioner) and still converge, so there the solve goes on to its cap
+// as before. Within it, a solve that still converges halves its residual in
+// far fewer steps (a tree-preconditioned one ends within one step per node
+// pair off the tree, and its last steps each cut the residual by orders of
+// magnitude), while 200 steps on a Laplacian of 100,000 nodes cost 0.1 to
+// 0.2 s, against minutes for the cap.
 constexpr long long kCgStallSteps = 200;
 
 // |A|_inf, the largest absolute row sum: an upper bound of the spectral norm

@@ -341,8 +341,7 @@ Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report)
     message << "Solver error! The potentials of component " << c << " (" << n << " alternatives) ";
     if (run.end == CgEnd::Stalled)
       message << "stalled: after " << run.iterations << " iterations the relative residual "
-              << run.residual << " stopped falling above the rounding floor " << run.floor
-              << "\n";
+              << run.residual << " stopped falling above the rounding floor " << run.floor << "\n";
     else
       message << "did not converge: " << run.iterations << " iterations reached relative residual "
               << run.residual << " against the tolerance " << kTolerance << "\n";

@@ -116,8 +116,8 @@ bool sameBits(const Eigen::VectorXd& a, const Eigen::VectorXd& b) {
 }
 
 template <typename P>
-void expectEigensBits(const Eigen::SparseMatrix<double>& l, const Eigen::VectorXd& b,
-                      long long cap, const std::string& label) {
+void expectEigensBits(const Eigen::SparseMatrix<double>& l, const Eigen::VectorXd& b, long long cap,
+                      const std::string& label) {
   Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper, P> eigen;
   eigen.setTolerance(1e-12);
   eigen.setMaxIterations(static_cast<Eigen::Index>(cap));
@@ -130,8 +130,8 @@ void expectEigensBits(const Eigen::SparseMatrix<double>& l, const Eigen::VectorX
   EXPECT_EQ(ours.end, CgEnd::Converged) << label;
   EXPECT_EQ(ours.iterations, static_cast<long long>(eigen.iterations())) << label;
   EXPECT_EQ(ours.residual, eigen.error()) << label;
-  EXPECT_TRUE(sameBits(ours.x, expected)) << label << ": largest difference "
-                                          << (ours.x - expected).cwiseAbs().maxCoeff();
+  EXPECT_TRUE(sameBits(ours.x, expected))
+      << label << ": largest difference " << (ours.x - expected).cwiseAbs().maxCoeff();
 }
 
 // Random graphs and a long path under the diagonal preconditioner (the path
@@ -146,9 +146,9 @@ TEST(ConjugateGradient, GivesEigensBitsWhereverItConverges) {
     bool path, weighted, pathPreconditioned;
     double drift;
   } cases[] = {
-      {"random tree and 600 edges", 300, 600, false, false, false, 0.0},   // well mixed
-      {"weighted random graph", 500, 1500, false, true, false, 0.5},        // weights
-      {"path of 1500, diagonal", 1500, 0, true, false, false, 1.0},         // slow, long
+      {"random tree and 600 edges", 300, 600, false, false, false, 0.0},  // well mixed
+      {"weighted random graph", 500, 1500, false, true, false, 0.5},      // weights
+      {"path of 1500, diagonal", 1500, 0, true, false, false, 1.0},       // slow, long
       {"weighted path with 3 cycles, diagonal", 800, 3, true, true, false, 0.7},
       {"path of 5000 with 4 cycles, path-preconditioned", 5000, 4, true, false, true, 1.0},
       {"weighted path with 30 cycles, path-preconditioned", 3000, 30, true, true, true, 0.3},

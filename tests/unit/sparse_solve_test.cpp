@@ -124,6 +124,7 @@ TEST(SparseSolve, ReportsConvergenceAndMatchesTheDenseSolve) {
       report.residual = -1.0;
       const Eigen::VectorXd x = solveSparseLaplace(*sparse, 1, &report);
       EXPECT_TRUE(report.converged) << label;
+      EXPECT_EQ(report.end, CgEnd::Converged) << label;
       EXPECT_GE(report.iterations, 0) << label;
       EXPECT_LE(report.iterations, 10LL * s.n + 1000) << label;
       const bool tree = preconditioner == SparsePreconditioner::SpanningTree ||
@@ -182,6 +183,7 @@ TEST(SparseSolve, StoppedAtItsCapIsRefused) {
                       "converge: 1 iterations reached relative residual 0.37091 against the "
                       "tolerance 1e-12\n"));
   EXPECT_FALSE(report.converged);
+  EXPECT_EQ(report.end, CgEnd::Cap);
   EXPECT_EQ(report.iterations, 1);
   EXPECT_NEAR(report.residual, std::sqrt(93.0) / 26.0, 1e-15);
   // Without a report the refusal is the same.
