@@ -178,11 +178,12 @@ TEST(ConjugateGradient, ZeroRightHandSideEndsAtOnce) {
   EXPECT_EQ(r.x.norm(), 0.0);
 }
 
-// 0 - 1 - ... - 20000 - 0 with flows of 1 +- 1 along it: potentials up to
-// 1e4, so rounding leaves a relative residual of about 1e-12 in every product
-// L x. Asked for 1e-20, which no double can show, the solve stops within a few
-// hundred steps (the cap is 201,000) at its rounding floor, with a residual
-// recomputed from x that is within the floor.
+// 0 - 1 - ... - 20000 - 0 under the path's preconditioner: it converges to
+// 1e-12 in a few steps, and rounding then keeps the relative residual near
+// 6e-15 (its floor by the backward error is 1.3e-12). Asked for 1e-20, which
+// no double can show, the solve stops a bounded number of steps later (the
+// cap is 201,000) at its rounding floor, with a residual recomputed from x
+// that is within the floor, and potentials those of the 1e-12 solve.
 TEST(ConjugateGradient, ResidualAtItsRoundingFloorEndsTheSolveQuickly) {
   std::mt19937 rng(5);
   const int n = 20001;
