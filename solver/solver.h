@@ -8,6 +8,7 @@
 #include <map>
 
 #include "graph/graph.h"
+#include "solver/conjugate_gradient.h"
 
 namespace pairwise {
 
@@ -31,12 +32,16 @@ void scaleWeightsByLargest(std::vector<double>& weights);
 std::size_t& sparseLaplaceThreshold();
 // How a sparse solve ended: the conjugate-gradient iterations as Eigen counts
 // them (the cap when it stops there; otherwise the steps before the one that
-// reached the tolerance), the relative residual |b - Lx| / |b| it reached (as
-// the iteration's own recurrence estimates it) and whether that residual met
-// the tolerance.
+// ended it), the relative residual |b - Lx| / |b| it reached (as the
+// iteration's own recurrence estimates it, or recomputed from the potentials
+// where the residual stopped falling), the rounding floor that such a residual
+// is held against (0 where not needed), the end, and whether the potentials
+// are accepted: converged to the tolerance or at the rounding floor.
 struct SparseSolveReport {
   long long iterations = 0;
   double residual = 0;
+  double floor = 0;
+  CgEnd end = CgEnd::Converged;
   bool converged = false;
 };
 // The iteration cap of solveSparseLaplace when not 0, instead of the one it
@@ -50,9 +55,11 @@ enum class SparsePreconditioner { ByShape, Diagonal, SpanningTree };
 SparsePreconditioner& sparsePreconditionerOverride();
 // The zero-mean potentials of component c (in position order) from its sparse
 // Laplacian, by preconditioned conjugate gradients to a relative residual of
-// 1e-12. How the iteration ended goes into *report when report is given, also
-// when it ends without the tolerance: then the solve is refused (status 1,
-// "Solver error! ...") instead of returning potentials.
+// 1e-12, or to the rounding floor where the residual stops falling above
+// 1e-12 (see solver/conjugate_gradient.h). How the iteration ended goes into
+// *report when report is given, also when it ends without either: then the
+// solve is refused (status 1, "Solver error! ...", saying whether it stalled
+// or stopped at its cap) instead of returning potentials.
 Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report = nullptr);
 
 }  // namespace pairwise

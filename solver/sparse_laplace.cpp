@@ -8,6 +8,7 @@
 #include <Eigen/SparseCore>
 #include <sstream>
 
+#include "solver/conjugate_gradient.h"
 #include "solver/solver.h"
 
 namespace pairwise {
@@ -259,32 +260,15 @@ class TreePreconditioner {
   mutable std::uint64_t applied_ = 0;
 };
 
-// What conjugate gradients reached.
-struct Iteration {
-  Eigen::VectorXd x;
-  long long iterations = 0;
-  double error = 0.0;
-  bool converged = false;
-};
-
 // Conjugate gradients on the Laplacian with preconditioner P (set up by
 // prepare), to the tolerance within the cap.
 template <typename P, typename Prepare>
-Iteration iterate(const Eigen::SparseMatrix<double>& laplace, const Eigen::VectorXd& b,
-                  std::size_t cap, Prepare prepare) {
-  Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper, P> cg;
-  cg.setTolerance(kTolerance);
-  cg.setMaxIterations(static_cast<Eigen::Index>(cap));
-  prepare(cg.preconditioner());
-  cg.compute(laplace);
-  Iteration result;
-  result.x = cg.solve(b);
-  result.iterations = static_cast<long long>(cg.iterations());
-  result.error = cg.error();
-  // info() is NoConvergence when the error is above the tolerance; a NaN
-  // error fails the comparison as well.
-  result.converged = cg.info() == Eigen::Success && cg.error() <= kTolerance;
-  return result;
+CgResult iterate(const Eigen::SparseMatrix<double>& laplace, const Eigen::VectorXd& b,
+                 std::size_t cap, Prepare prepare) {
+  P preconditioner;
+  prepare(preconditioner);
+  preconditioner.compute(laplace);
+  return conjugateGradient(laplace, b, preconditioner, kTolerance, static_cast<long long>(cap));
 }
 
 }  // namespace
@@ -327,12 +311,14 @@ Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report)
       const double bNorm = b.norm();
       report->iterations = 0;
       report->residual = bNorm > 0 ? (b - laplace * x).norm() / bNorm : 0.0;
+      report->floor = 0.0;
+      report->end = CgEnd::Converged;
       report->converged = true;
     }
     flow.normalizePotentialEigen(x);
     return x;
   }
-  const Iteration run =
+  const CgResult run =
       fewCycles
           ? iterate<TreePreconditioner>(laplace, b, cap,
                                         [&](TreePreconditioner& p) {
@@ -342,17 +328,23 @@ Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report)
           : iterate<ReportingPreconditioner>(laplace, b, cap, [&](ReportingPreconditioner& p) {
               p.setProgress(&flow.progress);
             });
+  const bool converged = run.end == CgEnd::Converged || run.end == CgEnd::ConvergedAtFloor;
   if (report != nullptr) {
     report->iterations = run.iterations;
-    report->residual = run.error;
-    report->converged = run.converged;
+    report->residual = run.residual;
+    report->floor = run.floor;
+    report->end = run.end;
+    report->converged = converged;
   }
-  if (!run.converged) {
+  if (!converged) {
     std::ostringstream message;
-    message << "Solver error! The potentials of component " << c << " (" << n
-            << " alternatives) did not converge: " << run.iterations
-            << " iterations reached relative residual " << run.error << " against the tolerance "
-            << kTolerance << "\n";
+    message << "Solver error! The potentials of component " << c << " (" << n << " alternatives) ";
+    if (run.end == CgEnd::Stalled)
+      message << "stalled: after " << run.iterations << " iterations the relative residual "
+              << run.residual << " stopped falling above the rounding floor " << run.floor << "\n";
+    else
+      message << "did not converge: " << run.iterations << " iterations reached relative residual "
+              << run.residual << " against the tolerance " << kTolerance << "\n";
     refuse(kStatusRefused, message.str());
   }
   Eigen::VectorXd x = run.x;

@@ -124,6 +124,7 @@ TEST(SparseSolve, ReportsConvergenceAndMatchesTheDenseSolve) {
       report.residual = -1.0;
       const Eigen::VectorXd x = solveSparseLaplace(*sparse, 1, &report);
       EXPECT_TRUE(report.converged) << label;
+      EXPECT_EQ(report.end, CgEnd::Converged) << label;
       EXPECT_GE(report.iterations, 0) << label;
       EXPECT_LE(report.iterations, 10LL * s.n + 1000) << label;
       const bool tree = preconditioner == SparsePreconditioner::SpanningTree ||
@@ -182,6 +183,7 @@ TEST(SparseSolve, StoppedAtItsCapIsRefused) {
                       "converge: 1 iterations reached relative residual 0.37091 against the "
                       "tolerance 1e-12\n"));
   EXPECT_FALSE(report.converged);
+  EXPECT_EQ(report.end, CgEnd::Cap);
   EXPECT_EQ(report.iterations, 1);
   EXPECT_NEAR(report.residual, std::sqrt(93.0) / 26.0, 1e-15);
   // Without a report the refusal is the same.
@@ -296,6 +298,51 @@ TEST(SparseSolve, TreeComponentsAreSolvedByWalkingTheTree) {
       EXPECT_NEAR(fitted, step, 1e-11) << "edge " << e;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// 0 - 1 - ... - 20000 with ratios between 0.2 and 5, and the edge 20000 - 0
+// closing the cycle with a flow that nearly undoes the chain's, so that the
+// potentials climb to about 7.5e3 (the tree preconditioner needs one step
+// here, to a residual of 2e-14). The solve ends within a bounded number of
+// steps (not the cap of 201,000), accepted, and its potentials are the
+// least-squares ones: on a single cycle every edge gives up the same share
+// s / m of the cycle's sum s.
+TEST(SparseSolve, ChainClosedByOneEdgeEndsWithinBoundedSteps) {
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> ratio(0.2, 5.0);
+  const int n = 20001;
+  std::vector<Arc> arcs;
+  double sum = 0;
+  for (int v = 1; v < n; ++v) {
+    const double f = std::log(ratio(rng));
+    arcs.push_back({v - 1, v, f});
+    sum += f;
+  }
+  arcs.push_back({n - 1, 0, -sum + 0.5});
+  auto flow = preparedFlow(numbered(n), arcs);
+  SparseSolveReport report;
+  report.iterations = -1;
+  const Eigen::VectorXd x = solveSparseLaplace(*flow, 1, &report);
+  EXPECT_TRUE(report.converged);
+  EXPECT_TRUE(report.end == CgEnd::Converged || report.end == CgEnd::ConvergedAtFloor);
+  EXPECT_LE(report.iterations, kCgStallSteps + 10);
+  EXPECT_LE(trueRelativeResidual(*flow, arcs, x), 1e-9);
+  const double share = 0.5 / static_cast<double>(arcs.size());
+  const std::vector<int>& position = flow->localIndex();
+  double largest = 0;
+  for (const Arc& a : arcs) {
+    const double fitted = x(position[static_cast<std::size_t>(a.head)]) -
+                          x(position[static_cast<std::size_t>(a.tail)]);
+    largest = std::max(largest, std::abs(fitted - (a.flow - share)));
+  }
+  // Potentials near 7.5e3 carry an ulp of 1e-12; differences of them, and the
+  // closing edge's flow of -1.5e4 itself, err by a few thousand of those.
+  EXPECT_LT(largest, 1e-8);
+  EXPECT_GT(x.cwiseAbs().maxCoeff(), 1e3);  // the potentials do climb
 }
 
 }  // namespace
