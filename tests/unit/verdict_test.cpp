@@ -81,13 +81,21 @@ TEST(ConsistencyVerdict, PrintsAsManyDigitsAsShowTheSideOfTheLimit) {
 
 // A flow of zeros (every judgement a tie) has the angle 0/0: NaN, which fails
 // the verdict instead of passing it.
-TEST(ConsistencyVerdict, AnAngleThatIsNotANumberNeverPasses) {
+// Every judgement a tie: the flow is zero and has no angle, but nothing in
+// it is inconsistent. Any other angle that is not a number fails.
+TEST(ConsistencyVerdict, OnlyAFlowOfTiesPassesWithoutAnAngle) {
   const PmResult ties =
       solvePm(matrixOf(std::vector<std::vector<double>>(4, {1, 1, 1, 1})), Progress());
   ASSERT_TRUE(std::isnan(ties.components[0].inconsistencyDeg));
+  ASSERT_TRUE(ties.components[0].tiesOnly());
   const HierarchyConsistency verdict = findMethod("PM")->verdict(ties);
   EXPECT_EQ(verdict.threshold, 7.65);
-  EXPECT_TRUE(verdict.exceeded);
+  EXPECT_FALSE(verdict.exceeded);
+
+  PmResult broken = ties;
+  broken.components[0].potentials = {1, -1, 0.5, -0.5};
+  EXPECT_FALSE(broken.components[0].tiesOnly());
+  EXPECT_TRUE(findMethod("PM")->verdict(broken).exceeded);
 }
 
 //   a --2--> b --2--> c --2--> d --2--> a,  a - c and b - d tied
