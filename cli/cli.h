@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "methods/best_worst.h"
 #include "methods/methods.h"
 #include "methods/panel.h"
 #include "methods/random_index.h"
@@ -60,6 +61,7 @@ struct Request {
   // --synthesis: how a hierarchy combines its criteria's priorities.
   Synthesis synthesis = Synthesis::Distributive;
   bool synthesisGiven = false;
+  bool bwm = false;  // --bwm: the file holds best-worst judgements
 };
 
 // Declares the options, reads them into a Request and answers what needs no

@@ -62,6 +62,8 @@ struct Outcome {
   std::optional<MatrixSensitivity> sensitivity;
   std::optional<HierarchySensitivity> hierarchySensitivity;
   std::vector<std::pair<std::string, MatrixAdvice>> memberAdvice;
+  std::optional<BestWorstInput> bestWorstInput;
+  std::optional<BestWorstResult> bestWorst;
 };
 
 // Advises every member of a group as it is read, under the method the group
@@ -149,6 +151,25 @@ void resampleIfAsked(const Request& request, Outcome& outcome, const Progress& p
   outcome.bootstrap = bootstrapList(*pm, request.bootstrap, request.seed, progress);
 }
 
+// A best-worst file: its judgements weighed by the linear model, the block
+// written to report, and the incomplete matrix they make for the method.
+void requireBestWorstRun(const Request& request) {
+  if (request.input != InputKind::Plain || panelRun(request) ||
+      (request.method != nullptr && request.method->input != MethodInput::Matrix))
+    refuse(kStatusUsage,
+           " --bwm: a best-worst file is one decision maker's judgements, weighed by -m EVM, "
+           "GMM or PM\n");
+  if (request.logit)
+    refuse(kStatusUsage, " --bwm: -l takes logarithms of a matrix, not of best-worst judgements\n");
+}
+
+void readBestWorst(const Request& request, Outcome& outcome, std::ostream* report) {
+  outcome.bestWorstInput = readBestWorstFile(request.file, request.sep);
+  outcome.bestWorst = solveBestWorst(*outcome.bestWorstInput);
+  if (report != nullptr) printBestWorst(*report, *outcome.bestWorstInput, *outcome.bestWorst);
+  outcome.matrix = bestWorstMatrix(*outcome.bestWorstInput);
+}
+
 // Runs the request. With report set, the text report is written there as
 // the run goes: each matrix's table and tests before its method runs, the
 // group members as they are read.
@@ -157,6 +178,7 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   // Without -m nothing is read; a name without a descriptor (the empty one
   // too) is refused after the table, where one is shown.
   if (!request.methodGiven) refuseMethod();
+  if (request.bwm) requireBestWorstRun(request);
   if (request.bootstrap > 0 &&
       (request.input == InputKind::Hierarchy ||
        (!panelRun(request) && request.method != &potentialMethodDescriptor())))
@@ -262,11 +284,15 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     advising.flush();
     return outcome;
   }
-  outcome.matrix = std::make_unique<Rmatrix>(request.file, request.sep);
+  if (request.bwm) {
+    readBestWorst(request, outcome, report);
+  } else {
+    outcome.matrix = std::make_unique<Rmatrix>(request.file, request.sep);
+    outcome.matrix->fetchData();
+    if (report != nullptr) outcome.matrix->printLoadWarnings(*report);
+    outcome.matrix->setMatrix(request.logit);
+  }
   Rmatrix& matrix = *outcome.matrix;
-  matrix.fetchData();
-  if (report != nullptr) matrix.printLoadWarnings(*report);
-  matrix.setMatrix(request.logit);
   if (report != nullptr) {
     matrix.showSource(*report, 10);
     if (request.test) matrix.testRMatrix(*report);
@@ -381,14 +407,27 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
   }
   const MethodDescriptor& method =
       request.input == InputKind::Pairs ? potentialMethodDescriptor() : *request.method;
-  if (request.format == OutputFormat::Json)
+  if (request.format == OutputFormat::Json && outcome.bestWorst) {
+    // The best-worst block first, then the members of the method's document.
+    std::ostringstream document;
+    method.json(document, *outcome.result, run);
+    out << "{\"best_worst\":";
+    writeBestWorstJson(out, *outcome.bestWorstInput, *outcome.bestWorst);
+    const std::string text = document.str();
+    out << (text.size() > 2 ? "," : "") << text.substr(1);
+  } else if (request.format == OutputFormat::Json) {
     method.json(out, *outcome.result, run);
-  else if (outcome.bootstrap)
+  } else if (outcome.bootstrap) {
     writePmCsv(out, std::get<PmResult>(*outcome.result), &*outcome.bootstrap);
-  else if (outcome.sensitivity)
+  } else if (outcome.sensitivity) {
     writeThresholdsCsv(out, *outcome.sensitivity);
-  else
+  } else {
     method.csv(out, *outcome.result);
+  }
+  if (request.format == OutputFormat::Csv && outcome.bestWorst) {
+    out << "\r\n";
+    writeBestWorstCsv(out, *outcome.bestWorstInput, *outcome.bestWorst);
+  }
 }
 
 // A stream buffer over an anonymous temporary file: a document is written
