@@ -32,16 +32,17 @@ std::vector<double> readVector(const std::string& path, int line,
                                const std::vector<std::string>& cells, std::size_t n) {
   if (cells.size() != n + 1)
     refuseCell(path, line, cells.size() < n + 1 ? cells.size() + 1 : n + 2,
-               "The line " + cells[0] + " holds " + std::to_string(cells.size() - 1) +
-                   " judgements, the header names " + std::to_string(n) +
-                   " alternatives: a judgement for each");
+               std::to_string(cells.size() - 1) + " judgements for " + std::to_string(n) +
+                   " alternatives (the header's): one for each");
   std::vector<double> values(n);
   for (std::size_t j = 0; j < n; ++j) {
     double x = 0;
     try {
       x = readNumberCell(cells[j + 1], static_cast<std::uint64_t>(line - 1), j + 1);
     } catch (const Refusal&) {
-      refuseCell(path, line, j + 2, "Not a number: '" + cells[j + 1] + "'");
+      refuseCell(path, line, j + 2,
+                 "Not a number: '" + cells[j + 1] + "'" +
+                     (cells[j + 1] == "*" ? " (a best-worst file leaves no judgement out)" : ""));
     }
     if (!(x >= 1 && x <= 9))
       refuseCell(path, line, j + 2, "Not a judgement on the scale 1 to 9: '" + cells[j + 1] + "'");
@@ -61,7 +62,7 @@ BestWorstInput readBestWorstFile(const std::string& path, char sep) {
   bool header = true;
   std::map<std::string, int> givenAt;  // label -> line
   std::map<std::string, int> cellOfName;
-  int bestLine = 0, worstLine = 0, othersLine = 0;
+  int othersLine = 0;
   for (int line = 1; reader.next(view); ++line) {
     if (view.find_first_not_of(" \t") == std::string_view::npos) continue;
     std::vector<std::string> cells;
@@ -97,8 +98,9 @@ BestWorstInput readBestWorstFile(const std::string& path, char sep) {
                      "' (best, worst, best-to-others or others-to-worst)");
     const auto [at, fresh] = givenAt.emplace(label, line);
     if (!fresh)
-      refuseCell(path, line, 1,
-                 "The line " + label + " is given already in line " + std::to_string(at->second));
+      refuseCell(
+          path, line, 1,
+          "A second line " + label + " (the first is line " + std::to_string(at->second) + ")");
     const std::size_t n = input.alternatives.size();
     if (label == "best" || label == "worst") {
       if (cells.size() != 2)
@@ -108,11 +110,8 @@ BestWorstInput readBestWorstFile(const std::string& path, char sep) {
       if (named == cellOfName.end())
         refuseCell(path, line, 2, "'" + cells[1] + "' is not an alternative of the header");
       (label == "best" ? input.best : input.worst) = named->second - 1;
-      (label == "best" ? bestLine : worstLine) = line;
       if (input.best >= 0 && input.best == input.worst)
-        refuseCell(path, line, 2,
-                   "The best and the worst alternative are both '" + cells[1] +
-                       "': a best-worst comparison needs two");
+        refuseCell(path, line, 2, "The best and the worst are both '" + cells[1] + "'");
     } else if (label == "best-to-others") {
       input.bestToOthers = readVector(path, line, cells, n);
     } else {
@@ -123,25 +122,28 @@ BestWorstInput readBestWorstFile(const std::string& path, char sep) {
   if (header) refuse(kStatusRefused, "Input error! No header in " + quotedPath(path) + "\n");
   for (const char* label : kLabels)
     if (!givenAt.count(label))
-      refuse(kStatusRefused, std::string("Input error! No line ") + label + " in " +
-                                 quotedPath(path) + "\n");
+      refuse(kStatusRefused,
+             std::string("Input error! No line ") + label + " in " + quotedPath(path) + "\n");
   const auto b = static_cast<std::size_t>(input.best), w = static_cast<std::size_t>(input.worst);
-  if (input.bestToOthers[b] != 1)
-    refuseCell(path, givenAt["best-to-others"], b + 2,
-               "The best compared with itself is 1, not " + std::to_string(input.bestToOthers[b]));
-  if (input.othersToWorst[w] != 1)
-    refuseCell(path, othersLine, w + 2,
-               "The worst compared with itself is 1, not " +
-                   std::to_string(input.othersToWorst[w]));
-  if (input.bestToOthers[w] != input.othersToWorst[b]) {
+  if (input.bestToOthers[b] != 1) {
     std::ostringstream why;
-    why << "The best compared with the worst is " << input.othersToWorst[b]
-        << " here but " << input.bestToOthers[w] << " in line " << givenAt["best-to-others"]
-        << ", cell " << w + 2 << ": both vectors hold a_BW";
-    refuseCell(path, othersLine, b + 2, why.str());
+    why << "The best compared with itself is " << input.bestToOthers[b] << ", not 1";
+    refuseCell(path, givenAt["best-to-others"], b + 2, why.str());
   }
-  (void)bestLine;
-  (void)worstLine;
+  if (input.othersToWorst[w] != 1) {
+    std::ostringstream why;
+    why << "The worst compared with itself is " << input.othersToWorst[w] << ", not 1";
+    refuseCell(path, othersLine, w + 2, why.str());
+  }
+  if (input.bestToOthers[w] != input.othersToWorst[b]) {
+    // Both vectors hold a_BW, the best compared with the worst.
+    std::ostringstream why;
+    why << "Input error! The best compared with the worst is " << input.bestToOthers[w]
+        << " in line " << givenAt["best-to-others"] << ", cell " << w + 2 << " but "
+        << input.othersToWorst[b] << " in line " << othersLine << ", cell " << b + 2 << " of "
+        << quotedPath(path) << "\n";
+    refuse(kStatusRefused, why.str());
+  }
   return input;
 }
 
@@ -213,8 +215,7 @@ std::unique_ptr<Rmatrix> bestWorstMatrix(const BestWorstInput& input) {
   return matrix;
 }
 
-void printBestWorst(std::ostream& out, const BestWorstInput& input,
-                    const BestWorstResult& result) {
+void printBestWorst(std::ostream& out, const BestWorstInput& input, const BestWorstResult& result) {
   const auto& names = input.alternatives;
   out << "\n  ------------------------- \n       BEST-WORST METHOD\n      table:  " << input.name
       << "\n  -------------------------\n\n";

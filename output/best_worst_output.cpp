@@ -53,8 +53,7 @@ void writeBestWorstCsv(std::ostream& out, const BestWorstInput& input,
   out << "alternative,bwm_weight\r\n";
   for (std::size_t j = 0; j < names.size(); ++j)
     out << csvField(names[j]) << ","
-        << (result.linear.weights.empty() ? std::string()
-                                          : csvNumber(result.linear.weights[j]))
+        << (result.linear.weights.empty() ? std::string() : csvNumber(result.linear.weights[j]))
         << "\r\n";
   out << "xi," << csvNumber(result.linear.xi) << "\r\n";
   out << "xi_nonlinear," << csvNumber(result.xiNonLinear) << "\r\n";
