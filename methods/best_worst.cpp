@@ -193,6 +193,8 @@ BestWorstResult solveBestWorst(const BestWorstInput& input) {
   result.consistencyRatio = result.consistencyIndex > 0
                                 ? result.xiNonLinear / result.consistencyIndex
                                 : std::numeric_limits<double>::quiet_NaN();
+  for (std::size_t j = 0; j < input.alternatives.size(); ++j)
+    if (input.bestToOthers[j] > aBW || input.othersToWorst[j] > aBW) result.aboveBestWorst = true;
   return result;
 }
 
@@ -248,9 +250,13 @@ void printBestWorst(std::ostream& out, const BestWorstInput& input, const BestWo
   const double aBW = input.bestToOthers[static_cast<std::size_t>(input.worst)];
   out << "       CI(a_BW=" << aBW << ") = " << result.consistencyIndex << "\n";
   if (std::isnan(result.consistencyRatio))
-    out << "       CR = none (a_BW = 1 has CI 0)\n\n";
+    out << "       CR = none (a_BW = 1 has CI 0)\n";
   else
-    out << "       CR = xi* / CI = " << result.consistencyRatio << "\n\n";
+    out << "       CR = xi* / CI = " << result.consistencyRatio << "\n";
+  if (result.aboveBestWorst && !std::isnan(result.consistencyRatio))
+    out << "       (a judgement exceeds a_BW: Rezaei's index assumes none does, so CR may "
+           "exceed 1)\n";
+  out << "\n";
 }
 
 }  // namespace pairwise

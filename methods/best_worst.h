@@ -57,6 +57,9 @@ struct BestWorstResult {
   double xiNonLinear = 0;
   double consistencyIndex = 0;
   double consistencyRatio = 0;
+  // Some a_Bj or a_jW exceeds a_BW. The index assumes none does (a best
+  // and a worst imply it), so CR may then exceed 1.
+  bool aboveBestWorst = false;
 };
 
 // The most alternatives a best-worst file may compare: the simplex's dense

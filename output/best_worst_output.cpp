@@ -44,6 +44,7 @@ void writeBestWorstJson(std::ostream& out, const BestWorstInput& input,
   json::putNumber(doc.key("xi_nonlinear"), result.xiNonLinear);
   json::putNumber(doc.key("consistency_index"), result.consistencyIndex);
   json::putNumber(doc.key("CR"), result.consistencyRatio);
+  doc.key("above_a_BW") << (result.aboveBestWorst ? "true" : "false");
   doc.close();
 }
 

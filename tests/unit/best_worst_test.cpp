@@ -42,25 +42,64 @@ struct LpCase {
 const LpCase kCases[] = {
     // Five criteria, best B, worst E: every constraint but |w_A - 4 w_E|
     // is tight at 4/71.
-    {"car", 1, 4, {2, 1, 4, 2, 8}, {4, 8, 4, 4, 1}, {16, 28, 8, 16, 3}, 71, 4.0 / 71,
-     BestWorstTermination::Optimal, 1.0},
+    {"car",
+     1,
+     4,
+     {2, 1, 4, 2, 8},
+     {4, 8, 4, 4, 1},
+     {16, 28, 8, 16, 3},
+     71,
+     4.0 / 71,
+     BestWorstTermination::Optimal,
+     1.0},
     // a_Bj a_jW = a_BW for every j: the simplex finds the unbounded ray.
-    {"consistent", 0, 2, {1, 2, 6}, {6, 3, 1}, {6, 3, 1}, 10, 0,
-     BestWorstTermination::Consistent, 0.0},
-    // Two alternatives: a_BW alone, always consistent.
-    {"two alternatives", 0, 1, {1, 3}, {3, 1}, {3, 1}, 4, 0, BestWorstTermination::Consistent,
+    {"consistent",
+     0,
+     2,
+     {1, 2, 6},
+     {6, 3, 1},
+     {6, 3, 1},
+     10,
+     0,
+     BestWorstTermination::Consistent,
      0.0},
+    // Two alternatives: a_BW alone, always consistent.
+    {"two alternatives", 0, 1, {1, 3}, {3, 1}, {3, 1}, 4, 0, BestWorstTermination::Consistent, 0.0},
     // 2 * 2 != 3: all three constraints tight at 1/24; xi* solves
     // (2 - x)^2 = 3 + x.
-    {"three, mildly off", 0, 2, {1, 2, 3}, {3, 2, 1}, {13, 7, 4}, 24, 1.0 / 24,
-     BestWorstTermination::Optimal, (5 - std::sqrt(21.0)) / 2},
+    {"three, mildly off",
+     0,
+     2,
+     {1, 2, 3},
+     {3, 2, 1},
+     {13, 7, 4},
+     24,
+     1.0 / 24,
+     BestWorstTermination::Optimal,
+     (5 - std::sqrt(21.0)) / 2},
     // Best B, worst D, a_BW = 9; |w_A - 2 w_D| stays slack; xi* from
     // (5 - x)(7 - x) = 9 + x.
-    {"best not first", 1, 3, {3, 1, 5, 9}, {2, 9, 7, 1}, {115, 267, 69, 21}, 472, 78.0 / 472,
-     BestWorstTermination::Optimal, (13 - std::sqrt(65.0)) / 2},
+    {"best not first",
+     1,
+     3,
+     {3, 1, 5, 9},
+     {2, 9, 7, 1},
+     {115, 267, 69, 21},
+     472,
+     78.0 / 472,
+     BestWorstTermination::Optimal,
+     (13 - std::sqrt(65.0)) / 2},
     // The most inconsistent judgements for a_BW = 4: xi* is CI(4).
-    {"worst case of a_BW = 4", 0, 3, {1, 4, 4, 4}, {4, 4, 4, 1}, {6, 2, 2, 1}, 11, 2.0 / 11,
-     BestWorstTermination::Optimal, (9 - std::sqrt(33.0)) / 2},
+    {"worst case of a_BW = 4",
+     0,
+     3,
+     {1, 4, 4, 4},
+     {4, 4, 4, 1},
+     {6, 2, 2, 1},
+     11,
+     2.0 / 11,
+     BestWorstTermination::Optimal,
+     (9 - std::sqrt(33.0)) / 2},
 };
 
 TEST(BestWorstTest, LinearModelReachesTheHandWorkedOptimum) {
