@@ -373,6 +373,21 @@ void writePicture(std::ostream& out, const Request& request, const Outcome& outc
 void writeMachineReadable(std::ostream& out, const Request& request, const Outcome& outcome) {
   RunContext run = contextOf(request, outcome);
   if (outcome.bootstrap) run.bootstrap = &*outcome.bootstrap;
+  if (request.format == OutputFormat::Html && outcome.bestWorst) {
+    // The best-worst section opens the main part of the method's page.
+    std::ostringstream page;
+    writePicture(page, request, outcome, run);
+    const std::string text = page.str();
+    const std::size_t main = text.find("<main>\n");
+    if (main == std::string::npos) {
+      out << text;
+      return;
+    }
+    out << text.substr(0, main + 7);
+    writeBestWorstHtml(out, *outcome.bestWorstInput, *outcome.bestWorst);
+    out << text.substr(main + 7);
+    return;
+  }
   if (request.format == OutputFormat::Html || request.format == OutputFormat::Dot) {
     writePicture(out, request, outcome, run);
     return;
