@@ -23,22 +23,22 @@ void writeBestWorstHtml(std::ostream& out, const BestWorstInput& input,
   }
   std::vector<std::vector<std::string>> rows;
   for (std::size_t j = 0; j < names.size(); ++j)
-    rows.push_back({html::escape(names[j]),
-                    html::number(input.bestToOthers[j]),
+    rows.push_back({html::escape(names[j]), html::number(input.bestToOthers[j]),
                     html::number(input.othersToWorst[j]),
                     lin.weights.empty() ? "&ndash;" : html::number(lin.weights[j])});
   html::table(out, "The judgements and the weights",
               {"alternative", "best over it", "it over the worst", "weight"}, rows, "tnnn");
-  const char* ended = lin.termination == BestWorstTermination::Optimal      ? "optimal"
-                      : lin.termination == BestWorstTermination::Consistent ? "consistent judgements"
-                                                                            : "no optimum";
+  const char* ended = lin.termination == BestWorstTermination::Optimal ? "optimal"
+                      : lin.termination == BestWorstTermination::Consistent
+                          ? "consistent judgements"
+                          : "no optimum";
   std::vector<std::vector<std::string>> measures = {
       {"simplex", std::string(ended) + " after " + std::to_string(lin.pivots) + " pivots"},
       {"&xi; (linear)", html::number(lin.xi)},
       {"&xi;* (non-linear)", html::number(result.xiNonLinear)},
       {"CI(a<sub>BW</sub>)", html::number(result.consistencyIndex)},
       {"CR", std::isnan(result.consistencyRatio) ? "none (CI is 0)"
-                                                  : html::number(result.consistencyRatio)}};
+                                                 : html::number(result.consistencyRatio)}};
   html::table(out, "The best-worst consistency", {"measure", "value"}, measures, "tt");
 }
 
