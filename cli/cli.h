@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "methods/best_worst.h"
 #include "methods/methods.h"
 #include "methods/panel.h"
 #include "methods/random_index.h"
@@ -71,7 +72,8 @@ struct Request {
   // of A and B when they are named.
   bool fragility = false;
   std::string fragilityFirst, fragilitySecond;
-  int next = 0;  // --next K: the K pairs to ask next; 0 without the option
+  int next = 0;      // --next K: the K pairs to ask next; 0 without the option
+  bool bwm = false;  // --bwm: the file holds best-worst judgements
 };
 
 // Declares the options, reads them into a Request and answers what needs no

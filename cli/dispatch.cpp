@@ -69,6 +69,8 @@ struct Outcome {
   std::optional<NextQuestions> next;
   std::vector<std::pair<std::string, MatrixAdvice>> memberAdvice;
   std::optional<OutcomeRun> outcomes;
+  std::optional<BestWorstInput> bestWorstInput;
+  std::optional<BestWorstResult> bestWorst;
 };
 
 // Advises every member of a group as it is read, under the method the group
@@ -190,6 +192,25 @@ void certifyIfAsked(const Request& request, Outcome& outcome) {
     outcome.fragility = certifyEvm(*outcome.matrix, *evm, a, b);
 }
 
+// A best-worst file: its judgements weighed by the linear model, the block
+// written to report, and the incomplete matrix they make for the method.
+void requireBestWorstRun(const Request& request) {
+  if (request.input != InputKind::Plain || panelRun(request) ||
+      (request.method != nullptr && request.method->input != MethodInput::Matrix))
+    refuse(kStatusUsage,
+           " --bwm: a best-worst file is one decision maker's judgements, weighed by -m EVM, "
+           "GMM or PM\n");
+  if (request.logit)
+    refuse(kStatusUsage, " --bwm: -l takes logarithms of a matrix, not of best-worst judgements\n");
+}
+
+void readBestWorst(const Request& request, Outcome& outcome, std::ostream* report) {
+  outcome.bestWorstInput = readBestWorstFile(request.file, request.sep);
+  outcome.bestWorst = solveBestWorst(*outcome.bestWorstInput);
+  if (report != nullptr) printBestWorst(*report, *outcome.bestWorstInput, *outcome.bestWorst);
+  outcome.matrix = bestWorstMatrix(*outcome.bestWorstInput);
+}
+
 // Runs the request. With report set, the text report is written there as
 // the run goes: each matrix's table and tests before its method runs, the
 // group members as they are read.
@@ -204,6 +225,7 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   // Without -m nothing is read; a name without a descriptor (the empty one
   // too) is refused after the table, where one is shown.
   if (!request.methodGiven) refuseMethod();
+  if (request.bwm) requireBestWorstRun(request);
   if (request.bootstrap > 0 &&
       (request.input == InputKind::Hierarchy ||
        (!panelRun(request) && request.method != &potentialMethodDescriptor())))
@@ -338,11 +360,15 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     advising.flush();
     return outcome;
   }
-  outcome.matrix = std::make_unique<Rmatrix>(request.file, request.sep);
+  if (request.bwm) {
+    readBestWorst(request, outcome, report);
+  } else {
+    outcome.matrix = std::make_unique<Rmatrix>(request.file, request.sep);
+    outcome.matrix->fetchData();
+    if (report != nullptr) outcome.matrix->printLoadWarnings(*report);
+    outcome.matrix->setMatrix(request.logit);
+  }
   Rmatrix& matrix = *outcome.matrix;
-  matrix.fetchData();
-  if (report != nullptr) matrix.printLoadWarnings(*report);
-  matrix.setMatrix(request.logit);
   if (report != nullptr) {
     matrix.showSource(*report, 10);
     if (request.test) matrix.testRMatrix(*report);
@@ -451,6 +477,21 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
   }
   RunContext run = contextOf(request, outcome);
   if (outcome.bootstrap) run.bootstrap = &*outcome.bootstrap;
+  if (request.format == OutputFormat::Html && outcome.bestWorst) {
+    // The best-worst section opens the main part of the method's page.
+    std::ostringstream page;
+    writePicture(page, request, outcome, run);
+    const std::string text = page.str();
+    const std::size_t main = text.find("<main>\n");
+    if (main == std::string::npos) {
+      out << text;
+      return;
+    }
+    out << text.substr(0, main + 7);
+    writeBestWorstHtml(out, *outcome.bestWorstInput, *outcome.bestWorst);
+    out << text.substr(main + 7);
+    return;
+  }
   if (request.format == OutputFormat::Html || request.format == OutputFormat::Dot) {
     writePicture(out, request, outcome, run);
     return;
@@ -495,16 +536,29 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
   }
   const MethodDescriptor& method =
       request.input == InputKind::Pairs ? potentialMethodDescriptor() : *request.method;
-  if (request.format == OutputFormat::Json)
+  if (request.format == OutputFormat::Json && outcome.bestWorst) {
+    // The best-worst block first, then the members of the method's document.
+    std::ostringstream document;
+    method.json(document, *outcome.result, run);
+    out << "{\"best_worst\":";
+    writeBestWorstJson(out, *outcome.bestWorstInput, *outcome.bestWorst);
+    const std::string text = document.str();
+    out << (text.size() > 2 ? "," : "") << text.substr(1);
+  } else if (request.format == OutputFormat::Json) {
     method.json(out, *outcome.result, run);
-  else if (outcome.bootstrap)
+  } else if (outcome.bootstrap) {
     writePmCsv(out, std::get<PmResult>(*outcome.result), &*outcome.bootstrap);
-  else if (outcome.sensitivity)
+  } else if (outcome.sensitivity) {
     writeThresholdsCsv(out, *outcome.sensitivity);
-  else if (outcome.fragility)
+  } else if (outcome.fragility) {
     writeFragilityCsv(out, *outcome.fragility);
-  else
+  } else {
     method.csv(out, *outcome.result);
+  }
+  if (request.format == OutputFormat::Csv && outcome.bestWorst) {
+    out << "\r\n";
+    writeBestWorstCsv(out, *outcome.bestWorstInput, *outcome.bestWorst);
+  }
 }
 
 // A stream buffer over an anonymous temporary file: a document is written

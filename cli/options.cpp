@@ -239,6 +239,8 @@ Request parseOptions(int argc, char** argv) {
         cxxopts::value<bool>()->default_value("false"))(
         "margins", "With --pairs: A;B;margin, score differences, not ratios",
         cxxopts::value<bool>()->default_value("false"));
+    options.add_options("Matrix")("bwm", "File holds best-worst judgements (Rezaei)",
+                                  cxxopts::value<bool>()->default_value("false"));
     options.add_options("Matrix")(
         "ri", "EVM's random index: saaty|alonso-lamata|FILE|simulated[:N[:SEED]]",
         cxxopts::value<std::string>(), "RI");
@@ -360,6 +362,7 @@ Request parseOptions(int argc, char** argv) {
     if (result.count("ri"))
       request.randomIndex = parseRandomIndexOption(result["ri"].as<std::string>(), request.sep);
     request.sensitivity = result["sensitivity"].as<bool>();
+    request.bwm = result["bwm"].as<bool>();
     if (result.count("advise") &&
         !readAdviceCount(result["advise"].as<std::string>(), request.advise))
       refuse(kStatusUsage, " --advise: a number of judgements, 1 or more\n");

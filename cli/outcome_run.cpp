@@ -33,6 +33,9 @@ OutcomeRun runOutcomes(const Request& request, const Progress& progress) {
                       : request.advise > 0             ? "--advise"
                       : request.randomIndex.given      ? "--ri"
                       : request.copLimit != kListEvery ? "--cop-limit"
+                      : request.bwm                    ? "--bwm"
+                      : request.fragility              ? "--fragility"
+                      : request.next > 0               ? "--next"
                       : request.panel()                ? "a panel option"
                                                        : nullptr;
   if (other != nullptr)
