@@ -38,7 +38,22 @@ void Flow::solve(bool useLaplace) {
 void Flow::solve_laplace(int c) {
   const Span<int> nodes = components()[c];
   Eigen::VectorXd x;
-  if (nodes.size() > sparseLaplaceThreshold()) {
+  // Weights many orders apart leave the dense factorisation a handful of
+  // digits for the light edges (an edge of weight 1 beside one of 5e12 at
+  // the same node is fitted to 1e-7). A component of n nodes and n - 1 such
+  // edges is a tree, which the sparse solve walks exactly, whatever its
+  // weights.
+  constexpr double kWeightSpread = 1e6;
+  std::size_t edges = 0;
+  double lightest = 1.0, heaviest = 1.0;
+  structure().forEachEdgeOf(c, [&](int e) {
+    const double w = weighted() ? edgeWeight[static_cast<std::size_t>(e)] : 1.0;
+    if (edges++ == 0) lightest = heaviest = w;
+    lightest = std::min(lightest, w);
+    heaviest = std::max(heaviest, w);
+  });
+  const bool spreadTree = edges + 1 == nodes.size() && heaviest > kWeightSpread * lightest;
+  if (nodes.size() > sparseLaplaceThreshold() || spreadTree) {
     x = solveSparseLaplace(*this, c);
   } else {
     makeFlowDiffEigen(c);
