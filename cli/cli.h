@@ -32,6 +32,7 @@ struct Request {
   char sep = ';';
   bool logit = false;
   bool margins = false;  // --margins: a list's third cells are score margins
+  bool reduced = false;  // --reduced: a list of one line per pair, its sums
   bool test = false;     // -t
   OutputFormat format = OutputFormat::Text;
   std::uint64_t copLimit = kListEvery;  // --cop-limit

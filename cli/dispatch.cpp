@@ -211,6 +211,13 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
            " --bootstrap: resamples the comparisons of -m PM, on a matrix or with --pairs\n");
   if (request.margins && request.input != InputKind::Pairs)
     refuse(kStatusUsage, " --margins: the cells of a list of comparisons, with --pairs\n");
+  if (request.reduced && request.input != InputKind::Pairs)
+    refuse(kStatusUsage, " --reduced: a list of comparisons reduced to its pairs, with --pairs\n");
+  if (request.reduced && (request.bootstrap > 0 || request.test || request.fragility ||
+                          request.next > 0))
+    refuse(kStatusUsage,
+           " --reduced: --bootstrap, -t, --fragility and --next read single comparisons, which "
+           "a reduced list does not hold\n");
   if (request.harker && (request.input != InputKind::Plain || request.method != findMethod("EVM")))
     refuse(kStatusUsage, " --completion harker: the eigenvector method on one matrix, -m EVM\n");
   if (request.randomIndex.given && (request.input != InputKind::Plain || panelRun(request) ||
@@ -298,8 +305,12 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
       // the logarithms of a matrix, has nothing to do on a list.
       if (request.logit)
         refuse(kStatusUsage, " --pairs: -l takes logarithms of a matrix, not of a list\n");
-      outcome.result = solvePairs(request.file, request.sep, progress,
-                                  request.margins ? ListCells::Margins : ListCells::Ratios);
+      outcome.result =
+          request.reduced
+              ? solveReducedPairs(request.file, request.sep, progress,
+                                  request.margins ? ListCells::Margins : ListCells::Ratios)
+              : solvePairs(request.file, request.sep, progress,
+                           request.margins ? ListCells::Margins : ListCells::Ratios);
       resampleIfAsked(request, outcome, progress);
       certifyIfAsked(request, outcome);
       if (request.next > 0)

@@ -240,6 +240,9 @@ Request parseOptions(int argc, char** argv) {
         "margins", "With --pairs: A;B;margin, score differences, not ratios",
         cxxopts::value<bool>()->default_value("false"));
     options.add_options("Matrix")(
+        "reduced", "With --pairs: A;B;count;weight;sum;squares, one line per pair",
+        cxxopts::value<bool>()->default_value("false"));
+    options.add_options("Matrix")(
         "ri", "EVM's random index: saaty|alonso-lamata|FILE|simulated[:N[:SEED]]",
         cxxopts::value<std::string>(), "RI");
     options.add_options("Outcomes")("outcomes",
@@ -330,6 +333,7 @@ Request parseOptions(int argc, char** argv) {
     }
     request.logit = result["logit"].as<bool>();
     request.margins = result["margins"].as<bool>();
+    request.reduced = result["reduced"].as<bool>();
     request.test = result["test"].as<bool>();
     const std::string completion = result["completion"].as<std::string>();
     if (completion != "optimal" && completion != "harker")
