@@ -213,8 +213,8 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     refuse(kStatusUsage, " --margins: the cells of a list of comparisons, with --pairs\n");
   if (request.reduced && request.input != InputKind::Pairs)
     refuse(kStatusUsage, " --reduced: a list of comparisons reduced to its pairs, with --pairs\n");
-  if (request.reduced && (request.bootstrap > 0 || request.test || request.fragility ||
-                          request.next > 0))
+  if (request.reduced &&
+      (request.bootstrap > 0 || request.test || request.fragility || request.next > 0))
     refuse(kStatusUsage,
            " --reduced: --bootstrap, -t, --fragility and --next read single comparisons, which "
            "a reduced list does not hold\n");

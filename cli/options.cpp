@@ -239,9 +239,8 @@ Request parseOptions(int argc, char** argv) {
         cxxopts::value<bool>()->default_value("false"))(
         "margins", "With --pairs: A;B;margin, score differences, not ratios",
         cxxopts::value<bool>()->default_value("false"));
-    options.add_options("Matrix")(
-        "reduced", "With --pairs: A;B;count;weight;sum;squares, one line per pair",
-        cxxopts::value<bool>()->default_value("false"));
+    options.add_options("Matrix")("reduced", "With --pairs: A;B;count;weight;sum;squares per pair",
+                                  cxxopts::value<bool>()->default_value("false"));
     options.add_options("Matrix")(
         "ri", "EVM's random index: saaty|alonso-lamata|FILE|simulated[:N[:SEED]]",
         cxxopts::value<std::string>(), "RI");

@@ -104,7 +104,8 @@ double Flow::setInconsistencyIndex(int c) {
       // A reduced edge's comparisons spread about its flow: their squares
       // add to the flow vector's length what the edge's own flow lacks.
       double squares = F.squaredNorm();
-      structure().forEachEdgeOf(c, [&](int e) { squares += edgeSpread[static_cast<std::size_t>(e)]; });
+      structure().forEachEdgeOf(c,
+                                [&](int e) { squares += edgeSpread[static_cast<std::size_t>(e)]; });
       flowNorm = std::sqrt(squares);
       q = F.dot(AX) / (AX.norm() * flowNorm);
     }

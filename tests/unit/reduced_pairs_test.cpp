@@ -171,7 +171,8 @@ const RefusalCase kRefusals[] = {
      "Input error! Line 2 of a reduced list should hold six cells (A, B, count, weight, sum, "
      "squares), not 5\n",
      "a line of five cells"},
-    {"a;b;-1;2;1;1\n", "Input error! The count in line 1 should be a whole number of 1 or more, not -1\n",
+    {"a;b;-1;2;1;1\n",
+     "Input error! The count in line 1 should be a whole number of 1 or more, not -1\n",
      "a negative count"},
     {"a;b;1.5;2;1;1\n",
      "Input error! The count in line 1 should be a whole number of 1 or more, not 1.5\n",
