@@ -69,6 +69,7 @@ struct Outcome {
   std::optional<NextQuestions> next;
   std::vector<std::pair<std::string, MatrixAdvice>> memberAdvice;
   std::optional<OutcomeRun> outcomes;
+  std::optional<OrderEffectFit> listOrder;  // --pairs --order-effect
 };
 
 // Advises every member of a group as it is read, under the method the group
@@ -199,8 +200,15 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     outcome.outcomes = runOutcomes(request, progress);
     return outcome;
   }
-  if (request.orderEffect || !request.eloAnchor.empty())
+  if (!request.eloAnchor.empty())
     refuse(kStatusUsage, " --order-effect and --elo-anchor: the fit of --outcomes\n");
+  if (request.orderEffect && request.input != InputKind::Pairs)
+    refuse(kStatusUsage,
+           " --order-effect: the fit of --outcomes or of a list of comparisons (-m PM --pairs)\n");
+  if (request.orderEffect &&
+      (request.format == OutputFormat::Html || request.format == OutputFormat::Dot))
+    refuse(kStatusUsage,
+           " --order-effect: a list's order effect is written in the text report, JSON and CSV\n");
   // Without -m nothing is read; a name without a descriptor (the empty one
   // too) is refused after the table, where one is shown.
   if (!request.methodGiven) refuseMethod();
@@ -310,7 +318,10 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
               ? solveReducedPairs(request.file, request.sep, progress,
                                   request.margins ? ListCells::Margins : ListCells::Ratios)
               : solvePairs(request.file, request.sep, progress,
-                           request.margins ? ListCells::Margins : ListCells::Ratios);
+                           request.margins ? ListCells::Margins : ListCells::Ratios,
+                           request.orderEffect);
+      if (request.orderEffect)
+        outcome.listOrder = fitOrderEffect(*std::get<PmResult>(*outcome.result).flow);
       resampleIfAsked(request, outcome, progress);
       certifyIfAsked(request, outcome);
       if (request.next > 0)
@@ -430,6 +441,8 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
   if (outcome.next) printNextQuestions(out, *outcome.next);
   if (outcome.bootstrap)
     printBootstrap(out, std::get<PmResult>(*outcome.result), *outcome.bootstrap);
+  if (outcome.listOrder)
+    printListOrderEffect(out, std::get<PmResult>(*outcome.result), *outcome.listOrder);
 }
 
 // The HTML report or the Graphviz graph of the run.
@@ -506,7 +519,17 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
   }
   const MethodDescriptor& method =
       request.input == InputKind::Pairs ? potentialMethodDescriptor() : *request.method;
-  if (request.format == OutputFormat::Json)
+  if (request.format == OutputFormat::Json && outcome.listOrder) {
+    // The list's document with one more member.
+    std::ostringstream document;
+    method.json(document, *outcome.result, run);
+    std::string text = document.str();
+    const std::size_t close = text.rfind('}');
+    const std::string tail = close == std::string::npos ? "" : text.substr(close + 1);
+    out << text.substr(0, close) << ",\"order_effect\":";
+    writeListOrderEffectJson(out, std::get<PmResult>(*outcome.result), *outcome.listOrder);
+    out << '}' << tail;
+  } else if (request.format == OutputFormat::Json)
     method.json(out, *outcome.result, run);
   else if (outcome.bootstrap)
     writePmCsv(out, std::get<PmResult>(*outcome.result), &*outcome.bootstrap);
@@ -516,6 +539,10 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
     writeFragilityCsv(out, *outcome.fragility);
   else
     method.csv(out, *outcome.result);
+  if (request.format == OutputFormat::Csv && outcome.listOrder) {
+    out << "\r\n";
+    writeListOrderEffectCsv(out, std::get<PmResult>(*outcome.result), *outcome.listOrder);
+  }
 }
 
 // A stream buffer over an anonymous temporary file: a document is written

@@ -492,6 +492,9 @@ class Flow : public Edgelist {
   std::vector<double> edgeComparisons;
   std::vector<double> edgeSpread;
   bool reduced() const { return !edgeComparisons.empty(); }
+  // Per edge, for a list read with its order: +1 when the edge's head was
+  // named first on its line, -1 when its tail was; empty otherwise.
+  std::vector<signed char> edgeFirstNamed;
   std::map<int, double> inconsistencyIndex;
   std::map<std::string, bool> flowFlags;
   std::string incUnit = "\xC2\xB0";  // the degree sign in UTF-8

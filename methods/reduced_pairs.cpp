@@ -74,6 +74,7 @@ std::unique_ptr<Flow> readReducedPairs(const std::string& path, char sep, const 
   NameIndex index;
   std::vector<int> heads, tails;
   std::vector<double> flows, weights, comparisons, spreads;
+  std::vector<signed char> order;
   const std::uint64_t size = reader.size() > 0 ? reader.size() : Progress::kNoTotal;
   FieldSplitter splitter;
   std::string_view line;
@@ -130,6 +131,7 @@ std::unique_ptr<Flow> readReducedPairs(const std::string& path, char sep, const 
     heads.push_back(aPreferred ? na : nb);
     tails.push_back(aPreferred ? nb : na);
     flows.push_back(std::fabs(mean));
+    order.push_back(aPreferred ? 1 : -1);
     weights.push_back(weight);
     comparisons.push_back(count);
     spreads.push_back(spread);
@@ -146,6 +148,7 @@ std::unique_ptr<Flow> readReducedPairs(const std::string& path, char sep, const 
   flow->edgeWeight = std::move(scaled);
   flow->edgeComparisons = std::move(comparisons);
   flow->edgeSpread = std::move(spreads);
+  flow->edgeFirstNamed = std::move(order);
   flow->makeFlow();
   return flow;
 }
