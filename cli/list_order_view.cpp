@@ -83,8 +83,7 @@ void writeListOrderEffectJson(std::ostream& out, const PmResult& result,
 
 void writeListOrderEffectCsv(std::ostream& out, const PmResult& result, const OrderEffectFit& fit) {
   out << "term,component,estimate,standard_error\r\n";
-  out << "order effect,," << csvNumber(fit.eta) << ',' << csvNumber(fit.etaStandardError)
-      << "\r\n";
+  out << "order effect,," << csvNumber(fit.eta) << ',' << csvNumber(fit.etaStandardError) << "\r\n";
   for (std::size_t k = 0; k < fit.components.size(); ++k) {
     const PmComponent* c = componentOf(result, fit.components[k]);
     if (c == nullptr) continue;

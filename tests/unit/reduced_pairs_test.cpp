@@ -36,8 +36,10 @@ struct RandomList {
 // A list of `lines` comparisons among `names` alternatives drawn from few
 // pairs, so that most pairs come several times and either way round; with
 // `weighted` a fourth cell. The reduction sums, per unordered pair in the
-// orientation of its first line, the count, the weights, w y and w y^2.
-RandomList randomList(unsigned seed, int names, int lines, bool weighted, bool margins) {
+// orientation of its first line (per ordered pair with `ordered`), the
+// count, the weights, w y and w y^2.
+RandomList randomList(unsigned seed, int names, int lines, bool weighted, bool margins,
+                      bool ordered = false) {
   std::mt19937_64 rng(seed);
   std::uniform_int_distribution<int> pick(0, names - 1);
   std::uniform_real_distribution<double> value(margins ? -20.0 : 0.1, margins ? 20.0 : 9.0);
@@ -60,7 +62,7 @@ RandomList randomList(unsigned seed, int names, int lines, bool weighted, bool m
     full << "\n";
     double y = margins ? v : std::log(v);
     std::pair<std::string, std::string> key{na, nb};
-    if (sums.count({nb, na}) != 0) key = {nb, na}, y = -y;
+    if (!ordered && sums.count({nb, na}) != 0) key = {nb, na}, y = -y;
     if (sums.count(key) == 0) order.push_back(key);
     Sums& p = sums[key];
     ++p.count;
@@ -158,6 +160,32 @@ TEST(ReducedPairs, UnroundedAngleOfTheReducedListIsTheFullLists) {
       << cosine(full) << " against " << cosine(reduced);
   // Without the spread the reduced list would read a smaller angle.
   EXPECT_GT(full.components[0].inconsistencyDeg, 1.0);
+}
+
+TEST(ReducedPairs, ListReducedByOrderedPairGivesTheFullListsOrderEffect) {
+  for (const bool margins : {false, true}) {
+    SCOPED_TRACE(margins ? "margins" : "ratios");
+    const RandomList list = randomList(21, 8, 150, true, margins, true);
+    ScratchDir dir;
+    const ListCells cells = margins ? ListCells::Margins : ListCells::Ratios;
+    const PmResult full =
+        solvePairs(dir.write("full.csv", list.full), ';', Progress(), cells, true);
+    const PmResult reduced =
+        solveReducedPairs(dir.write("reduced.csv", list.reduced), ';', Progress(), cells);
+    const OrderEffectFit a = fitOrderEffect(*full.flow);
+    const OrderEffectFit b = fitOrderEffect(*reduced.flow);
+    EXPECT_TRUE(a.solver.converged && b.solver.converged);
+    EXPECT_EQ(a.freedom, 150 - 7 - 1);
+    EXPECT_EQ(a.freedom, b.freedom);
+    EXPECT_TRUE(closeRelative(a.eta, b.eta, kAgreement)) << a.eta << " against " << b.eta;
+    EXPECT_TRUE(closeRelative(a.etaStandardError, b.etaStandardError, kAgreement));
+    ASSERT_EQ(a.potentials.size(), 1u);
+    ASSERT_EQ(b.potentials.size(), 1u);
+    for (std::size_t i = 0; i < a.potentials[0].size(); ++i) {
+      EXPECT_TRUE(closeRelative(a.potentials[0][i], b.potentials[0][i], kAgreement));
+      EXPECT_TRUE(closeRelative(a.standardErrors[0][i], b.standardErrors[0][i], kAgreement));
+    }
+  }
 }
 
 struct RefusalCase {
