@@ -15,6 +15,7 @@
 #include "methods/random_index.h"
 #include "outcomes/outcomes.h"
 #include "output/output.h"
+#include "solver/solver.h"
 
 namespace pairwise {
 
@@ -33,6 +34,7 @@ struct Request {
   char sep = ';';
   bool logit = false;
   bool margins = false;  // --margins: a list's third cells are score margins
+  bool reduced = false;  // --reduced: a list of one line per pair, its sums
   bool test = false;     // -t
   OutputFormat format = OutputFormat::Text;
   std::uint64_t copLimit = kListEvery;  // --cop-limit
@@ -120,6 +122,13 @@ struct OutcomeRun {
 };
 OutcomeRun runOutcomes(const Request& request, const Progress& progress);
 void writeOutcomes(std::ostream& out, const Request& request, const OutcomeRun& run);
+
+// The order effect of a list (--pairs --order-effect) in the three views
+// (cli/list_order_view.cpp): the text block after the report, the value of
+// the JSON member "order_effect", and the CSV table after the weights.
+void printListOrderEffect(std::ostream& out, const PmResult& result, const OrderEffectFit& fit);
+void writeListOrderEffectJson(std::ostream& out, const PmResult& result, const OrderEffectFit& fit);
+void writeListOrderEffectCsv(std::ostream& out, const PmResult& result, const OrderEffectFit& fit);
 
 // The whole program behind main(): returns 0 after a report; every other end
 // of the run is a Refusal thrown to main.

@@ -71,6 +71,7 @@ struct Outcome {
   std::optional<OutcomeRun> outcomes;
   std::optional<BestWorstInput> bestWorstInput;
   std::optional<BestWorstResult> bestWorst;
+  std::optional<OrderEffectFit> listOrder;  // --pairs --order-effect
 };
 
 // Advises every member of a group as it is read, under the method the group
@@ -220,8 +221,15 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
     outcome.outcomes = runOutcomes(request, progress);
     return outcome;
   }
-  if (request.orderEffect || !request.eloAnchor.empty())
+  if (!request.eloAnchor.empty())
     refuse(kStatusUsage, " --order-effect and --elo-anchor: the fit of --outcomes\n");
+  if (request.orderEffect && request.input != InputKind::Pairs)
+    refuse(kStatusUsage,
+           " --order-effect: the fit of --outcomes or of a list of comparisons (-m PM --pairs)\n");
+  if (request.orderEffect &&
+      (request.format == OutputFormat::Html || request.format == OutputFormat::Dot))
+    refuse(kStatusUsage,
+           " --order-effect: a list's order effect is written in the text report, JSON and CSV\n");
   // Without -m nothing is read; a name without a descriptor (the empty one
   // too) is refused after the table, where one is shown.
   if (!request.methodGiven) refuseMethod();
@@ -233,6 +241,13 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
            " --bootstrap: resamples the comparisons of -m PM, on a matrix or with --pairs\n");
   if (request.margins && request.input != InputKind::Pairs)
     refuse(kStatusUsage, " --margins: the cells of a list of comparisons, with --pairs\n");
+  if (request.reduced && request.input != InputKind::Pairs)
+    refuse(kStatusUsage, " --reduced: a list of comparisons reduced to its pairs, with --pairs\n");
+  if (request.reduced &&
+      (request.bootstrap > 0 || request.test || request.fragility || request.next > 0))
+    refuse(kStatusUsage,
+           " --reduced: --bootstrap, -t, --fragility and --next read single comparisons, which "
+           "a reduced list does not hold\n");
   if (request.harker && (request.input != InputKind::Plain || request.method != findMethod("EVM")))
     refuse(kStatusUsage, " --completion harker: the eigenvector method on one matrix, -m EVM\n");
   if (request.randomIndex.given && (request.input != InputKind::Plain || panelRun(request) ||
@@ -320,8 +335,15 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
       // the logarithms of a matrix, has nothing to do on a list.
       if (request.logit)
         refuse(kStatusUsage, " --pairs: -l takes logarithms of a matrix, not of a list\n");
-      outcome.result = solvePairs(request.file, request.sep, progress,
-                                  request.margins ? ListCells::Margins : ListCells::Ratios);
+      outcome.result =
+          request.reduced
+              ? solveReducedPairs(request.file, request.sep, progress,
+                                  request.margins ? ListCells::Margins : ListCells::Ratios)
+              : solvePairs(request.file, request.sep, progress,
+                           request.margins ? ListCells::Margins : ListCells::Ratios,
+                           request.orderEffect);
+      if (request.orderEffect)
+        outcome.listOrder = fitOrderEffect(*std::get<PmResult>(*outcome.result).flow);
       resampleIfAsked(request, outcome, progress);
       certifyIfAsked(request, outcome);
       if (request.next > 0)
@@ -445,6 +467,8 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
   if (outcome.next) printNextQuestions(out, *outcome.next);
   if (outcome.bootstrap)
     printBootstrap(out, std::get<PmResult>(*outcome.result), *outcome.bootstrap);
+  if (outcome.listOrder)
+    printListOrderEffect(out, std::get<PmResult>(*outcome.result), *outcome.listOrder);
 }
 
 // The HTML report or the Graphviz graph of the run.
@@ -544,6 +568,16 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
     writeBestWorstJson(out, *outcome.bestWorstInput, *outcome.bestWorst);
     const std::string text = document.str();
     out << (text.size() > 2 ? "," : "") << text.substr(1);
+  } else if (request.format == OutputFormat::Json && outcome.listOrder) {
+    // The list's document with one more member.
+    std::ostringstream document;
+    method.json(document, *outcome.result, run);
+    std::string text = document.str();
+    const std::size_t close = text.rfind('}');
+    const std::string tail = close == std::string::npos ? "" : text.substr(close + 1);
+    out << text.substr(0, close) << ",\"order_effect\":";
+    writeListOrderEffectJson(out, std::get<PmResult>(*outcome.result), *outcome.listOrder);
+    out << '}' << tail;
   } else if (request.format == OutputFormat::Json) {
     method.json(out, *outcome.result, run);
   } else if (outcome.bootstrap) {
@@ -558,6 +592,10 @@ void writeMachineReadable(std::ostream& out, const Request& request, const Outco
   if (request.format == OutputFormat::Csv && outcome.bestWorst) {
     out << "\r\n";
     writeBestWorstCsv(out, *outcome.bestWorstInput, *outcome.bestWorst);
+  }
+  if (request.format == OutputFormat::Csv && outcome.listOrder) {
+    out << "\r\n";
+    writeListOrderEffectCsv(out, std::get<PmResult>(*outcome.result), *outcome.listOrder);
   }
 }
 

@@ -241,6 +241,9 @@ Request parseOptions(int argc, char** argv) {
         cxxopts::value<bool>()->default_value("false"));
     options.add_options("Matrix")("bwm", "File holds best-worst judgements (Rezaei)",
                                   cxxopts::value<bool>()->default_value("false"));
+
+    options.add_options("Matrix")("reduced", "With --pairs: A;B;count;weight;sum;squares per pair",
+                                  cxxopts::value<bool>()->default_value("false"));
     options.add_options("Matrix")(
         "ri", "EVM's random index: saaty|alonso-lamata|FILE|simulated[:N[:SEED]]",
         cxxopts::value<std::string>(), "RI");
@@ -332,6 +335,7 @@ Request parseOptions(int argc, char** argv) {
     }
     request.logit = result["logit"].as<bool>();
     request.margins = result["margins"].as<bool>();
+    request.reduced = result["reduced"].as<bool>();
     request.test = result["test"].as<bool>();
     const std::string completion = result["completion"].as<std::string>();
     if (completion != "optimal" && completion != "harker")

@@ -26,6 +26,7 @@ std::pair<std::string, double> eloAnchorOf(const std::string& text) {
 OutcomeRun runOutcomes(const Request& request, const Progress& progress) {
   const char* other = !request.methodName.empty()      ? "-m"
                       : request.margins                ? "--margins"
+                      : request.reduced                ? "--reduced"
                       : request.logit                  ? "-l"
                       : request.test                   ? "-t"
                       : request.harker                 ? "--completion"

@@ -486,6 +486,15 @@ class Flow : public Edgelist {
   // when every edge weighs 1 (then nothing is multiplied by it).
   std::vector<double> edgeWeight;
   bool weighted() const { return !edgeWeight.empty(); }
+  // An edge of a reduced list sums up several comparisons of one pair: per
+  // edge how many, and the weighted sum of their squared deviations from the
+  // edge's flow. Both empty for a list of single comparisons.
+  std::vector<double> edgeComparisons;
+  std::vector<double> edgeSpread;
+  bool reduced() const { return !edgeComparisons.empty(); }
+  // Per edge, for a list read with its order: +1 when the edge's head was
+  // named first on its line, -1 when its tail was; empty otherwise.
+  std::vector<signed char> edgeFirstNamed;
   std::map<int, double> inconsistencyIndex;
   std::map<std::string, bool> flowFlags;
   std::string incUnit = "\xC2\xB0";  // the degree sign in UTF-8

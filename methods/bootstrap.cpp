@@ -34,6 +34,9 @@ struct LocalEdges {
   std::vector<int> component;  // per edge: its component's index in result.components
   std::vector<int> head, tail;
   std::vector<double> flow, weight;
+  // Per edge of a reduced list: its comparisons and their spread about the
+  // edge's flow (empty otherwise: one comparison each, no spread).
+  std::vector<double> comparisons, spread;
   std::vector<std::vector<int>> ofComponent;  // the edges of each component
 };
 
@@ -124,6 +127,10 @@ LocalEdges localEdges(const PmResult& result) {
     edges.tail.push_back(t.second);
     edges.flow.push_back(flow.df_[e]);
     edges.weight.push_back(flow.weighted() ? flow.edgeWeight[e] : 1.0);
+    if (flow.reduced()) {
+      edges.comparisons.push_back(flow.edgeComparisons[e]);
+      edges.spread.push_back(flow.edgeSpread[e]);
+    }
   }
   edges.ofComponent.resize(result.components.size());
   for (std::size_t e = 0; e < edges.component.size(); ++e)
@@ -197,7 +204,12 @@ std::vector<double> standardErrors(const PmComponent& c, int k, const LocalEdges
     const double r = edges.flow[e] - (c.potentials[static_cast<std::size_t>(h)] -
                                       c.potentials[static_cast<std::size_t>(t)]);
     residual += w * r * r;
-    ++m;
+    if (edges.comparisons.empty()) {
+      ++m;
+    } else {
+      residual += edges.spread[e];
+      m += static_cast<long long>(edges.comparisons[e]);
+    }
   }
   std::vector<double> se(c.alternatives.size(), std::numeric_limits<double>::quiet_NaN());
   const long long freedom = m - (n - 1);
@@ -214,8 +226,24 @@ std::vector<double> standardErrors(const PmComponent& c, int k, const LocalEdges
 
 }  // namespace
 
+std::vector<double> potentialStandardErrors(const PmResult& result) {
+  const LocalEdges edges = localEdges(result);
+  std::vector<double> all;
+  for (std::size_t k = 0; k < result.components.size(); ++k) {
+    const PmComponent& c = result.components[k];
+    std::vector<double> se(c.alternatives.size(), std::numeric_limits<double>::quiet_NaN());
+    if (c.alternatives.size() <= kStandardErrorLimit)
+      se = standardErrors(c, static_cast<int>(k), edges);
+    all.insert(all.end(), se.begin(), se.end());
+  }
+  return all;
+}
+
 BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64_t seed,
                               const Progress& progress, unsigned threads) {
+  if (result.flow && result.flow->reduced())
+    refuse(kStatusUsage,
+           " --bootstrap: resamples single comparisons, which a reduced list does not hold\n");
   BootstrapResult out;
   out.resamples = resamples;
   out.seed = seed;

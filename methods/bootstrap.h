@@ -45,6 +45,12 @@ struct BootstrapResult {
 BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64_t seed,
                               const Progress& progress, unsigned threads = 0);
 
+// The least-squares standard errors of the potentials, component by
+// component in their order (NaN beyond kStandardErrorLimit or without a
+// degree of freedom): those of bootstrapList's intervals. A reduced list's
+// edges count their comparisons and add their spread to the residuals.
+std::vector<double> potentialStandardErrors(const PmResult& result);
+
 // The q-quantile of the values that are not NaN, interpolated linearly
 // between order statistics; NaN when there is none.
 double quantile(std::vector<double> values, double q);

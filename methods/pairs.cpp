@@ -137,7 +137,8 @@ class Batch {
   // alternative; a tie runs from B into A) and, once a judgement has given
   // a weight, the weights of all judgements.
   void flush(NameIndex& index, std::vector<int>& heads, std::vector<int>& tails,
-             std::vector<double>& flows, std::vector<double>& weights, bool& weighted) {
+             std::vector<double>& flows, std::vector<double>& weights, bool& weighted,
+             std::vector<signed char>* order) {
     for (std::size_t k = 0; k < count_; ++k) {
       const Judgement& j = judgements_[k];
       const int a = index.nodeOf(text(j.a), j.keyA);
@@ -146,6 +147,7 @@ class Batch {
       heads.push_back(aPreferred ? a : b);
       tails.push_back(aPreferred ? b : a);
       flows.push_back(std::fabs(j.flow));
+      if (order != nullptr) order->push_back(aPreferred ? 1 : -1);
       if (j.weightCell && !weighted) {
         weighted = true;
         reserveHuge(weights, flows.capacity());
@@ -219,7 +221,7 @@ std::string listName(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progress& progress,
-                                ListCells kind) {
+                                ListCells kind, bool withOrder) {
   const bool margin = kind == ListCells::Margins;
   LineReader reader(path);
   NameIndex index;
@@ -228,6 +230,8 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
   std::vector<double> flows;
   std::vector<double> weights;  // per line, once a line gives a weight
   bool weighted = false;
+  std::vector<signed char> order;  // with withOrder: per edge, whether its head came first
+  std::vector<signed char>* keptOrder = withOrder ? &order : nullptr;
   std::size_t judgements = 0;
   const std::uint64_t size = reader.size() > 0 ? reader.size() : Progress::kNoTotal;
   bool first = true;
@@ -286,22 +290,24 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
     const double flow = margin ? value : std::log(value);
     ++judgements;
     if (batch.add(index, a, b, flow, weight, count == 4))
-      batch.flush(index, heads, tails, flows, weights, weighted);
+      batch.flush(index, heads, tails, flows, weights, weighted, keptOrder);
   }
-  batch.flush(index, heads, tails, flows, weights, weighted);
+  batch.flush(index, heads, tails, flows, weights, weighted, keptOrder);
   progress.finished();
   if (heads.empty()) refuse(kStatusRefused, "Input error! '" + path + "' holds no comparison\n");
   auto flow = std::make_unique<Flow>(listName(path));
   flow->loadEdges(std::move(index.names), std::move(heads), std::move(tails), std::move(flows));
   scaleWeightsByLargest(weights);  // weights of 1e308 would overflow the balances
   flow->edgeWeight = std::move(weights);
+  flow->edgeFirstNamed = std::move(order);
   flow->makeFlow();
   return flow;
 }
 
-PmResult solvePairs(const std::string& path, char sep, const Progress& progress, ListCells cells) {
+PmResult solvePairs(const std::string& path, char sep, const Progress& progress, ListCells cells,
+                    bool withOrder) {
   // Every name of a list comes with a comparison.
-  return solvePmOnFlow(readPairs(path, sep, progress, cells), {}, progress);
+  return solvePmOnFlow(readPairs(path, sep, progress, cells, withOrder), {}, progress);
 }
 
 }  // namespace pairwise

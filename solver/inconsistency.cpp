@@ -97,8 +97,18 @@ double Flow::setInconsistencyIndex(int c) {
   } else {
     Eigen::VectorXd F;
     componentVectors(*this, c, &F, AX);
-    q = F.dot(AX) / (AX.norm() * F.norm());
-    flowNorm = F.norm();
+    if (edgeSpread.empty()) {
+      q = F.dot(AX) / (AX.norm() * F.norm());
+      flowNorm = F.norm();
+    } else {
+      // A reduced edge's comparisons spread about its flow: their squares
+      // add to the flow vector's length what the edge's own flow lacks.
+      double squares = F.squaredNorm();
+      structure().forEachEdgeOf(c,
+                                [&](int e) { squares += edgeSpread[static_cast<std::size_t>(e)]; });
+      flowNorm = std::sqrt(squares);
+      q = F.dot(AX) / (AX.norm() * flowNorm);
+    }
   }
   if (q > 1.0) q = 1.0;  // rounding may push a consistent flow above 1
   // Potentials that fit nothing (a flow wholly in the cycle space, such as a

@@ -106,6 +106,24 @@ Eigen::VectorXd solveSparseGraphLaplacian(const Eigen::SparseMatrix<double>& l,
 // The dense pseudo-inverse of the active edges' Laplacian (a linked graph).
 Eigen::MatrixXd graphLaplacianPseudoInverse(const GraphEdges& g, GraphSolveReport& report);
 
+// Defined in solver/order_effect.cpp. The least squares of a list with the
+// first-named alternative's advantage eta as one more unknown: per edge
+// y = x_head - x_tail + o eta, o = flow.edgeFirstNamed (+1: the head was
+// named first). Per component of two or more alternatives (numbers in
+// `components`) the potentials, summing to zero, in ascending node order,
+// and their standard errors (NaN beyond kDenseGraphNodes or without a
+// degree of freedom); eta and its standard error; the solves' report.
+// Refuses (status 1) a list whose order cannot be told from the potentials.
+struct OrderEffectFit {
+  double eta = 0.0;
+  double etaStandardError = 0.0;
+  long long freedom = 0;  // comparisons less the unknowns
+  std::vector<int> components;
+  std::vector<std::vector<double>> potentials, standardErrors;
+  GraphSolveReport solver;  // iterations summed, the largest residual
+};
+OrderEffectFit fitOrderEffect(const Flow& flow);
+
 // Defined in solver/graph_resolve.cpp. Whether the active edges, less those
 // marked in removed (empty: none), link every node.
 bool graphLinked(const GraphEdges& g, const std::vector<char>& removed);

@@ -17,7 +17,23 @@ trap 'rm -rf "$tmp"' EXIT
 /usr/bin/python3 "$src/bench/gen_outcomes.py" "$tmp/log.csv" 150 20000 7 || exit 1
 "$bin" -f "$tmp/log.csv" --outcomes --format csv >"$tmp/full.csv" || exit 1
 "$bin" -f "$tmp/log.csv" --outcomes --order-effect --format csv >"$tmp/full_ordered.csv" || exit 1
+# A weighted ratio list of 20,000 comparisons among 150 alternatives, most
+# pairs several times and either way round, reduced to its pairs for
+# --pairs --reduced: the same potentials, weights and angle as the full list.
+/usr/bin/python3 "$src/bench/gen_pairs.py" "$tmp/plain_list.csv" 150 20000 7 || exit 1
+awk 'NR == 1 { print $0 ";weight"; next } { print $0 ";" 1 + (NR % 4) / 2 }' \
+  "$tmp/plain_list.csv" >"$tmp/list.csv"
+"$bin" -f "$tmp/list.csv" -m PM --pairs --format json >"$tmp/full_list.json" || exit 1
 ran=0 fail=0
+same_list() {  # same_list REDUCED LABEL: the tool's report of the reduced list against the full one
+  if "$bin" -f "$1" -m PM --pairs --reduced --format json >"$1.json" &&
+    /usr/bin/python3 "$src/tests/engines/same_list.py" "$tmp/full_list.json" "$1.json"; then
+    echo "ok: $2"
+  else
+    echo "FAIL: $2"
+    fail=1
+  fi
+}
 same() {  # same EXPECTED ACTUAL LABEL
   if /usr/bin/python3 "$src/tests/engines/same_fit.py" "$1" "$2"; then
     echo "ok: $3"
@@ -36,6 +52,8 @@ if /usr/bin/python3 -c 'import dask.dataframe, dask.distributed' 2>/dev/null; th
   /usr/bin/python3 "$src/engines/dask_reduce.py" "$tmp/log.csv" --ordered >"$tmp/dask_o.csv" 2>>"$tmp/dask.err" &&
     fit "$tmp/dask_o.csv" --order-effect >"$tmp/dask_o_fit.csv" &&
     same "$tmp/full_ordered.csv" "$tmp/dask_o_fit.csv" "Dask, CSV, ordered pairs" || fail=1
+  /usr/bin/python3 "$src/engines/dask_reduce.py" "$tmp/list.csv" --ratios >"$tmp/dask_list.csv" 2>>"$tmp/dask.err" &&
+    same_list "$tmp/dask_list.csv" "Dask, ratio list" || { cat "$tmp/dask.err"; fail=1; }
 else
   echo "no Dask (Debian: python3-dask python3-distributed)"
 fi
@@ -56,6 +74,19 @@ await c.run(`COPY (SELECT first AS a, second AS b, result, 1 AS count
              TO '${to}' (FORMAT parquet)`);
 JS
   node "$node_dir/to_parquet.mjs" "$tmp/log.csv" "$tmp/log.parquet" || fail=1
+  cat >"$node_dir/list_to_parquet.mjs" <<'JS'
+import { DuckDBInstance } from "@duckdb/node-api";
+const [from, to] = process.argv.slice(2);
+const c = await (await DuckDBInstance.create(":memory:")).connect();
+await c.run(`COPY (SELECT first AS a, second AS b, CAST(ratio AS DOUBLE) AS value,
+                          CAST(weight AS DOUBLE) AS weight
+                     FROM read_csv('${from}', delim = ';', header = true, all_varchar = true))
+             TO '${to}' (FORMAT parquet)`);
+JS
+  node "$node_dir/list_to_parquet.mjs" "$tmp/list.csv" "$tmp/list.parquet" || fail=1
+  duck "$tmp/list.csv" --ratios >"$tmp/duck_list.csv" && same_list "$tmp/duck_list.csv" "DuckDB, ratio list, CSV" || fail=1
+  duck "$tmp/list.parquet" --ratios >"$tmp/duckp_list.csv" &&
+    same_list "$tmp/duckp_list.csv" "DuckDB, ratio list, Parquet" || fail=1
   duck "$tmp/log.csv" >"$tmp/duck.csv" && fit "$tmp/duck.csv" >"$tmp/duck_fit.csv" &&
     same "$tmp/full.csv" "$tmp/duck_fit.csv" "DuckDB, CSV" || fail=1
   duck "$tmp/log.parquet" >"$tmp/duckp.csv" && fit "$tmp/duckp.csv" >"$tmp/duckp_fit.csv" &&
