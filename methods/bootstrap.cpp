@@ -248,6 +248,31 @@ BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64
   out.resamples = resamples;
   out.seed = seed;
   const LocalEdges edges = localEdges(result);
+  // A resample's iteration stops at a residual relative to its largest
+  // terms: weights more than a million apart within one component leave
+  // the light comparisons unresolved (potentials far off, weights of 0), so
+  // such a list is refused rather than given intervals that are not sound.
+  constexpr double kWeightSpread = 1e6;
+  {
+    std::vector<double> lightest(result.components.size(), 0.0), heaviest(lightest);
+    for (std::size_t e = 0; e < edges.head.size(); ++e) {
+      const int k = edges.component[e];
+      if (k < 0) continue;
+      const auto c = static_cast<std::size_t>(k);
+      const double w = edges.weight[e];
+      if (heaviest[c] == 0.0) lightest[c] = w;
+      lightest[c] = std::min(lightest[c], w);
+      heaviest[c] = std::max(heaviest[c], w);
+    }
+    for (std::size_t c = 0; c < heaviest.size(); ++c)
+      if (heaviest[c] > kWeightSpread * lightest[c])
+        refuse(kStatusRefused,
+               "Input error! --bootstrap: the weights of component " + std::to_string(c + 1) +
+                   " lie more than a million apart (the largest is " +
+                   tableNumber(heaviest[c] / lightest[c]) +
+                   " times the smallest); its resamples cannot be solved to the light "
+                   "comparisons' accuracy\n");
+  }
   const std::size_t m = edges.head.size();
   const std::size_t components = result.components.size();
   // Every alternative of a component at offset[k] + i.
