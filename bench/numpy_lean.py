@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The weights of a complete matrix the leanest way a NumPy user would get
 them: np.loadtxt straight into an array, then power iteration (EVM), row
-means of the logarithms (GMM) or least squares on the comparison graph's
-Laplacian (PM). Every cell must be a number (bench/gen_dense.py writes such
+means of the logarithms (GMM) or least squares on the comparison graph (PM:
+its normal equations, the graph's Laplacian, solved with the last potential
+held at 0, then centred). Every cell must be a number (bench/gen_dense.py writes such
 files); prints the first five weights.
 Usage: numpy_lean.py METHOD PATH   (METHOD: EVM GMM PM)"""
 import sys
@@ -36,7 +37,8 @@ def pm(m):
     links = given + given.T
     lap = np.diag(links.sum(axis=1).astype(float)) - links
     rhs = flows.sum(axis=1) - flows.sum(axis=0)
-    phi = np.linalg.lstsq(lap, rhs, rcond=None)[0]
+    phi = np.zeros(len(m))
+    phi[:-1] = np.linalg.solve(lap[:-1, :-1], rhs[:-1])
     phi -= phi.mean()
     w = np.exp(phi)
     return w / w.sum()

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -17,11 +18,20 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The whole text of a table file. A path that cannot be opened (a directory
-// included) is refused with the loader's message, and a line longer than
-// kLineLimit as soon as that much of it is read. A UTF-8 byte-order mark at
-// the start is dropped.
-std::string readSource(const std::string& filename) {
+// Calls visit(physicalLine, line) for every line of the file that is not
+// blank, lines ending at '\n' as std::getline ends them, holding no more of
+// the file than the line being read. One trailing carriage return is dropped
+// first, so files saved on Windows read like any other, and a UTF-8
+// byte-order mark at the start (spreadsheets write one when saving "CSV
+// UTF-8") is not part of the table name. A path that cannot be opened (a
+// directory included) is refused with the loader's message, and a line
+// longer than kLineLimit as soon as that much of it is read (one byte over
+// the limit may be the carriage return of a Windows line end, three more a
+// byte-order mark). That refusal comes before any refusal of visit, which
+// is thrown once the whole file has been read: a file is judged by its size
+// before its contents, whatever line its contents fail in.
+template <typename Visit>
+void forEachLine(const std::string& filename, Visit visit) {
   std::error_code ec;
   std::ifstream in;
   // Unbuffered: the chunks below are read straight from the file.
@@ -29,50 +39,51 @@ std::string readSource(const std::string& filename) {
   if (!std::filesystem::is_directory(filename, ec)) in.open(filename, std::ios::binary);
   if (!in.is_open())
     refuse(kStatusRefused, "\n - file: '" + filename + "' can't be opened!\n ... exiting!\n\n");
-  std::string text;
-  // Read into place: growing by doubling would copy the text several times.
-  const auto size = std::filesystem::file_size(filename, ec);
-  if (!ec) text.reserve(static_cast<std::size_t>(size));
-  std::array<char, 1 << 16> chunk;
-  std::uint64_t lines = 0;    // line ends read so far
-  std::size_t lineStart = 0;  // where the line being read began in text
-  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
-    const std::size_t from = text.size();
-    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    for (std::size_t at = text.find('\n', from); at != std::string::npos;
-         at = text.find('\n', at + 1)) {
-      ++lines;
-      lineStart = at + 1;
-    }
-    // One byte over the limit may be the carriage return of a Windows line
-    // end, three more a byte-order mark.
-    if (text.size() - lineStart > kLineLimit + 4) refuseLongLine(filename, lines + 1);
-  }
-  // A UTF-8 byte-order mark (spreadsheets write one when saving "CSV UTF-8")
-  // is not part of the table name.
-  static const char kByteOrderMark[] = "\xEF\xBB\xBF";
-  if (text.compare(0, 3, kByteOrderMark) == 0) text.erase(0, 3);
-  return text;
-}
-
-// Calls visit(physicalLine, line) for every line of text that is not blank,
-// lines ending at '\n' as std::getline ends them. One trailing carriage
-// return is dropped first, so files saved on Windows read like any other.
-template <typename Visit>
-void forEachLine(const std::string& filename, const std::string& text, Visit visit) {
+  std::exception_ptr refused;  // visit's first refusal
   std::string line;
-  std::size_t pos = 0;
-  for (int physical = 0; pos < text.size(); ++physical) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    line.assign(text, pos, end - pos);
-    pos = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kLineLimit)
+  int physical = 0;
+  auto lineEnded = [&](std::string_view raw) {
+    if (refused) return;
+    try {
+      static const char kByteOrderMark[] = "\xEF\xBB\xBF";
+      if (physical == 0 && raw.substr(0, 3) == kByteOrderMark) raw.remove_prefix(3);
+      if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+      if (raw.size() > kLineLimit)
+        refuseLongLine(filename, static_cast<std::uint64_t>(physical) + 1);
+      if (raw.find_first_not_of(" \t") != std::string_view::npos) {
+        line.assign(raw);
+        visit(physical, line);
+      }
+    } catch (...) {
+      refused = std::current_exception();
+    }
+  };
+  std::array<char, 1 << 16> chunk;
+  std::string partial;           // the start of a line that goes on past its chunk
+  std::size_t partialBytes = 0;  // its length, also once visit has refused
+  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+    const std::string_view bytes(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    std::size_t from = 0;
+    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos;
+         at = bytes.find('\n', from)) {
+      if (partialBytes == 0) {
+        lineEnded(bytes.substr(from, at - from));
+      } else {
+        if (!refused) partial.append(bytes.substr(from, at - from));
+        lineEnded(partial);
+        partial.clear();
+        partialBytes = 0;
+      }
+      ++physical;
+      from = at + 1;
+    }
+    partialBytes += bytes.size() - from;
+    if (!refused) partial.append(bytes.substr(from));
+    if (partialBytes > kLineLimit + 4)
       refuseLongLine(filename, static_cast<std::uint64_t>(physical) + 1);
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    visit(physical, line);
   }
+  if (partialBytes > 0) lineEnded(partial);
+  if (refused) std::rethrow_exception(refused);
 }
 
 // Blanks and tabs around a cell's text are not part of it.
@@ -176,7 +187,6 @@ void tabData::checkDataSeparator(const std::string& header) {
 }
 
 void tabData::preloadData() {
-  const std::string source = readSource(filename);
   bool header = true;
   std::size_t headerCells = 0;
   FieldSplitter splitter;
@@ -207,7 +217,6 @@ void tabData::preloadData() {
     const int r = static_cast<int>(data.size()) - 1;
     std::vector<double>& values = data.back();
     if (keepAsRead) cellTexts.addRow();
-    if (r == 0) firstRow.assign(1, ncols);
     if (cells.size() < headerCells && shortLine == 0) {
       shortLine = line + 1;
       shortLineCells = cells.size();
@@ -251,7 +260,7 @@ void tabData::preloadData() {
     }
     rowUniformity_.push_back(!uniform ? 0 : firstText == "*" ? 2 : 1);
   };
-  forEachLine(filename, source, [&](int line, const std::string& text) {
+  forEachLine(filename, [&](int line, const std::string& text) {
     if (header) checkDataSeparator(text);
     const std::vector<std::string_view>& cells =
         splitter.split(text, sep, line + 1, FieldSplitter::LastField::Dropped);
@@ -275,6 +284,7 @@ void tabData::preloadData() {
       }
       ncols = static_cast<int>(variables.size());
       columnUniformity_.assign(static_cast<std::size_t>(ncols), 1);
+      firstRow.assign(1, ncols);
       if (keepAsRead) cellTexts.assign(0, ncols);
       return;
     }
