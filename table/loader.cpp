@@ -198,8 +198,8 @@ void tabData::preloadData() {
   auto annotation = [&](std::size_t k) {
     return static_cast<int>(k) == subflownormCol || static_cast<int>(k) == subweightCol;
   };
-  // The values of an annotation line (flownorm: "*" is NaN) or of row r.
-  // The first cell that is not a number is kept as the pass's refusal.
+  // The values of an annotation line (flownorm: "*" is NaN). Here and in a
+  // row, the first cell that is not a number is kept as the pass's refusal.
   auto readAnnotationLine = [&](int line, const std::vector<std::string_view>& cells) {
     const bool flownorm = line == varflownormRow;
     std::vector<double>& target = flownorm ? varflownorm : varweight;
@@ -213,6 +213,8 @@ void tabData::preloadData() {
       target.push_back(value);
     }
   };
+  // Row r's values (its texts too where the table keeps them), the NaNs
+  // written as numbers, and its part in the uniformity of rows and columns.
   auto readRow = [&](int line, const std::vector<std::string_view>& cells) {
     const int r = static_cast<int>(data.size()) - 1;
     std::vector<double>& values = data.back();

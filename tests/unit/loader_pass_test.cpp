@@ -53,8 +53,7 @@ TEST(LoaderPass, RefusesInTheOrderOfTheChecksNotOfTheLines) {
       // ... and before a second "weight" line
       {"T;a;b\na;x;1\nweight;1;1\nweight;1;1\n", "Variables weight is defined already\n\n"},
       // ... and before a repeated column name found after the pass
-      {"T;a;a\nr;x;1\n",
-       "Input error! Variable names should be unique!\n  input: [a,a]\n"},
+      {"T;a;a\nr;x;1\n", "Input error! Variable names should be unique!\n  input: [a,a]\n"},
       // among the cells, the first in file order: no number in line 2 before
       // too many cells in line 3
       {"T;a;b\nr;x;1\ns;1;1;1\n", "Input error! Not a number: 'x' in line 2, cell 2\n"},
@@ -86,8 +85,8 @@ TEST(LoaderPass, ALineTooLongToHoldIsRefusedBeforeTheLinesAboveIt) {
   // A line that ends before that is judged in its turn, after line 3.
   PassFile slack(names + "r;" + std::string(kLineLimit + 4, '1') + "\n");
   tabData u(slack.path(), ';');
-  EXPECT_TRUE(refuses([&] { u.fetchData(); }, kStatusRefused,
-                      "Variables weight is defined already\n\n"));
+  EXPECT_TRUE(
+      refuses([&] { u.fetchData(); }, kStatusRefused, "Variables weight is defined already\n\n"));
 }
 
 TEST(LoaderPass, ALineAcrossManyChunksReadsWhole) {
@@ -247,8 +246,9 @@ TEST(LoaderPass, ReadsEveryNumberAsStrtodDoes) {
   for (const char* cell : {"4.9e-324", "1e-310"}) {
     PassFile file(std::string("T;a\nr;") + cell + "\n");
     tabData t(file.path(), ';');
-    EXPECT_TRUE(refuses([&] { t.fetchData(); }, kStatusRefused,
-                        std::string("Input error! Not a number: '") + cell + "' in line 2, cell 2\n"))
+    EXPECT_TRUE(
+        refuses([&] { t.fetchData(); }, kStatusRefused,
+                std::string("Input error! Not a number: '") + cell + "' in line 2, cell 2\n"))
         << cell;
   }
 }
