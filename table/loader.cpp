@@ -1,4 +1,5 @@
-// tabData: the two-pass loader of delimited tables and its input checks.
+// tabData: the loader of delimited tables, one pass over the file, and its
+// input checks.
 #include <array>
 #include <cerrno>
 #include <charconv>
