@@ -445,3 +445,20 @@ for method in GMM PM; do
   read -r with _ < <(runs=3 measure "$bin" -f "$m" -m $method --next 10)
   echo "| incomplete 1000 (5 %) | $method | $plain | $with | $(awk -v a="$with" -v b="$plain" 'BEGIN {printf "%.3f", a - b}') |"
 done
+
+# A complete 3000x3000 matrix with every cell a number, beside the leanest
+# NumPy script (np.loadtxt, then power iteration, row means or the Laplacian
+# solve), each the best of BENCH_RUNS runs (targets: ahead of it, and no more
+# peak memory than it).
+echo
+echo "A complete 3000x3000 matrix with --format csv beside the lean NumPy script (targets: ahead, memory at most NumPy's)"
+echo
+echo "| method | pairwise s | pairwise MiB | NumPy s | NumPy MiB | NumPy/pairwise | memory pairwise/NumPy |"
+echo "|---|---|---|---|---|---|---|"
+f=bench/data/dense3000.csv
+[ -f "$f" ] || /usr/bin/python3 bench/gen_dense.py "$f" 3000
+for m in EVM GMM PM; do
+  read -r t mem < <(measure "$bin" -f "$f" -m $m --format csv)
+  read -r nt nmem < <(measure /usr/bin/python3 bench/numpy_lean.py $m "$f")
+  echo "| $m | $t | $mem | $nt | $nmem | $(ratio "$nt" "$t") | $(ratio "$mem" "$nmem") |"
+done

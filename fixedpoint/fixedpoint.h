@@ -40,7 +40,7 @@ class Table {
   std::vector<std::string> subjects;
   std::vector<std::string> variables;
   std::string tabname;
-  std::vector<std::vector<std::string>> textdata;
+  CellTexts textdata;  // the cells' texts as read
   std::vector<std::vector<double>> data;
   std::vector<std::vector<double>> origdata;
   int nrows = 0;

@@ -35,7 +35,7 @@ void Table::showData(std::ostream& out, std::string kind, bool numeric, int widt
       [&](int i, int j) -> std::string_view {
         const int r = byRow ? i : j;
         const int k = byRow ? j : i;
-        return numeric ? fixed(origdata[r][k]) : std::string_view(textdata[r][k]);
+        return numeric ? fixed(origdata[r][k]) : textdata(r, k);
       },
       width);
 

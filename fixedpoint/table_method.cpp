@@ -132,7 +132,7 @@ Table::Table(const tabData& loaded)
     : subjects(loaded.subjects),
       variables(loaded.variables),
       tabname(loaded.tabname),
-      textdata(loaded.textdata),
+      textdata(loaded.cellTexts),
       data(loaded.origdata),
       origdata(loaded.origdata),
       nrows(loaded.nrows),

@@ -1,4 +1,5 @@
 // Rmatrix construction, reciprocal completion and the reciprocity test.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -7,10 +8,14 @@
 
 namespace pairwise {
 
-Rmatrix::Rmatrix() : tabData("dir", ';'), Flow("dir") {}
+// A comparison matrix keeps its numbers alone: nothing of it prints a cell's
+// text, and the display shows the completed numbers.
+Rmatrix::Rmatrix() : tabData("dir", ';'), Flow("dir") { keepAsRead = false; }
 
 Rmatrix::Rmatrix(std::string filename_, char sep_)
-    : tabData(std::move(filename_), sep_), Flow("Rmatrix") {}
+    : tabData(std::move(filename_), sep_), Flow("Rmatrix") {
+  keepAsRead = false;
+}
 
 namespace {
 
@@ -92,8 +97,10 @@ void Rmatrix::requirePositiveEntries() const {
       if (std::isfinite(v) && v > 0) continue;
       // NaN is a missing entry unless the file wrote a number there ("nan").
       const bool given =
-          !std::isnan(v) || (i < static_cast<int>(textdata.size()) &&
-                             j < static_cast<int>(textdata[i].size()) && textdata[i][j] != "*");
+          !std::isnan(v) ||
+          std::binary_search(writtenNaNs.begin(), writtenNaNs.end(),
+                             static_cast<std::size_t>(i) * static_cast<std::size_t>(ncols) +
+                                 static_cast<std::size_t>(j));
       if (!given) continue;
       std::ostringstream message;
       message << "Input error! The comparison of '" << subjects.at(i) << "' with '"

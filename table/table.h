@@ -30,6 +30,28 @@ namespace pairwise {
 // LineReader, table/line_reader.h, and cut them with FieldSplitter.)
 double readNumberCell(const std::string& cell, std::uint64_t physicalLine, std::size_t position);
 
+// The texts of a table's cells, [row][column], in one buffer with an offset
+// and a length per cell, so that a million cells do not take a million
+// strings. A text set twice keeps its last value.
+class CellTexts {
+ public:
+  // rows x cols empty texts.
+  void assign(int rows, int cols);
+  // One more row of empty texts.
+  void addRow();
+  void set(int row, int col, std::string_view text);
+  std::string_view operator()(int row, int col) const;
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+
+ private:
+  int rows_ = 0;
+  int cols_ = 0;
+  std::string bytes_;
+  std::vector<std::uint64_t> begin_;
+  std::vector<std::uint32_t> length_;
+};
+
 class tabData {
  public:
   tabData(std::string filename, char sep);
@@ -37,9 +59,11 @@ class tabData {
 
   // preloadData, loadData, catchEmptyAndConstantLines, in this order.
   virtual void fetchData();
-  // First pass: names, annotation positions, sizes; then the name checks.
+  // The pass over the file: names, annotation positions, sizes and the cell
+  // values; then the name checks. A refusal of a cell's value is kept for
+  // loadData, so that the name checks come first.
   virtual void preloadData();
-  // Second pass: cell values, over the text that preloadData read.
+  // Refuses what the pass found wrong with the cells' values, if anything.
   virtual void loadData();
   // Reports constant rows and columns; refuses empty ones.
   virtual void catchEmptyAndConstantLines();
@@ -64,9 +88,18 @@ class tabData {
   std::vector<int> subjectLines;  // each row's line in the file, 1-based
   std::vector<std::string> variables;
   std::string tabname;
-  std::vector<std::vector<std::string>> textdata;
+  // Whether the loader keeps the cells as read beside the working numbers in
+  // data: their texts (a missing cell's always "*") and a second copy of the
+  // numbers in origdata, which no later step changes, for the fixed-point
+  // table's views of what was read. A comparison matrix keeps neither (its
+  // display prints the working numbers), so both stay empty there.
+  bool keepAsRead = true;
+  CellTexts cellTexts;
   std::vector<std::vector<double>> data;
   std::vector<std::vector<double>> origdata;
+  // The cells, row-major (row * ncols + column), whose number is NaN though
+  // their text is not "*" (a "nan" written in the file), in ascending order.
+  std::vector<std::size_t> writtenNaNs;
   int nrows = 0;
   int ncols = 0;
   // The first line with fewer cells than the header (1-based; 0: none), its
@@ -84,9 +117,12 @@ class tabData {
   std::vector<double> varweight;
 
  private:
-  // The file's text, read once by preloadData and walked again by loadData,
-  // which then releases it.
-  std::string source_;
+  // The pass's first refusal of a cell's value, thrown by loadData.
+  std::string valueRefusal_;
+  // Each row's and column's uniformity, found during the pass: 0 cells that
+  // differ, 1 all the same text, 2 all "*".
+  std::vector<char> rowUniformity_;
+  std::vector<char> columnUniformity_;
 };
 
 // The pairwise comparison matrix. Its Flow base (named "Rmatrix", or "dir"

@@ -29,17 +29,17 @@ Table makeTable(std::vector<std::string> subjects, std::vector<std::string> vari
   t.ncols = static_cast<int>(t.variables.size());
   t.data = cells;
   t.origdata = cells;
-  for (const auto& row : cells) {
-    std::vector<std::string> texts;
-    for (double x : row) {
+  t.textdata.assign(t.nrows, t.ncols);
+  for (int r = 0; r < t.nrows; ++r) {
+    for (int c = 0; c < t.ncols; ++c) {
+      const double x = cells[r][c];
       std::ostringstream os;
       if (std::isnan(x))
         os << "*";
       else
         os << x;
-      texts.push_back(os.str());
+      t.textdata.set(r, c, os.str());
     }
-    t.textdata.push_back(texts);
   }
   return t;
 }
@@ -77,7 +77,12 @@ TEST(TableFromLoadedTable, CopiesNamesCellsAndAnnotations) {
   EXPECT_EQ(t.variables, std::vector<std::string>({"x", "y"}));
   EXPECT_EQ(t.nrows, 2);
   EXPECT_EQ(t.ncols, 2);
-  EXPECT_EQ(t.textdata, std::vector<std::vector<std::string>>({{"1", "*"}, {"2", "3"}}));
+  ASSERT_EQ(t.textdata.rows(), 2);
+  ASSERT_EQ(t.textdata.cols(), 2);
+  EXPECT_EQ(t.textdata(0, 0), "1");
+  EXPECT_EQ(t.textdata(0, 1), "*");
+  EXPECT_EQ(t.textdata(1, 0), "2");
+  EXPECT_EQ(t.textdata(1, 1), "3");
   for (const auto* cells : {&t.data, &t.origdata}) {
     ASSERT_EQ(cells->size(), 2u);
     EXPECT_EQ((*cells)[0][0], 1.0);
@@ -419,7 +424,7 @@ TEST(TableSolveDuality, OscillatingTableStopsAtTheStepLimit) {
 
 Table displayTable() {
   Table t = makeTable({"s", "t"}, {"x", "y", "z"}, {{1, kNaN, 3}, {2, 5, 0.25}});
-  t.textdata[1][2] = "0.5";  // the text as read, not the working value
+  t.textdata.set(1, 2, "0.5");  // the text as read, not the working value
   t.varflownorm = {4, 5, 6};
   t.varweight = {0.5, 0.25, 0.25};
   t.subweight = {0.75, 0.25};

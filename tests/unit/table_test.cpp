@@ -79,7 +79,7 @@ TEST(CellGrammar, ReadsNumbersAndFractionsWithBlanksAroundThem) {
     const tabData t = loaded(file);
     ASSERT_EQ(t.data.size(), 2u) << c.cell;
     EXPECT_EQ(t.data[0][0], c.value) << "cell '" << c.cell << "'";
-    EXPECT_EQ(t.textdata[0][0], c.cell) << "the text stays as written";
+    EXPECT_EQ(t.cellTexts(0, 0), c.cell) << "the text stays as written";
   }
 }
 
@@ -90,9 +90,9 @@ TEST(CellGrammar, NotANumberFormsStayNumbersAndStarIsMissing) {
     EXPECT_TRUE(std::isnan(t.data[0][0])) << "cell '" << cell << "'";
   }
   TableFile star(oneCell(" * "));
-  EXPECT_EQ(loaded(star).textdata[0][0], "*") << "a missing cell's text is always *";
+  EXPECT_EQ(loaded(star).cellTexts(0, 0), "*") << "a missing cell's text is always *";
   TableFile word(oneCell(" nan "));
-  EXPECT_EQ(loaded(word).textdata[0][0], " nan ");
+  EXPECT_EQ(loaded(word).cellTexts(0, 0), " nan ");
 }
 
 TEST(CellGrammar, RefusesAnythingElseShowingTheTrimmedCell) {
