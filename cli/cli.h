@@ -59,6 +59,7 @@ struct Request {
            consensus;
   }
   bool sensitivity = false;  // --sensitivity
+  bool sensitivityAll = false;  // --sensitivity all: every pair of adjacent ranks too
   int advise = 0;            // --advise K: K judgements; 0 without the option
   // --synthesis: how a hierarchy combines its criteria's priorities.
   Synthesis synthesis = Synthesis::Distributive;
