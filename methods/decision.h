@@ -126,8 +126,8 @@ struct MatrixSensitivity {
   std::string table;
   std::vector<std::string> alternatives;
   std::vector<JudgementThreshold> judgements;  // the smallest factor first (ties in matrix order)
-  bool allRanks = false;            // --sensitivity all: the views add `ranks`
-  std::vector<RankThreshold> ranks;  // every adjacent pair, by component and rank
+  bool allRanks = false;                       // --sensitivity all: the views add `ranks`
+  std::vector<RankThreshold> ranks;            // every adjacent pair, by component and rank
 };
 
 // Defined in methods/advice.cpp. The k judgements of largest deviation under
@@ -243,7 +243,7 @@ struct HierarchySensitivity {
   // absolute and relative to the current weight, changes the first place,
   // and any two leaves' order.
   CriticalChange firstAbsolute, firstRelative, anyAbsolute, anyRelative;
-  bool allRanks = false;            // --sensitivity all: the views add `ranks`
+  bool allRanks = false;             // --sensitivity all: the views add `ranks`
   std::vector<RankThreshold> ranks;  // every adjacent pair of the ranking
 };
 
@@ -263,7 +263,7 @@ std::vector<double> scoresWithWeight(const HierarchyResult& result, int parent, 
 void addRankThresholds(const Rmatrix& matrix, const MethodResult& result, MatrixSensitivity& s);
 void addRankCrossovers(const HierarchyResult& result, HierarchySensitivity& s);
 // Defined in methods/evm_rank_sensitivity.cpp: EVM's, searched and checked
-// on both sides of each threshold; refused beyond 25 alternatives.
+// on both sides of each threshold; refused beyond 40 alternatives.
 void evmRankThresholds(const Rmatrix& matrix, const EvmResult& result, MatrixSensitivity& s);
 void printRankThresholds(std::ostream& out, const MatrixSensitivity& s);
 void printRankCrossovers(std::ostream& out, const HierarchyResult& result,

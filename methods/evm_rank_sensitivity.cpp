@@ -27,7 +27,7 @@ namespace {
 
 constexpr double kStep = 0.05;
 constexpr double kTauTolerance = 1e-12;
-constexpr int kMostRanked = 25;
+constexpr int kMostRanked = 40;
 
 bool isJudgement(double x) { return std::isfinite(x) && x > 0; }
 
@@ -84,11 +84,11 @@ void evmRankThresholds(const Rmatrix& matrix, const EvmResult& result, MatrixSen
   const int n = matrix.nrows;
   if (static_cast<int>(result.weights.size()) != n || n < 2) return;
   if (n > kMostRanked)
-    refuse(kStatusRefused, "Input error! --sensitivity all under EVM searches every judgement "
-                           "for every rank, for matrices of up to " +
-                               std::to_string(kMostRanked) + " alternatives; this one has " +
-                               std::to_string(n) +
-                               ". -m GMM or PM give every rank's thresholds in closed form\n");
+    refuse(kStatusRefused,
+           "Input error! --sensitivity all under EVM searches every judgement "
+           "for every rank, for matrices of up to " +
+               std::to_string(kMostRanked) + " alternatives; this one has " + std::to_string(n) +
+               ". -m GMM or PM give every rank's thresholds in closed form\n");
   Eigen::MatrixXd a(n, n);
   Eigen::VectorXd w0(n);
   for (int i = 0; i < n; ++i) {
@@ -144,8 +144,8 @@ void evmRankThresholds(const Rmatrix& matrix, const EvmResult& result, MatrixSen
             if (!solved || !(hi < best[k])) continue;
             // Ties on the grid of kTauTolerance keep the judgement found
             // first (matrix order, multiplied before divided).
-            if (found[k].row >= 0 && std::round(hi / kTauTolerance) >=
-                                         std::round(best[k] / kTauTolerance))
+            if (found[k].row >= 0 &&
+                std::round(hi / kTauTolerance) >= std::round(best[k] / kTauTolerance))
               continue;
             best[k] = hi;
             found[k].row = row;

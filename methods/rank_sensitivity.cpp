@@ -219,7 +219,8 @@ void addRankCrossovers(const HierarchyResult& r, HierarchySensitivity& s) {
         const bool pair = (x.passes == t.ahead && x.passed == t.behind) ||
                           (x.passes == t.behind && x.passed == t.ahead);
         const double change = std::fabs(x.w - criterion.weight);
-        if (!pair || !(change < nearest)) continue;
+        // Changes equal on a grid of 1e-12 keep the criterion listed first.
+        if (!pair || !(std::round(change * 1e12) < std::round(nearest * 1e12))) continue;
         nearest = change;
         t.criterion = static_cast<int>(c);
         t.w = x.w;
@@ -244,11 +245,13 @@ void printRankThresholds(std::ostream& out, const MatrixSensitivity& s) {
   for (const RankThreshold& t : s.ranks) {
     ahead = std::max(ahead, textColumns(name(t.ahead)));
     behind = std::max(behind, textColumns(name(t.behind)));
-    if (t.row >= 0) judgement = std::max(judgement, textColumns(name(t.row) + " : " + name(t.column)));
+    if (t.row >= 0)
+      judgement = std::max(judgement, textColumns(name(t.row) + " : " + name(t.column)));
   }
   out << "  " << (components ? "comp  " : "") << padded("rank", 4) << "  "
       << padded("ahead", ahead, true) << "  " << padded("behind", behind, true) << "  "
-      << padded("judgement", judgement, true) << padded("given", 12) << "     " << "factor"
+      << padded("judgement", judgement, true) << padded("given", 12) << "     "
+      << "factor"
       << "\n";
   for (const RankThreshold& t : s.ranks) {
     std::string line = "  ";
@@ -259,8 +262,7 @@ void printRankThresholds(std::ostream& out, const MatrixSensitivity& s) {
       line += "never";
     } else {
       line += padded(name(t.row) + " : " + name(t.column), judgement, true) +
-              padded(numberText(t.given), 12) + "   " + (t.up ? "x " : "/ ") +
-              numberText(t.factor);
+              padded(numberText(t.given), 12) + "   " + (t.up ? "x " : "/ ") + numberText(t.factor);
     }
     out << line << "\n";
   }

@@ -13,8 +13,8 @@ void writeRankCrossoversCsv(std::ostream& out, const HierarchyResult& result,
                             const HierarchySensitivity& s) {
   out << "\r\nrank,ahead,behind,criterion,parent,weight,w\r\n";
   for (const RankThreshold& t : s.ranks) {
-    out << t.rank << ',' << csvField(result.alternatives[static_cast<std::size_t>(t.ahead)])
-        << ',' << csvField(result.alternatives[static_cast<std::size_t>(t.behind)]) << ',';
+    out << t.rank << ',' << csvField(result.alternatives[static_cast<std::size_t>(t.ahead)]) << ','
+        << csvField(result.alternatives[static_cast<std::size_t>(t.behind)]) << ',';
     if (t.criterion < 0) {
       out << ",,,\r\n";
       continue;

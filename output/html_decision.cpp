@@ -104,7 +104,7 @@ void rankThresholdsTable(std::ostream& out, const MatrixSensitivity& s) {
   }
   table(out, "The ties of adjacent ranks",
         {"Rank", "Ahead", "Behind", "Judgement (row : column)", "Given", "Change", "Then"}, rows,
-        "nttnntn");
+        "ntttntn");
   if (s.ranks.size() > rows.size())
     out << "<p class=\"note\">" << s.ranks.size() - rows.size()
         << " further ranks are not listed; the JSON and CSV formats list every one.</p>\n";
@@ -131,7 +131,7 @@ void rankCrossoversTable(std::ostream& out, const HierarchyResult& r,
     rows.push_back(row);
   }
   table(out, "The ties of adjacent places",
-        {"Rank", "Ahead", "Behind", "Criterion", "Under", "Weight", "Tie at"}, rows, "ntttnnn");
+        {"Rank", "Ahead", "Behind", "Criterion", "Under", "Weight", "Tie at"}, rows, "nttttnn");
   if (s.ranks.size() > rows.size())
     out << "<p class=\"note\">" << s.ranks.size() - rows.size()
         << " further places are not listed; the JSON and CSV formats list every one.</p>\n";
