@@ -128,6 +128,7 @@ struct MatrixSensitivity {
   std::vector<JudgementThreshold> judgements;  // the smallest factor first (ties in matrix order)
   bool allRanks = false;                       // --sensitivity all: the views add `ranks`
   std::vector<RankThreshold> ranks;            // every adjacent pair, by component and rank
+  int unsettled = 0;  // EVM: the solves of a changed matrix that did not settle
 };
 
 // Defined in methods/advice.cpp. The k judgements of largest deviation under

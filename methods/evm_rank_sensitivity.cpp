@@ -7,6 +7,8 @@
 // so that every threshold reported is bracketed by two solves of the changed
 // matrix: just below it the order is the given one, just beyond it swapped.
 // A step stops as soon as no pair can find a smaller factor further out.
+// A solve that does not settle ends that judgement's search that way and is
+// counted (MatrixSensitivity::unsettled), and the views say so.
 //
 // Every judgement of every pair costs up to 2 * 415 solves of n^2 a step,
 // so the search is refused beyond kMostRanked alternatives (GMM and PM give
@@ -125,7 +127,11 @@ void evmRankThresholds(const Rmatrix& matrix, const EvmResult& result, MatrixSen
           tau = std::min(tau, tauMax);
           bool open = false;
           for (std::size_t k = 0; k < pairs; ++k) open = open || (!done[k] && previous < best[k]);
-          if (!open || !changed.solve(tau, w)) break;
+          if (!open) break;
+          if (!changed.solve(tau, w)) {
+            ++s.unsettled;  // the judgement is searched no further this way
+            break;
+          }
           for (std::size_t k = 0; k < pairs; ++k) {
             if (done[k] || !(previous < best[k]) || !swapped(w, k)) continue;
             done[k] = true;
@@ -141,6 +147,7 @@ void evmRankThresholds(const Rmatrix& matrix, const EvmResult& result, MatrixSen
               else
                 lo = mid;
             }
+            if (!solved) ++s.unsettled;
             if (!solved || !(hi < best[k])) continue;
             // Ties on the grid of kTauTolerance keep the judgement found
             // first (matrix order, multiplied before divided).

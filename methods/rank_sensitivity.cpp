@@ -268,7 +268,11 @@ void printRankThresholds(std::ostream& out, const MatrixSensitivity& s) {
   }
   out << "  (the judgement whose change by the smallest factor ties the two ranks,\n"
       << "  x: multiplied, /: divided, the rest as given; never: not within a factor of "
-      << kMaxJudgementFactor << ")\n\n";
+      << kMaxJudgementFactor << ")\n";
+  if (s.unsettled > 0)
+    out << "  " << s.unsettled << " solves of a changed matrix did not settle: those judgements "
+        << "were searched no further, and a smaller factor may lie there\n";
+  out << "\n";
 }
 
 void printRankCrossovers(std::ostream& out, const HierarchyResult& r,

@@ -130,6 +130,7 @@ void writeSensitivityJson(std::ostream& out, const MatrixSensitivity& s) {
       item.close();
     }
     ranks << ']';
+    if (s.unsettled > 0) object.key("unsettled") << s.unsettled;
   }
   object.close();
 }

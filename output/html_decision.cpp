@@ -108,6 +108,10 @@ void rankThresholdsTable(std::ostream& out, const MatrixSensitivity& s) {
   if (s.ranks.size() > rows.size())
     out << "<p class=\"note\">" << s.ranks.size() - rows.size()
         << " further ranks are not listed; the JSON and CSV formats list every one.</p>\n";
+  if (s.unsettled > 0)
+    out << "<p class=\"note\">" << s.unsettled
+        << " solves of a changed matrix did not settle: those judgements were searched no "
+           "further, and a smaller factor may lie there.</p>\n";
 }
 
 void rankCrossoversTable(std::ostream& out, const HierarchyResult& r,

@@ -120,8 +120,8 @@ TEST(RankThresholds, NoOtherJudgementTiesTheTwoRanksBySmallerFactor) {
         for (int j = 0; j < n; ++j) {
           if (i == j || !std::isfinite(c.matrix.data[i][j])) continue;
           const std::vector<double> w = weightsUnder(d, changed(c.matrix, i, j, shorter));
-          EXPECT_GT(w[t.ahead], w[t.behind]) << "rank " << t.rank << ", M(" << i << ", " << j
-                                             << ") multiplied by " << shorter;
+          EXPECT_GT(w[t.ahead], w[t.behind])
+              << "rank " << t.rank << ", M(" << i << ", " << j << ") multiplied by " << shorter;
         }
     }
   }
@@ -184,10 +184,10 @@ TEST_F(RankCrossoversTest, MovingTheNamedWeightJustBeyondTheTieSwapsTheTwoPlaces
     EXPECT_EQ(r.matrices[c.parent].alternatives[c.position], criteria[k]);
     EXPECT_NEAR(t.w, ties[k], 1e-15);
     const double toward = t.w > c.weight ? 1 : -1;
-    const std::vector<double> before = prioritiesWithWeight(r, c.parent, c.position,
-                                                            t.w - toward * 1e-9);
-    const std::vector<double> beyond = prioritiesWithWeight(r, c.parent, c.position,
-                                                            t.w + toward * 1e-9);
+    const std::vector<double> before =
+        prioritiesWithWeight(r, c.parent, c.position, t.w - toward * 1e-9);
+    const std::vector<double> beyond =
+        prioritiesWithWeight(r, c.parent, c.position, t.w + toward * 1e-9);
     EXPECT_GT(before[t.ahead], before[t.behind]);
     EXPECT_LT(beyond[t.ahead], beyond[t.behind]);
     // Every criterion moved by a little less than the reported change, either
