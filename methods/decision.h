@@ -264,7 +264,7 @@ std::vector<double> scoresWithWeight(const HierarchyResult& result, int parent, 
 void addRankThresholds(const Rmatrix& matrix, const MethodResult& result, MatrixSensitivity& s);
 void addRankCrossovers(const HierarchyResult& result, HierarchySensitivity& s);
 // Defined in methods/evm_rank_sensitivity.cpp: EVM's, searched and checked
-// on both sides of each threshold; refused beyond 40 alternatives.
+// on both sides of each threshold; refused beyond 30 alternatives.
 void evmRankThresholds(const Rmatrix& matrix, const EvmResult& result, MatrixSensitivity& s);
 void printRankThresholds(std::ostream& out, const MatrixSensitivity& s);
 void printRankCrossovers(std::ostream& out, const HierarchyResult& result,

@@ -2,7 +2,8 @@
 // (--sensitivity all), searched: the Perron vector has no closed form in one
 // entry. Each judgement is moved both ways, tau = ln t in steps of kStep out
 // to ln kMaxJudgementFactor, the vector of the changed matrix solved afresh
-// at each step (a power iteration from the step before); where the one
+// at each step (a power iteration from the step before, the decomposition
+// of the balanced matrix where that does not settle); where the one
 // behind has come ahead of the one ahead the step is bisected to kTauTolerance,
 // so that every threshold reported is bracketed by two solves of the changed
 // matrix: just below it the order is the given one, just beyond it swapped.
@@ -29,7 +30,7 @@ namespace {
 
 constexpr double kStep = 0.05;
 constexpr double kTauTolerance = 1e-12;
-constexpr int kMostRanked = 40;
+constexpr int kMostRanked = 30;
 
 bool isJudgement(double x) { return std::isfinite(x) && x > 0; }
 
@@ -37,7 +38,7 @@ bool isJudgement(double x) { return std::isfinite(x) && x > 0; }
 // to 1 on return), stopped once the spread of (Ax)_i / x_i is at rounding
 // level and no longer halving. False when it does not settle.
 bool perronOf(const Eigen::MatrixXd& a, Eigen::VectorXd& x) {
-  constexpr int kMaxSteps = 5000;
+  constexpr int kMaxSteps = 200;  // warm starts settle in a few; beyond, the solver
   const Eigen::Index n = a.rows();
   const double noiseFloor =
       2.0 * static_cast<double>(n + 3) * std::numeric_limits<double>::epsilon() / 2;
@@ -71,7 +72,18 @@ class ChangedMatrix {
     const double t = std::exp(direction_ * tau);
     a_(row_, column_) = given_ * t;
     a_(column_, row_) = reciprocal_ / t;
-    return perronOf(a_, x);
+    if (perronOf(a_, x)) return true;
+    // A second root close to the first (a judgement moved far out) leaves
+    // the iteration crawling: the decomposition of the balanced matrix, as
+    // the method itself falls back on, stands in.
+    Eigen::VectorXd perron;
+    double lambda = 0;
+    perronByDecomposition(a_, perron, lambda);
+    if (perron.size() != x.size() || !perron.allFinite()) return false;
+    if (perron.sum() < 0) perron = -perron;
+    if (!(perron.minCoeff() > 0)) return false;
+    x = perron / perron.sum();
+    return true;
   }
 
  private:

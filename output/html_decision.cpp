@@ -89,10 +89,13 @@ void rankThresholdsTable(std::ostream& out, const MatrixSensitivity& s) {
       << number(kMaxJudgementFactor) << ".</p>\n";
   const std::vector<std::string>& names = s.alternatives;
   const auto name = [&](int a) { return escape(names[static_cast<std::size_t>(a)]); };
+  bool components = false;
+  for (const RankThreshold& t : s.ranks) components = components || t.component > 1;
   std::vector<std::vector<std::string>> rows;
   for (const RankThreshold& t : s.ranks) {
     if (rows.size() == kHtmlShown) break;
     std::vector<std::string> row{std::to_string(t.rank), name(t.ahead), name(t.behind)};
+    if (components) row.insert(row.begin(), std::to_string(t.component));
     if (t.row < 0) {
       row.insert(row.end(), {"", "", "never", ""});
     } else {
@@ -102,9 +105,10 @@ void rankThresholdsTable(std::ostream& out, const MatrixSensitivity& s) {
     }
     rows.push_back(row);
   }
-  table(out, "The ties of adjacent ranks",
-        {"Rank", "Ahead", "Behind", "Judgement (row : column)", "Given", "Change", "Then"}, rows,
-        "ntttntn");
+  std::vector<std::string> header{"Rank",  "Ahead",  "Behind", "Judgement (row : column)",
+                                  "Given", "Change", "Then"};
+  if (components) header.insert(header.begin(), "Component");
+  table(out, "The ties of adjacent ranks", header, rows, components ? "nntttntn" : "ntttntn");
   if (s.ranks.size() > rows.size())
     out << "<p class=\"note\">" << s.ranks.size() - rows.size()
         << " further ranks are not listed; the JSON and CSV formats list every one.</p>\n";

@@ -147,8 +147,8 @@ TEST(RankThresholds, GeometricMeanTiesAdjacentRanksByTheirOwnJudgement) {
   }
 }
 
-TEST(RankThresholds, EigenvectorSearchIsRefusedBeyondFortyAlternatives) {
-  const Rmatrix m = randomMatrix(41, 5);
+TEST(RankThresholds, EigenvectorSearchIsRefusedBeyondThirtyAlternatives) {
+  const Rmatrix m = randomMatrix(31, 5);
   const MethodDescriptor& d = *findMethod("EVM");
   const MethodResult r = d.onMatrix(m, Progress());
   MatrixSensitivity s;
