@@ -61,8 +61,9 @@ struct Request {
     return survey || aggregateGiven || !memberWeights.empty() || members || dropInconsistent ||
            consensus;
   }
-  bool sensitivity = false;  // --sensitivity
-  int advise = 0;            // --advise K: K judgements; 0 without the option
+  bool sensitivity = false;     // --sensitivity
+  bool sensitivityAll = false;  // --sensitivity all: every pair of adjacent ranks too
+  int advise = 0;               // --advise K: K judgements; 0 without the option
   // --synthesis: how a hierarchy combines its criteria's priorities.
   Synthesis synthesis = Synthesis::Distributive;
   bool synthesisGiven = false;

@@ -310,6 +310,8 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
           }
       if (request.sensitivity)
         outcome.hierarchySensitivity = analyseHierarchySensitivity(*outcome.hierarchy);
+      if (request.sensitivityAll)
+        addRankCrossovers(*outcome.hierarchy, *outcome.hierarchySensitivity);
       if (request.fragility) {
         if (request.format == OutputFormat::Csv && request.sensitivity)
           refuse(kStatusUsage,
@@ -410,6 +412,7 @@ Outcome runRequest(const Request& request, std::ostream* report, const Progress&
   if (request.advise > 0) outcome.advice = method.advise(matrix, *outcome.result, request.advise);
   if (request.sensitivity)
     outcome.sensitivity = method.sensitivity(matrix, *outcome.result, progress);
+  if (request.sensitivityAll) addRankThresholds(matrix, *outcome.result, *outcome.sensitivity);
   certifyIfAsked(request, outcome);
   if (request.next > 0)
     outcome.next = nextOfMatrix(matrix, weightsOf(*outcome.result), request.next);
@@ -450,6 +453,8 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
     printHierarchy(out, *outcome.hierarchy, request.test, request.members);
     if (outcome.hierarchySensitivity)
       printHierarchySensitivity(out, *outcome.hierarchy, *outcome.hierarchySensitivity);
+    if (outcome.hierarchySensitivity && outcome.hierarchySensitivity->allRanks)
+      printRankCrossovers(out, *outcome.hierarchy, *outcome.hierarchySensitivity);
     if (outcome.fragility) printFragility(out, *outcome.fragility);
     if (outcome.next) printNextQuestions(out, *outcome.next);
     return;
@@ -463,6 +468,8 @@ void writeText(std::ostream& out, const Request& request, const Outcome& outcome
   method.text(out, *outcome.result, contextOf(request, outcome));
   if (outcome.advice) printAdvice(out, *outcome.advice);
   if (outcome.sensitivity) printJudgementSensitivity(out, *outcome.sensitivity);
+  if (outcome.sensitivity && outcome.sensitivity->allRanks)
+    printRankThresholds(out, *outcome.sensitivity);
   if (outcome.fragility) printFragility(out, *outcome.fragility);
   if (outcome.next) printNextQuestions(out, *outcome.next);
   if (outcome.bootstrap)

@@ -99,6 +99,23 @@ std::vector<std::string> joinOptionalValues(int argc, char** argv) {
   return joined;
 }
 
+// "--sensitivity all" (or "--sensitivity=all"): the thresholds of every rank
+// as well; the word is taken out, so that the option table reads a plain
+// "--sensitivity". Any other word after it stays, as it always has.
+bool takeSensitivityAll(std::vector<std::string>& args) {
+  bool all = false;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--sensitivity=all") {
+      args[i] = "--sensitivity";
+      all = true;
+    } else if (args[i] == "--sensitivity" && i + 1 < args.size() && args[i + 1] == "all") {
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      all = true;
+    }
+  }
+  return all;
+}
+
 // "text", "json", "csv", "html", "dot" to the format; false for any other word.
 bool parseOutputFormat(const std::string& word, OutputFormat& format) {
   static const struct {
@@ -281,7 +298,8 @@ Request parseOptions(int argc, char** argv) {
     options.add_options("Decision support")("synthesis", "Hierarchy: distributive (default)|ideal",
                                             cxxopts::value<std::string>(), "S");
 
-    const std::vector<std::string> joined = joinOptionalValues(argc, argv);
+    std::vector<std::string> joined = joinOptionalValues(argc, argv);
+    const bool sensitivityAll = takeSensitivityAll(joined);
     std::vector<const char*> args;
     for (const std::string& arg : joined) args.push_back(arg.c_str());
     count = static_cast<int>(args.size());
@@ -365,7 +383,8 @@ Request parseOptions(int argc, char** argv) {
     readPanelOptions(result, request);
     if (result.count("ri"))
       request.randomIndex = parseRandomIndexOption(result["ri"].as<std::string>(), request.sep);
-    request.sensitivity = result["sensitivity"].as<bool>();
+    request.sensitivity = result["sensitivity"].as<bool>() || sensitivityAll;
+    request.sensitivityAll = sensitivityAll;
     request.bwm = result["bwm"].as<bool>();
     if (result.count("advise") &&
         !readAdviceCount(result["advise"].as<std::string>(), request.advise))

@@ -100,11 +100,35 @@ struct JudgementThreshold {
   double smallest() const;
 };
 
+// Where two adjacent ranks swap (--sensitivity all): `ahead` holds place
+// `rank` (1: first; under PM within its component), `behind` the next. Of a
+// matrix, the judgement M(row, column) whose change by the smallest factor
+// (multiplied when up, else divided) ties the two, the rest of the matrix as
+// given (-1 and NaN: none within kMaxJudgementFactor); of a hierarchy, the
+// criterion (into HierarchySensitivity::criteria) whose weight moved to w
+// by the smallest change ties them (-1: none within [0, 1]).
+struct RankThreshold {
+  int rank = 1;
+  int ahead = 0;
+  int behind = 0;
+  int component = 0;  // PM: the component's number; 0 otherwise
+  int row = -1;
+  int column = -1;
+  double given = 0.0;
+  bool up = true;
+  double factor = kUnknown;
+  int criterion = -1;
+  double w = kUnknown;
+};
+
 // The thresholds of every judgement of a matrix.
 struct MatrixSensitivity {
   std::string table;
   std::vector<std::string> alternatives;
   std::vector<JudgementThreshold> judgements;  // the smallest factor first (ties in matrix order)
+  bool allRanks = false;                       // --sensitivity all: the views add `ranks`
+  std::vector<RankThreshold> ranks;            // every adjacent pair, by component and rank
+  int unsettled = 0;  // EVM: the solves of a changed matrix that did not settle
 };
 
 // Defined in methods/advice.cpp. The k judgements of largest deviation under
@@ -224,6 +248,8 @@ struct HierarchySensitivity {
   // absolute and relative to the current weight, changes the first place,
   // and any two leaves' order.
   CriticalChange firstAbsolute, firstRelative, anyAbsolute, anyRelative;
+  bool allRanks = false;             // --sensitivity all: the views add `ranks`
+  std::vector<RankThreshold> ranks;  // every adjacent pair of the ranking
 };
 
 // The sensitivity of a solved model.
@@ -236,6 +262,18 @@ std::vector<double> prioritiesWithWeight(const HierarchyResult& result, int pare
 // The same before normalisation: the leaves' scores.
 std::vector<double> scoresWithWeight(const HierarchyResult& result, int parent, int position,
                                      double w);
+// Defined in methods/rank_sensitivity.cpp (--sensitivity all): the
+// thresholds of every adjacent pair of ranks, GMM and PM in closed form,
+// EVM searched, a hierarchy's from its crossovers; and their text sections.
+void addRankThresholds(const Rmatrix& matrix, const MethodResult& result, MatrixSensitivity& s);
+void addRankCrossovers(const HierarchyResult& result, HierarchySensitivity& s);
+// Defined in methods/evm_rank_sensitivity.cpp: EVM's, searched and checked
+// on both sides of each threshold; refused beyond 30 alternatives.
+void evmRankThresholds(const Rmatrix& matrix, const EvmResult& result, MatrixSensitivity& s);
+void printRankThresholds(std::ostream& out, const MatrixSensitivity& s);
+void printRankCrossovers(std::ostream& out, const HierarchyResult& result,
+                         const HierarchySensitivity& s);
+
 // The text section after the ranking.
 void printHierarchySensitivity(std::ostream& out, const HierarchyResult& result,
                                const HierarchySensitivity& sensitivity);

@@ -5,6 +5,44 @@
 
 namespace pairwise {
 
+namespace {
+
+// With --sensitivity all, after a blank line: the tie of every two adjacent
+// ranks.
+void writeRankCrossoversCsv(std::ostream& out, const HierarchyResult& result,
+                            const HierarchySensitivity& s) {
+  out << "\r\nrank,ahead,behind,criterion,parent,weight,w\r\n";
+  for (const RankThreshold& t : s.ranks) {
+    out << t.rank << ',' << csvField(result.alternatives[static_cast<std::size_t>(t.ahead)]) << ','
+        << csvField(result.alternatives[static_cast<std::size_t>(t.behind)]) << ',';
+    if (t.criterion < 0) {
+      out << ",,,\r\n";
+      continue;
+    }
+    const CriterionSensitivity& c = s.criteria[static_cast<std::size_t>(t.criterion)];
+    const HierarchyMatrix& parent = result.matrices[static_cast<std::size_t>(c.parent)];
+    out << csvField(parent.alternatives[static_cast<std::size_t>(c.position)]) << ','
+        << csvField(parent.name) << ',' << csvNumber(c.weight) << ',' << csvNumber(t.w) << "\r\n";
+  }
+}
+
+void writeRankThresholdsCsv(std::ostream& out, const MatrixSensitivity& s) {
+  out << "\r\ncomponent,rank,ahead,behind,row,column,given,factor,value\r\n";
+  const auto name = [&](int i) { return csvField(s.alternatives[static_cast<std::size_t>(i)]); };
+  for (const RankThreshold& t : s.ranks) {
+    out << t.component << ',' << t.rank << ',' << name(t.ahead) << ',' << name(t.behind) << ',';
+    if (t.row < 0) {
+      out << ",,,,\r\n";
+      continue;
+    }
+    const double factor = t.up ? t.factor : 1 / t.factor;
+    out << name(t.row) << ',' << name(t.column) << ',' << csvNumber(t.given) << ','
+        << csvNumber(factor) << ',' << csvNumber(t.given * factor) << "\r\n";
+  }
+}
+
+}  // namespace
+
 void writeCrossoversCsv(std::ostream& out, const HierarchyResult& result,
                         const HierarchySensitivity& sensitivity) {
   out << "criterion,parent,w,passes,passed\r\n";
@@ -16,6 +54,7 @@ void writeCrossoversCsv(std::ostream& out, const HierarchyResult& result,
           << csvField(result.alternatives[static_cast<std::size_t>(x.passes)]) << ','
           << csvField(result.alternatives[static_cast<std::size_t>(x.passed)]) << "\r\n";
   }
+  if (sensitivity.allRanks) writeRankCrossoversCsv(out, result, sensitivity);
 }
 
 void writeThresholdsCsv(std::ostream& out, const MatrixSensitivity& sensitivity) {
@@ -35,6 +74,7 @@ void writeThresholdsCsv(std::ostream& out, const MatrixSensitivity& sensitivity)
           << name(way.rival) << "\r\n";
     }
   }
+  if (sensitivity.allRanks) writeRankThresholdsCsv(out, sensitivity);
 }
 
 }  // namespace pairwise

@@ -103,6 +103,35 @@ void writeSensitivityJson(std::ostream& out, const MatrixSensitivity& s) {
     item.close();
   }
   list << ']';
+  if (s.allRanks) {
+    std::ostream& ranks = object.key("ranks");
+    ranks << '[';
+    for (std::size_t k = 0; k < s.ranks.size(); ++k) {
+      const RankThreshold& t = s.ranks[k];
+      if (k > 0) ranks << ',';
+      ObjectOut item(ranks);
+      if (t.component > 0) item.key("component") << t.component;
+      item.key("rank") << t.rank;
+      putString(item.key("ahead"), name(t.ahead));
+      putString(item.key("behind"), name(t.behind));
+      std::ostream& at = item.key("judgement");
+      if (t.row < 0) {
+        at << "null";
+      } else {
+        ObjectOut judgement(at);
+        putString(judgement.key("row"), name(t.row));
+        putString(judgement.key("column"), name(t.column));
+        putNumber(judgement.key("given"), t.given);
+        putString(judgement.key("way"), t.up ? "multiply" : "divide");
+        putNumber(judgement.key("factor"), t.factor);
+        putNumber(judgement.key("value"), t.up ? t.given * t.factor : t.given / t.factor);
+        judgement.close();
+      }
+      item.close();
+    }
+    ranks << ']';
+    if (s.unsettled > 0) object.key("unsettled") << s.unsettled;
+  }
   object.close();
 }
 
@@ -179,6 +208,35 @@ void writeHierarchySensitivityJson(std::ostream& out, const HierarchyResult& r,
   putCritical(critical.key("any_absolute"), r, s, s.anyAbsolute);
   putCritical(critical.key("any_relative"), r, s, s.anyRelative);
   critical.close();
+  if (s.allRanks) {
+    std::ostream& ranks = object.key("ranks");
+    ranks << '[';
+    for (std::size_t k = 0; k < s.ranks.size(); ++k) {
+      const RankThreshold& t = s.ranks[k];
+      if (k > 0) ranks << ',';
+      ObjectOut item(ranks);
+      item.key("rank") << t.rank;
+      leaf(item.key("ahead"), t.ahead);
+      leaf(item.key("behind"), t.behind);
+      std::ostream& at = item.key("crossover");
+      if (t.criterion < 0) {
+        at << "null";
+      } else {
+        const CriterionSensitivity& c = s.criteria[static_cast<std::size_t>(t.criterion)];
+        const HierarchyMatrix& parent = r.matrices[static_cast<std::size_t>(c.parent)];
+        ObjectOut crossing(at);
+        putString(crossing.key("criterion"),
+                  parent.alternatives[static_cast<std::size_t>(c.position)]);
+        putString(crossing.key("parent"), parent.name);
+        putNumber(crossing.key("weight"), c.weight);
+        putNumber(crossing.key("w"), t.w);
+        putNumber(crossing.key("change"), std::fabs(t.w - c.weight));
+        crossing.close();
+      }
+      item.close();
+    }
+    ranks << ']';
+  }
   object.close();
 }
 

@@ -82,5 +82,68 @@ void thresholdsTable(std::ostream& out, const std::string& caption,
            "threshold.</p>\n";
 }
 
+void rankThresholdsTable(std::ostream& out, const MatrixSensitivity& s) {
+  out << "<h2>Sensitivity of every rank</h2>\n<p>For each two adjacent ranks, the judgement "
+         "whose change by the smallest factor (its reciprocal entry changed alike, the rest of "
+         "the matrix as given) ties them; never: not within a factor of "
+      << number(kMaxJudgementFactor) << ".</p>\n";
+  const std::vector<std::string>& names = s.alternatives;
+  const auto name = [&](int a) { return escape(names[static_cast<std::size_t>(a)]); };
+  bool components = false;
+  for (const RankThreshold& t : s.ranks) components = components || t.component > 1;
+  std::vector<std::vector<std::string>> rows;
+  for (const RankThreshold& t : s.ranks) {
+    if (rows.size() == kHtmlShown) break;
+    std::vector<std::string> row{std::to_string(t.rank), name(t.ahead), name(t.behind)};
+    if (components) row.insert(row.begin(), std::to_string(t.component));
+    if (t.row < 0) {
+      row.insert(row.end(), {"", "", "never", ""});
+    } else {
+      row.insert(row.end(), {judgementName(names, t.row, t.column), number(t.given),
+                             (t.up ? "multiplied by " : "divided by ") + number(t.factor),
+                             number(t.up ? t.given * t.factor : t.given / t.factor)});
+    }
+    rows.push_back(row);
+  }
+  std::vector<std::string> header{"Rank",  "Ahead",  "Behind", "Judgement (row : column)",
+                                  "Given", "Change", "Then"};
+  if (components) header.insert(header.begin(), "Component");
+  table(out, "The ties of adjacent ranks", header, rows, components ? "nntttntn" : "ntttntn");
+  if (s.ranks.size() > rows.size())
+    out << "<p class=\"note\">" << s.ranks.size() - rows.size()
+        << " further ranks are not listed; the JSON and CSV formats list every one.</p>\n";
+  if (s.unsettled > 0)
+    out << "<p class=\"note\">" << s.unsettled
+        << " solves of a changed matrix did not settle: those judgements were searched no "
+           "further, and a smaller factor may lie there.</p>\n";
+}
+
+void rankCrossoversTable(std::ostream& out, const HierarchyResult& r,
+                         const HierarchySensitivity& s) {
+  out << "<h2>Sensitivity of every rank</h2>\n<p>For each two adjacent places of the ranking, "
+         "the criterion whose local weight (its siblings keeping their proportions) ties the two "
+         "alternatives after the smallest change; never: no weight from 0 to 1 does.</p>\n";
+  const auto leaf = [&](int a) { return escape(r.alternatives[static_cast<std::size_t>(a)]); };
+  std::vector<std::vector<std::string>> rows;
+  for (const RankThreshold& t : s.ranks) {
+    if (rows.size() == kHtmlShown) break;
+    std::vector<std::string> row{std::to_string(t.rank), leaf(t.ahead), leaf(t.behind)};
+    if (t.criterion < 0) {
+      row.insert(row.end(), {"never", "", "", ""});
+    } else {
+      const CriterionSensitivity& c = s.criteria[static_cast<std::size_t>(t.criterion)];
+      const HierarchyMatrix& parent = r.matrices[static_cast<std::size_t>(c.parent)];
+      row.insert(row.end(), {escape(parent.alternatives[static_cast<std::size_t>(c.position)]),
+                             escape(parent.name), number(c.weight), number(t.w)});
+    }
+    rows.push_back(row);
+  }
+  table(out, "The ties of adjacent places",
+        {"Rank", "Ahead", "Behind", "Criterion", "Under", "Weight", "Tie at"}, rows, "nttttnn");
+  if (s.ranks.size() > rows.size())
+    out << "<p class=\"note\">" << s.ranks.size() - rows.size()
+        << " further places are not listed; the JSON and CSV formats list every one.</p>\n";
+}
+
 }  // namespace html
 }  // namespace pairwise

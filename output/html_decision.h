@@ -21,5 +21,11 @@ void adviceTable(std::ostream& out, const std::string& caption, const MatrixAdvi
 void thresholdsTable(std::ostream& out, const std::string& caption,
                      const MatrixSensitivity& sensitivity);
 
+// With --sensitivity all: a section of the ties of every two adjacent
+// ranks, of a matrix's judgements or of a hierarchy's criteria.
+void rankThresholdsTable(std::ostream& out, const MatrixSensitivity& sensitivity);
+void rankCrossoversTable(std::ostream& out, const HierarchyResult& result,
+                         const HierarchySensitivity& sensitivity);
+
 }  // namespace html
 }  // namespace pairwise

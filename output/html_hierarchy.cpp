@@ -255,6 +255,8 @@ void writeHierarchyHtml(std::ostream& out, const HierarchyResult& result, const 
   treeSection(out, result);
   prioritiesSection(out, result);
   if (sensitivity != nullptr) sensitivitySection(out, result, *sensitivity);
+  if (sensitivity != nullptr && sensitivity->allRanks)
+    html::rankCrossoversTable(out, result, *sensitivity);
   adviceSection(out, result);
   if (run.fragility != nullptr) writeFragilityHtml(out, *run.fragility);
   html::endPage(out);

@@ -311,6 +311,7 @@ void decisionSection(std::ostream& out, const RunContext& run) {
            "factor of "
         << number(kMaxJudgementFactor) << ".</p>\n";
     html::thresholdsTable(out, "The thresholds, most sensitive first", *run.sensitivity);
+    if (run.sensitivity->allRanks) html::rankThresholdsTable(out, *run.sensitivity);
   }
 }
 
