@@ -166,6 +166,19 @@ struct SolvedEdges {
   std::vector<int> component;
 };
 SolvedEdges solvedEdgesOf(const PmResult& result);
+// One component of a solved flow as the closed forms read it (defined in
+// methods/judgement_sensitivity.cpp): its nodes in flow order, each node's
+// place among them (-1 outside), its edges, and whether it is complete with
+// one edge per pair (then L+ = (I - J/m) / m and `plus` is left empty);
+// otherwise `plus` is the pseudo-inverse of its Laplacian, every edge of
+// weight 1.
+struct SolvedComponent {
+  std::vector<int> nodes, local;
+  std::vector<std::size_t> edges;
+  bool simple = false;
+  Eigen::MatrixXd plus;
+};
+SolvedComponent solvedComponentOf(const SolvedEdges& v, int component);
 // The columns a text takes on a terminal (its UTF-8 characters, so that a
 // degree sign takes one), and the text padded with blanks to width columns:
 // on the left (right-aligned), or with left on the right.

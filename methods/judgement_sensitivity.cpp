@@ -98,6 +98,41 @@ void sparseThresholds(JudgementThreshold& j, const std::vector<double>& u,
 
 }  // namespace
 
+SolvedComponent solvedComponentOf(const SolvedEdges& v, int component) {
+  SolvedComponent c;
+  const std::size_t vertices = v.potential.size();
+  c.local.assign(vertices, -1);
+  for (std::size_t x = 0; x < vertices; ++x)
+    if (v.component[x] == component) {
+      c.local[x] = static_cast<int>(c.nodes.size());
+      c.nodes.push_back(static_cast<int>(x));
+    }
+  if (c.nodes.size() < 2) return c;
+  const auto m = static_cast<Eigen::Index>(c.nodes.size());
+  Eigen::MatrixXd laplacian = Eigen::MatrixXd::Zero(m, m);
+  for (std::size_t e = 0; e < v.flow.size(); ++e) {
+    const int h = c.local[static_cast<std::size_t>(v.head[e])];
+    const int t = c.local[static_cast<std::size_t>(v.tail[e])];
+    if (h < 0) continue;
+    c.edges.push_back(e);
+    laplacian(h, h) += 1;
+    laplacian(t, t) += 1;
+    laplacian(h, t) -= 1;
+    laplacian(t, h) -= 1;
+  }
+  // A complete component with one edge per pair has L+ = (I - J/m) / m, so
+  // an edge moves its head by ln t / m, its tail by -ln t / m and nothing
+  // else, as GMM does.
+  c.simple = c.edges.size() * 2 == c.nodes.size() * (c.nodes.size() - 1);
+  for (Eigen::Index a = 0; a < m && c.simple; ++a)
+    for (Eigen::Index b = a + 1; b < m && c.simple; ++b) c.simple = laplacian(a, b) == -1;
+  if (!c.simple) {
+    const Eigen::MatrixXd mean = Eigen::MatrixXd::Constant(m, m, 1.0 / static_cast<double>(m));
+    c.plus = (laplacian + mean).ldlt().solve(Eigen::MatrixXd::Identity(m, m)) - mean;
+  }
+  return c;
+}
+
 void sortBySensitivity(MatrixSensitivity& s) {
   // Factors are ranked on a grid of 1e-12 in ln t, so that factors equal in
   // exact arithmetic rank as ties, in matrix order.
@@ -166,43 +201,18 @@ MatrixSensitivity pmSensitivity(const Rmatrix& matrix, const PmResult& result,
   s.table = result.table;
   s.alternatives = result.alternatives;
   const SolvedEdges v = solvedEdgesOf(result);
-  const std::size_t vertices = v.potential.size();
   std::size_t done = 0;
   for (const PmComponent& component : result.components) {
     const int comp = component.number;
-    std::vector<int> nodes;
-    std::vector<int> local(vertices, -1);
-    for (std::size_t x = 0; x < vertices; ++x)
-      if (v.component[x] == comp) {
-        local[x] = static_cast<int>(nodes.size());
-        nodes.push_back(static_cast<int>(x));
-      }
+    const SolvedComponent sc = solvedComponentOf(v, comp);
+    const std::vector<int>& nodes = sc.nodes;
+    const std::vector<int>& local = sc.local;
+    const std::vector<std::size_t>& edges = sc.edges;
     if (nodes.size() < 2) continue;
     const std::vector<int> best = bestFour(v.potential, nodes);
     const auto m = static_cast<Eigen::Index>(nodes.size());
-    std::vector<std::size_t> edges;
-    Eigen::MatrixXd laplacian = Eigen::MatrixXd::Zero(m, m);
-    for (std::size_t e = 0; e < v.flow.size(); ++e) {
-      const int h = local[static_cast<std::size_t>(v.head[e])];
-      const int t = local[static_cast<std::size_t>(v.tail[e])];
-      if (h < 0) continue;
-      edges.push_back(e);
-      laplacian(h, h) += 1;
-      laplacian(t, t) += 1;
-      laplacian(h, t) -= 1;
-      laplacian(t, h) -= 1;
-    }
-    // A complete component with one edge per pair has L+ = (I - J/m) / m, so
-    // an edge moves its head by ln t / m, its tail by -ln t / m and nothing
-    // else, as GMM does.
-    bool simple = edges.size() * 2 == nodes.size() * (nodes.size() - 1);
-    for (Eigen::Index a = 0; a < m && simple; ++a)
-      for (Eigen::Index b = a + 1; b < m && simple; ++b) simple = laplacian(a, b) == -1;
-    Eigen::MatrixXd pseudoInverse;
-    if (!simple) {
-      const Eigen::MatrixXd mean = Eigen::MatrixXd::Constant(m, m, 1.0 / static_cast<double>(m));
-      pseudoInverse = (laplacian + mean).ldlt().solve(Eigen::MatrixXd::Identity(m, m)) - mean;
-    }
+    const bool simple = sc.simple;
+    const Eigen::MatrixXd& pseudoInverse = sc.plus;
     for (std::size_t e : edges) {
       progress.report("judgements weighed", done++, v.flow.size());
       JudgementThreshold t;

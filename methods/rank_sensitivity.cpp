@@ -128,41 +128,21 @@ void gmmRanks(const Rmatrix& matrix, const GmmResult& r, MatrixSensitivity& s) {
 
 void pmRanks(const Rmatrix& matrix, const PmResult& r, MatrixSensitivity& s) {
   const SolvedEdges v = solvedEdgesOf(r);
-  const std::size_t vertices = v.potential.size();
   for (const PmComponent& component : r.components) {
-    std::vector<int> nodes;
-    std::vector<int> local(vertices, -1);
-    for (std::size_t x = 0; x < vertices; ++x)
-      if (v.component[x] == component.number) {
-        local[x] = static_cast<int>(nodes.size());
-        nodes.push_back(static_cast<int>(x));
-      }
+    const SolvedComponent sc = solvedComponentOf(v, component.number);
+    const std::vector<int>& nodes = sc.nodes;
+    const std::vector<int>& local = sc.local;
+    const std::vector<std::size_t>& edges = sc.edges;
     if (nodes.size() < 2) continue;
     const std::vector<int> order = ranked(v.potential, nodes);
     const auto m = static_cast<Eigen::Index>(nodes.size());
-    std::vector<std::size_t> edges;
-    Eigen::MatrixXd laplacian = Eigen::MatrixXd::Zero(m, m);
-    for (std::size_t e = 0; e < v.flow.size(); ++e) {
-      const int h = local[static_cast<std::size_t>(v.head[e])];
-      const int t = local[static_cast<std::size_t>(v.tail[e])];
-      if (h < 0) continue;
-      edges.push_back(e);
-      laplacian(h, h) += 1;
-      laplacian(t, t) += 1;
-      laplacian(h, t) -= 1;
-      laplacian(t, h) -= 1;
-    }
-    bool simple = edges.size() * 2 == nodes.size() * (nodes.size() - 1);
-    for (Eigen::Index a = 0; a < m && simple; ++a)
-      for (Eigen::Index b = a + 1; b < m && simple; ++b) simple = laplacian(a, b) == -1;
+    const bool simple = sc.simple;
     if (simple) {
       sparseRanks(matrix, v.potential, order, 1.0 / static_cast<double>(m), component.number,
                   s.ranks);
       continue;
     }
-    const Eigen::MatrixXd mean = Eigen::MatrixXd::Constant(m, m, 1.0 / static_cast<double>(m));
-    const Eigen::MatrixXd plus =
-        (laplacian + mean).ldlt().solve(Eigen::MatrixXd::Identity(m, m)) - mean;
+    const Eigen::MatrixXd& plus = sc.plus;
     for (std::size_t k = 0; k + 1 < order.size(); ++k) {
       const int a = order[k], b = order[k + 1];
       const Eigen::Index la = local[static_cast<std::size_t>(a)];
