@@ -9,19 +9,9 @@
 
 namespace {
 
-Rmatrix matrixOf(const std::vector<std::vector<double>>& m) {
-  Rmatrix r("unused.csv", ';');
-  r.data = m;
-  r.nrows = static_cast<int>(m.size());
-  r.ncols = m.empty() ? 0 : static_cast<int>(m[0].size());
-  for (int i = 0; i < r.nrows; ++i) r.subjects.push_back("s" + std::to_string(i));
-  r.tabname = "T";
-  return r;
-}
-
 // The 3 x 3 matrix with a12 = x, a13 = y, a23 = z.
 Rmatrix threeByThree(double x, double y, double z) {
-  return matrixOf({{1, x, y}, {1 / x, 1, z}, {1 / y, 1 / z, 1}});
+  return squareMatrixOf({{1, x, y}, {1 / x, 1, z}, {1 / y, 1 / z, 1}});
 }
 
 // Every entry 1 but a(0, 1) = 2 and a(1, 0) = 1/2: inconsistent at any order.
@@ -30,7 +20,7 @@ Rmatrix onePairOff(int n) {
                                      std::vector<double>(static_cast<std::size_t>(n), 1));
   m[0][1] = 2;
   m[1][0] = 0.5;
-  return matrixOf(m);
+  return squareMatrixOf(m);
 }
 
 // Saaty's scale, 1/9 .. 9.
@@ -163,7 +153,7 @@ TEST(ChosenRandomIndex, GivesACrBeyondSaatysTableWhereItsSourceCoversTheOrder) {
 
 TEST(ChosenRandomIndex, RefusesATableOfCompleteMatricesForAnIncompleteOne) {
   const double nan = std::nan("");
-  const Rmatrix m = matrixOf({{1, 2, nan}, {0.5, 1, 3}, {nan, 1.0 / 3, 1}});
+  const Rmatrix m = squareMatrixOf({{1, 2, nan}, {0.5, 1, 3}, {nan, 1.0 / 3, 1}});
   EvmResult r = solveEvm(m);
   EXPECT_EQ(r.randomIndexTable, "agoston-csato");
   EXPECT_TRUE(refusesWhere(

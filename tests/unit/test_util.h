@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "graph/graph.h"
+#include "table/table.h"
 
 // The tests name the library's classes and functions unqualified.
 using namespace pairwise;
@@ -142,4 +143,17 @@ inline std::unique_ptr<Flow> preparedFlow(const std::vector<std::string>& names,
 
 inline std::unique_ptr<Flow> preparedFlow(int n, const std::vector<Arc>& arcs) {
   return preparedFlow(letters(n), arcs);
+}
+
+// A comparison matrix held in memory: rows as given (NaN for a pair not
+// compared), alternatives s0, s1, ... as rows and columns, table T.
+inline Rmatrix squareMatrixOf(const std::vector<std::vector<double>>& rows) {
+  Rmatrix r("unused.csv", ';');
+  r.data = rows;
+  r.nrows = static_cast<int>(rows.size());
+  r.ncols = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+  for (int i = 0; i < r.nrows; ++i) r.subjects.push_back("s" + std::to_string(i));
+  r.variables = r.subjects;
+  r.tabname = "T";
+  return r;
 }

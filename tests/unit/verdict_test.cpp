@@ -14,20 +14,9 @@
 
 namespace {
 
-Rmatrix matrixOf(const std::vector<std::vector<double>>& m) {
-  Rmatrix r("unused.csv", ';');
-  r.data = m;
-  r.nrows = static_cast<int>(m.size());
-  r.ncols = m.empty() ? 0 : static_cast<int>(m[0].size());
-  for (int i = 0; i < r.nrows; ++i) r.subjects.push_back("s" + std::to_string(i));
-  r.variables = r.subjects;
-  r.tabname = "T";
-  return r;
-}
-
 // a/b = 2, a/c = 1, b/c = 1.385: lambda = 1 + t + 1/t with t = (2 * 1.385)^(1/3),
 // 3.116452, so CR = (lambda - 3) / 2 / 0.58 = 0.1003894 (NumPy: 0.10038942450025).
-Rmatrix borderline() { return matrixOf({{1, 2, 1}, {0.5, 1, 1.385}, {1, 1 / 1.385, 1}}); }
+Rmatrix borderline() { return squareMatrixOf({{1, 2, 1}, {0.5, 1, 1.385}, {1, 1 / 1.385, 1}}); }
 
 TEST(ConsistencyVerdict, EvmJudgesTheUnroundedRatio) {
   const EvmResult evm = solveEvm(borderline());
@@ -85,7 +74,7 @@ TEST(ConsistencyVerdict, PrintsAsManyDigitsAsShowTheSideOfTheLimit) {
 // it is inconsistent. Any other angle that is not a number fails.
 TEST(ConsistencyVerdict, OnlyAFlowOfTiesPassesWithoutAnAngle) {
   const PmResult ties =
-      solvePm(matrixOf(std::vector<std::vector<double>>(4, {1, 1, 1, 1})), Progress());
+      solvePm(squareMatrixOf(std::vector<std::vector<double>>(4, {1, 1, 1, 1})), Progress());
   ASSERT_TRUE(std::isnan(ties.components[0].inconsistencyDeg));
   ASSERT_TRUE(ties.components[0].tiesOnly());
   const HierarchyConsistency verdict = findMethod("PM")->verdict(ties);
@@ -103,7 +92,7 @@ TEST(ConsistencyVerdict, OnlyAFlowOfTiesPassesWithoutAnAngle) {
 // potentials, are 0, and the flow lies wholly in the cycle space: 90 degrees.
 TEST(ConsistencyVerdict, APureCycleIsNinetyDegreesAndFails) {
   const PmResult cycle = solvePm(
-      matrixOf({{1, 0.5, 1, 2}, {2, 1, 0.5, 1}, {1, 2, 1, 0.5}, {0.5, 1, 2, 1}}), Progress());
+      squareMatrixOf({{1, 0.5, 1, 2}, {2, 1, 0.5, 1}, {1, 2, 1, 0.5}, {0.5, 1, 2, 1}}), Progress());
   ASSERT_EQ(cycle.components.size(), 1u);
   for (double phi : cycle.components[0].potentials) EXPECT_EQ(phi, 0.0);
   EXPECT_EQ(cycle.components[0].inconsistencyDeg, 90.0);
