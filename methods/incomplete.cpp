@@ -85,7 +85,9 @@ void requireRepresentable(const std::vector<CompletedEntry>& entries, double lam
     cells << (count++ > 0 ? ", " : "") << "M(" << e.row << "," << e.column << ") = " << x;
   }
   bool weighed = std::isfinite(lambda);
-  for (double w : weights) weighed = weighed && std::isfinite(w);
+  // A weight that underflows to 0 (or below) is no weight: the matrix's
+  // entries span more than a double holds.
+  for (double w : weights) weighed = weighed && std::isfinite(w) && w > 0;
   if (count == 0 && weighed) return;
   std::string message =
       "Input error! EVM cannot complete this matrix within the range of a double: ";
