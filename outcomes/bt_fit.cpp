@@ -62,6 +62,11 @@ Problem problemOf(const OutcomeTable& table, const std::vector<std::vector<int>>
 
 namespace {
 
+// No log-strength (or ln nu, or eta) of a fit that stays in range reaches
+// this: e^700 is near the largest double, so weights and probabilities from
+// larger parameters are no longer numbers.
+constexpr double kLargestParameter = 700.0;
+
 // The standard error of every parameter: the diagonal of the pseudo-inverse
 // of the observed information J (the negative log-likelihood's Hessian at
 // the fit), whose kernel is the free shift of each group. With U the
@@ -192,8 +197,19 @@ BtFit fitBradleyTerry(const OutcomeTable& table, const BtOptions& options,
            "Input error! The order effect of '" + table.name +
                "' has no finite estimate: the likelihood grows without end as the first-named "
                "side's advantage does\n");
+  // A gradient that vanished while the parameters ran beyond a double's
+  // range (draws outnumbering decisive outcomes by a billion to one send
+  // nu towards infinity) is no fit: nothing finite is left to report.
+  const double logLikelihood = bt::evaluate(problem.pairs, problem.layout, x, nullptr, nullptr);
+  bool finite = std::isfinite(logLikelihood);
+  for (double v : x) finite = finite && std::isfinite(v) && std::fabs(v) < kLargestParameter;
+  if (!finite)
+    refuse(kStatusRefused, "Solver error! The Bradley-Terry fit of '" + table.name +
+                               "' ran beyond a double's range (log-likelihood " +
+                               std::to_string(logLikelihood) +
+                               "): the tallies are too far apart to be fitted\n");
   const std::vector<double> errors = standardErrors(problem, x);
-  fit.logLikelihood = bt::evaluate(problem.pairs, problem.layout, x, nullptr, nullptr);
+  fit.logLikelihood = logLikelihood;
   fit.outcomes = problem.outcomes;
   fit.droppedOutcomes = problem.dropped;
   fit.pairs = problem.pairs.size();
