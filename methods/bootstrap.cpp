@@ -90,6 +90,12 @@ class ResampleSolver {
     const Eigen::Map<const Eigen::VectorXd> guess(c.potentials.data(), n);
     Eigen::VectorXd solved =
         b.norm() > 0.0 ? Eigen::VectorXd(cg.solveWithGuess(b, guess)) : Eigen::VectorXd(guess);
+    // A solve that did not reach the tolerance gives no values: the
+    // component is left out of this resample, and counted.
+    if (b.norm() > 0.0 && !(cg.info() == Eigen::Success && cg.error() <= kTolerance)) {
+      ++unsolved_;
+      return std::vector<double>(x.size(), std::numeric_limits<double>::quiet_NaN());
+    }
     double sum = 0.0;
     int present = 0;
     for (Eigen::Index i = 0; i < n; ++i)
@@ -103,6 +109,10 @@ class ResampleSolver {
 
   const PmResult& result_;
   const LocalEdges& edges_;
+
+ public:
+  // Component solves of every resample so far that did not converge.
+  mutable std::atomic<long> unsolved_{0};
 };
 
 LocalEdges localEdges(const PmResult& result) {
@@ -348,6 +358,7 @@ BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64
       out.alternatives.push_back(std::move(a));
     }
   }
+  out.unsolved = solver.unsolved_.load();
   return out;
 }
 

@@ -37,6 +37,9 @@ struct BootstrapResult {
   int resamples = 0;
   std::uint64_t seed = 0;
   std::vector<BootstrapInterval> alternatives;  // component by component, in their order
+  // Solves of a component in a resample that did not converge: that
+  // resample gives the component no values.
+  long unsolved = 0;
 };
 
 // resamples resamples of the flow's comparisons, drawn from seed: the same

@@ -21,6 +21,9 @@ void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapRe
   out << "  Bootstrap: " << bootstrap.resamples << " resamples of the comparisons, seed "
       << bootstrap.seed << "; 2.5% and 97.5% percentiles\n";
   out << "  ---------\n";
+  if (bootstrap.unsolved > 0)
+    out << "  " << bootstrap.unsolved
+        << " solves of a component did not converge; those resamples give it no values\n";
   std::size_t at = 0;
   for (const PmComponent& c : result.components) {
     // The rank of each alternative in the full solution: 1 for the highest

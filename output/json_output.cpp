@@ -415,12 +415,15 @@ void writeGmmJson(std::ostream& out, const GmmResult& r, const RunContext& run) 
   closeMatrixDocument(out, doc, run, r.weights);
 }
 
-// {"resamples", "seed", "alternatives": {name: {"component", "interval" (the
+// {"resamples", "seed", "unsolved" (where some did not converge),
+// "alternatives": {name: {"component", "interval" (the
 // weight's), "rank_interval", "potential_interval", "standard_error"}}}.
 void putBootstrap(std::ostream& out, const BootstrapResult& b) {
   ObjectOut object(out);
   putNumber(object.key("resamples"), b.resamples);
   object.key("seed") << b.seed;
+  // Only where some resample's solve of a component did not converge.
+  if (b.unsolved > 0) object.key("unsolved") << b.unsolved;
   ObjectOut alternatives(object.key("alternatives"));
   auto pair = [](std::ostream& o, const std::pair<double, double>& p) {
     o << '[';

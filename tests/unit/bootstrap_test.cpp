@@ -134,3 +134,21 @@ TEST(TailQuantiles, GiveTheQuantilesOfAllTheValues) {
 }
 
 }  // namespace
+
+// A list of odd names in thirteen components (a fuzzer's find): some
+// resamples of the first component leave pieces whose iteration does not
+// reach the tolerance; one of them gave E a potential of -2.2e6 and a
+// weight of 0. Such solves are counted and give no values, so every
+// interval stays a sound one.
+TEST(Bootstrap, ResamplesWhoseSolveDidNotConvergeAreCountedAndLeftOut) {
+  const std::string path = std::string(PAIRWISE_GOLDEN_DIR) + "/pairs/unsolved_resamples.csv";
+  const PmResult result = solvePmOnFlow(readPairs(path, ';'), {}, Progress());
+  const BootstrapResult b = bootstrapList(result, 8, 379, Progress(), 1);
+  EXPECT_GT(b.unsolved, 0);
+  for (const BootstrapInterval& x : b.alternatives) {
+    if (std::isnan(x.weight.first)) continue;
+    EXPECT_GT(x.weight.first, 0.0) << x.name;
+    EXPECT_LE(x.weight.second, 1.0 + 1e-12) << x.name;
+    EXPECT_GT(x.potential.first, -100.0) << x.name;
+  }
+}
