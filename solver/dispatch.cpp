@@ -43,17 +43,28 @@ void Flow::solve_laplace(int c) {
   // the same node is fitted to 1e-7). A component of n nodes and n - 1 such
   // edges is a tree, which the sparse solve walks exactly, whatever its
   // weights.
+  // Parallel edges count as one pair, as the walk sums them.
   constexpr double kWeightSpread = 1e6;
   std::size_t edges = 0;
   double lightest = 1.0, heaviest = 1.0;
-  structure().forEachEdgeOf(c, [&](int e) {
-    const double w = weighted() ? edgeWeight[static_cast<std::size_t>(e)] : 1.0;
-    if (edges++ == 0) lightest = heaviest = w;
-    lightest = std::min(lightest, w);
-    heaviest = std::max(heaviest, w);
-  });
-  const bool spreadTree = edges + 1 == nodes.size() && heaviest > kWeightSpread * lightest;
-  if (nodes.size() > sparseLaplaceThreshold() || spreadTree) {
+  std::vector<std::pair<int, int>> pairs;
+  const bool dense = nodes.size() <= sparseLaplaceThreshold();
+  if (dense && weighted())
+    structure().forEachEdgeOf(c, [&](int e) {
+      const double w = edgeWeight[static_cast<std::size_t>(e)];
+      if (edges++ == 0) lightest = heaviest = w;
+      lightest = std::min(lightest, w);
+      heaviest = std::max(heaviest, w);
+      const int h = structure().head(e), t = structure().tail(e);
+      pairs.emplace_back(std::min(h, t), std::max(h, t));
+    });
+  bool spreadTree = heaviest > kWeightSpread * lightest;
+  if (spreadTree) {
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    spreadTree = pairs.size() + 1 == nodes.size();
+  }
+  if (!dense || spreadTree) {
     x = solveSparseLaplace(*this, c);
   } else {
     makeFlowDiffEigen(c);
