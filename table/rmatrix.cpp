@@ -1,6 +1,7 @@
 // Rmatrix construction, reciprocal completion and the reciprocity test.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -52,6 +53,7 @@ void Rmatrix::setMatrix(bool logit) {
            "Input error! The comparison matrix should be square: " + std::to_string(nrows) +
                " rows, " + std::to_string(ncols) + " columns\n");
   requireSameOrder();
+  requireDistinctBareNames();
   requirePositiveEntries();
   const int n = nrows, m = ncols;
   for (int i = 0; i < n; ++i) {
@@ -87,6 +89,23 @@ void Rmatrix::requireSameOrder() const {
                                "' but column " + std::to_string(i + 1) + " is '" + variables[i] +
                                "': rows and columns should name the alternatives in the "
                                "same order\n");
+  }
+}
+
+// The names were checked as written; rows match their columns with the blanks
+// around names ignored, and the views right-align names, so two names that
+// differ only in those blanks would be two alternatives no reader can tell
+// apart.
+void Rmatrix::requireDistinctBareNames() const {
+  std::map<std::string, int> seen;
+  for (int j = 0; j < ncols; ++j) {
+    const auto [at, fresh] = seen.emplace(bareName(variables.at(j)), j);
+    if (fresh) continue;
+    refuse(kStatusRefused, "Input error! Columns " + std::to_string(at->second + 1) + " and " +
+                               std::to_string(j + 1) + " are '" + variables[at->second] +
+                               "' and '" + variables[j] +
+                               "': names that differ only in the blanks around them name one "
+                               "alternative\n");
   }
 }
 

@@ -145,6 +145,8 @@ class Rmatrix : public tabData, public Flow {
   // Row i names the alternative of column i (blanks and tabs around the
   // names ignored); refuses the first row that does not.
   void requireSameOrder() const;
+  // Refuses two column names equal once the blanks around them are trimmed.
+  void requireDistinctBareNames() const;
   // Every given entry (diagonal included) is finite and above 0; refuses the
   // first that is not, in row-major order. A missing entry ("*") is not given.
   void requirePositiveEntries() const;
