@@ -9,12 +9,12 @@
 #include <ostream>
 #include <string>
 
-#include "methods/best_worst.h"
+#include "bestworst/best_worst.h"
 #include "methods/methods.h"
-#include "methods/panel.h"
 #include "methods/random_index.h"
 #include "outcomes/outcomes.h"
 #include "output/output.h"
+#include "panel/panel.h"
 #include "solver/solver.h"
 
 namespace pairwise {

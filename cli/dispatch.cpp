@@ -13,14 +13,14 @@
 #include <variant>
 #include <vector>
 
+#include "advice/panel_advice.h"
 #include "cli/cli.h"
+#include "format/json_writer.h"
 #include "fragility/fragility.h"
-#include "methods/consensus.h"
-#include "methods/decision.h"
-#include "methods/panel_advice.h"
-#include "methods/panel_bootstrap.h"
-#include "output/html.h"
-#include "output/json_writer.h"
+#include "html/html.h"
+#include "panel/consensus.h"
+#include "panel/panel_bootstrap.h"
+#include "sensitivity/sensitivity.h"
 
 namespace pairwise {
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli/cli.h"
-#include "methods/bootstrap.h"
-#include "output/json_writer.h"
+#include "format/json_writer.h"
+#include "lists/bootstrap.h"
 #include "output/output.h"
 
 namespace pairwise {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "methods/methods.h"
-#include "methods/panel.h"
+#include "panel/panel.h"
 #include "solver/solver.h"
 
 namespace pairwise {

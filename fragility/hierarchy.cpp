@@ -11,8 +11,8 @@
 #include <map>
 
 #include "fragility/fragility.h"
-#include "methods/decision.h"
 #include "pairwise/pairwise.h"
+#include "sensitivity/sensitivity.h"
 
 namespace pairwise {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "fragility/fragility.h"
-#include "methods/panel.h"
+#include "panel/panel.h"
 
 namespace pairwise {
 

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "fragility/fragility.h"
-#include "methods/decision.h"
 #include "pairwise/pairwise.h"
+#include "sensitivity/sensitivity.h"
 
 namespace pairwise {
 

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "fragility/fragility.h"
-#include "methods/decision.h"
+#include "sensitivity/sensitivity.h"
 
 namespace pairwise {
 

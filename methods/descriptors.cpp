@@ -6,9 +6,9 @@
 #include <string>
 
 #include "consistency/consistency.h"
-#include "methods/decision.h"
 #include "methods/methods.h"
 #include "output/output.h"
+#include "sensitivity/sensitivity.h"
 #include "solver/solver.h"
 
 namespace pairwise {

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "methods/bootstrap.h"
+#include "lists/bootstrap.h"
 #include "methods/consistency_limits.h"
 #include "pairwise/results.h"
 #include "table/table.h"

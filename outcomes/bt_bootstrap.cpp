@@ -8,7 +8,7 @@
 #include <cmath>
 #include <random>
 
-#include "methods/bootstrap.h"
+#include "lists/bootstrap.h"
 #include "outcomes/bt_groups.h"
 #include "outcomes/bt_model.h"
 #include "util/util.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "methods/name_index.h"
+#include "lists/name_index.h"
 #include "outcomes/outcomes.h"
 #include "table/line_reader.h"
 #include "table/table.h"

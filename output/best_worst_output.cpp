@@ -1,8 +1,8 @@
 // The JSON and CSV views of a best-worst result (methods/best_worst.h).
 #include <limits>
 
-#include "methods/best_worst.h"
-#include "output/json_writer.h"
+#include "bestworst/best_worst.h"
+#include "format/json_writer.h"
 #include "output/output.h"
 
 namespace pairwise {

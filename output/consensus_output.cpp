@@ -1,7 +1,7 @@
 // The JSON and CSV views of a panel's consensus (methods/consensus.h).
-#include "methods/consensus.h"
-#include "output/json_writer.h"
+#include "format/json_writer.h"
 #include "output/output.h"
+#include "panel/consensus.h"
 
 namespace pairwise {
 

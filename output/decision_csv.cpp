@@ -1,7 +1,7 @@
 // The CSV views of the decision support: with --sensitivity the table lists
 // where orders change instead of the weights.
-#include "methods/decision.h"
 #include "output/output.h"
+#include "sensitivity/sensitivity.h"
 
 namespace pairwise {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "methods/decision.h"
-#include "output/json_writer.h"
+#include "format/json_writer.h"
 #include "output/output.h"
+#include "sensitivity/sensitivity.h"
 
 namespace pairwise {
 

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "consistency/consistency.h"
+#include "format/json_writer.h"
 #include "fragility/fragility.h"
-#include "methods/decision.h"
-#include "methods/measured.h"
+#include "hierarchy/measured.h"
 #include "methods/methods.h"
-#include "output/json_writer.h"
 #include "output/output.h"
+#include "sensitivity/sensitivity.h"
 #include "solver/solver.h"
 
 namespace pairwise {

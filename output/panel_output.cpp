@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "format/json_writer.h"
 #include "fragility/fragility.h"
-#include "methods/consensus.h"
-#include "methods/decision.h"
-#include "methods/panel.h"
-#include "methods/panel_bootstrap.h"
-#include "output/json_writer.h"
 #include "output/output.h"
+#include "panel/consensus.h"
+#include "panel/panel.h"
+#include "panel/panel_bootstrap.h"
+#include "sensitivity/sensitivity.h"
 
 namespace pairwise {
 

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "fuzz/libfuzzer/harness.h"
-#include "methods/decision.h"
 #include "methods/methods.h"
 #include "output/output.h"
+#include "sensitivity/sensitivity.h"
 
 namespace {
 

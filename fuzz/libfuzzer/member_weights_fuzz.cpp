@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/libfuzzer/harness.h"
-#include "methods/panel.h"
+#include "panel/panel.h"
 
 namespace {
 

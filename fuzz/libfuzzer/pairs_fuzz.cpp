@@ -14,7 +14,7 @@
 #include "consistency/consistency.h"
 #include "fuzz/libfuzzer/harness.h"
 #include "graph/graph.h"
-#include "methods/bootstrap.h"
+#include "lists/bootstrap.h"
 #include "methods/methods.h"
 
 namespace {

@@ -12,9 +12,9 @@
 
 #include "fuzz/libfuzzer/harness.h"
 #include "fuzz/libfuzzer/model.h"
-#include "methods/decision.h"
 #include "methods/methods.h"
 #include "output/output.h"
+#include "sensitivity/sensitivity.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "fuzz/libfuzzer/harness.h"
 #include "methods/methods.h"
-#include "methods/panel.h"
+#include "panel/panel.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include <variant>
 #include <vector>
 
+#include "format/html_page.h"
 #include "fuzz/libfuzzer/harness.h"
 #include "fuzz/libfuzzer/model.h"
-#include "methods/decision.h"
+#include "html/html.h"
 #include "methods/methods.h"
-#include "output/html.h"
-#include "output/html_page.h"
+#include "sensitivity/sensitivity.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "methods/best_worst.h"
+#include "bestworst/best_worst.h"
 
 namespace pairwise {
 namespace {

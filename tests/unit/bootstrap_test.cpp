@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "methods/bootstrap.h"
+#include "lists/bootstrap.h"
 #include "methods/methods.h"
 #include "test_util.h"
 

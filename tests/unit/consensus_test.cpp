@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "methods/consensus.h"
+#include "panel/consensus.h"
 #include "test_util.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "methods/decision.h"
 #include "methods/methods.h"
+#include "sensitivity/sensitivity.h"
 #include "test_util.h"
 
 namespace {

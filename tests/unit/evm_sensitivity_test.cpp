@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "methods/decision.h"
 #include "methods/methods.h"
+#include "sensitivity/sensitivity.h"
 #include "test_util.h"
 
 namespace {

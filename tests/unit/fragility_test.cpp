@@ -8,8 +8,8 @@
 #include <random>
 
 #include "fragility/fragility.h"
-#include "methods/panel.h"
 #include "pairwise/pairwise.h"
+#include "panel/panel.h"
 #include "test_util.h"
 
 namespace {

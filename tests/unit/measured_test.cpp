@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "methods/decision.h"
-#include "methods/measured.h"
+#include "hierarchy/measured.h"
+#include "html/html.h"
 #include "methods/methods.h"
-#include "output/html.h"
+#include "sensitivity/sensitivity.h"
 #include "test_util.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "methods/panel.h"
+#include "panel/panel.h"
 #include "test_util.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "methods/panel_bootstrap.h"
+#include "panel/panel_bootstrap.h"
 #include "test_util.h"
 
 namespace {

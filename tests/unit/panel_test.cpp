@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "methods/panel.h"
+#include "panel/panel.h"
 
 namespace pairwise {
 namespace {

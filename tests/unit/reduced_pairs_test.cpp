@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "methods/bootstrap.h"
+#include "lists/bootstrap.h"
 #include "methods/methods.h"
 #include "solver/solver.h"
 #include "test_util.h"

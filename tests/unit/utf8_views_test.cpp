@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "format/html_page.h"
+#include "html/html.h"
 #include "methods/methods.h"
-#include "output/html.h"
-#include "output/html_page.h"
 #include "test_util.h"
 
 namespace {

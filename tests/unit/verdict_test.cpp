@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "html/html.h"
 #include "methods/methods.h"
-#include "output/html.h"
 #include "test_util.h"
 
 namespace {
