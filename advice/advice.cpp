@@ -16,6 +16,7 @@
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
 #include "solver/solver.h"
+#include "format/format.h"
 
 namespace pairwise {
 
@@ -233,18 +234,6 @@ SolvedEdges solvedEdgesOf(const PmResult& result) {
       v.potential[static_cast<std::size_t>(vertex)] = phi;
   v.component = result.componentOf;
   return v;
-}
-
-std::size_t textColumns(const std::string& text) {
-  std::size_t n = 0;
-  for (unsigned char ch : text) n += (ch & 0xC0) != 0x80 ? 1 : 0;
-  return n;
-}
-
-std::string padded(const std::string& text, std::size_t width, bool left) {
-  const std::size_t used = textColumns(text);
-  const std::string pad(width > used ? width - used : 0, ' ');
-  return left ? text + pad : pad + text;
 }
 
 double nearestSaatyValue(double x) {

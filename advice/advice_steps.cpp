@@ -18,6 +18,7 @@
 #include "pairwise/pairwise.h"
 #include "sensitivity/sensitivity.h"
 #include "solver/solver.h"
+#include "format/format.h"
 
 namespace pairwise {
 

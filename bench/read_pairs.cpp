@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "methods/methods.h"
+#include "lists/lists.h"
 
 using namespace pairwise;
 

@@ -21,6 +21,10 @@
 #include "panel/consensus.h"
 #include "panel/panel_bootstrap.h"
 #include "sensitivity/sensitivity.h"
+#include "hierarchy/hierarchy.h"
+#include "lists/lists.h"
+#include "panel/panel.h"
+#include "lists/bootstrap.h"
 
 namespace pairwise {
 

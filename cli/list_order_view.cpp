@@ -8,6 +8,7 @@
 #include "format/json_writer.h"
 #include "lists/bootstrap.h"
 #include "output/output.h"
+#include "format/format.h"
 
 namespace pairwise {
 

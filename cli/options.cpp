@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "panel/panel.h"
 
 namespace pairwise {
 

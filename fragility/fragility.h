@@ -21,6 +21,7 @@
 #include "methods/methods.h"
 #include "panel/panel.h"
 #include "solver/solver.h"
+#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

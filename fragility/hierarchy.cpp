@@ -13,6 +13,7 @@
 #include "fragility/fragility.h"
 #include "pairwise/pairwise.h"
 #include "sensitivity/sensitivity.h"
+#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

@@ -16,6 +16,7 @@
 #include <map>
 
 #include "fragility/fragility.h"
+#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

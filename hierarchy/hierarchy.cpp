@@ -29,6 +29,7 @@
 #include "panel/panel.h"
 #include "sensitivity/sensitivity.h"
 #include "solver/solver.h"
+#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

@@ -23,6 +23,7 @@
 
 #include "hierarchy/measured.h"
 #include "hierarchy/synthesis.h"
+#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "methods/methods.h"
+#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

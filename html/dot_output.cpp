@@ -10,6 +10,7 @@
 #include "format/html_page.h"
 #include "html/html.h"
 #include "sensitivity/sensitivity.h"
+#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

@@ -16,6 +16,7 @@
 #include "methods/methods.h"
 #include "panel/panel.h"
 #include "sensitivity/sensitivity.h"
+#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

@@ -6,6 +6,7 @@
 
 #include "format/html_page.h"
 #include "html/html.h"
+#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 namespace html {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sensitivity/sensitivity.h"
+#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 namespace html {

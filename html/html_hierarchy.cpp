@@ -11,6 +11,7 @@
 #include "hierarchy/measured.h"
 #include "html/html.h"
 #include "html/html_decision.h"
+#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

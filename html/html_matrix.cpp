@@ -15,6 +15,7 @@
 #include "html/html.h"
 #include "html/html_decision.h"
 #include "methods/random_index.h"
+#include "lists/bootstrap.h"
 
 namespace pairwise {
 

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "solver/solver.h"
+#include "format/format.h"
 
 namespace pairwise {
 

@@ -20,6 +20,7 @@
 #include "methods/methods.h"
 #include "solver/solver.h"
 #include "table/line_reader.h"
+#include "lists/lists.h"
 
 namespace pairwise {
 

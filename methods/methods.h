@@ -1,7 +1,9 @@
-// The priority methods (eigenvector, geometric mean, potential and group
-// methods, decision hierarchies) as functions from their input to their
-// result, the text views of the results, the method descriptors, and the
-// fixed tables the reports compare against.
+// The priority methods of one comparison matrix (eigenvector, geometric mean,
+// potential method), incomplete matrices and their completions, the group
+// methods on a directory of member matrices, the random indices and limits
+// that consistency verdicts compare against, and the method descriptors
+// (methods/descriptor.h) through which panels, hierarchies and the driver
+// run a method without naming it.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +15,6 @@
 #include <variant>
 #include <vector>
 
-#include "lists/bootstrap.h"
 #include "methods/consistency_limits.h"
 #include "pairwise/results.h"
 #include "table/table.h"
@@ -221,18 +222,6 @@ struct MeasuredCriterion;
 enum class Synthesis { Distributive, Ideal };
 struct PanelConsensus;  // methods/consensus.h
 
-// ---------------------------------------------------------------------------
-// Decision hierarchies (methods/hierarchy.cpp).
-//
-// A model is one directory. The goal file's alternatives are the top
-// criteria; an alternative X of any matrix of the model is a criterion when
-// the directory holds a regular file named exactly X.csv, whose matrix
-// compares X's children, and a leaf (an alternative of the decision)
-// otherwise. A name holding '/' or NUL, and the names "." and "..", are always
-// leaves. A name is one node wherever it is listed: a criterion reached by
-// several paths is read and solved once, and a leaf listed under several
-// criteria is one alternative.
-
 // A matrix's consistency verdict as its method's report states it: EVM's CR
 // against 0.1, GMM's s^2 against Crawford's limit, PM's inconsistency angle
 // against the 10% critical angle.
@@ -258,228 +247,6 @@ struct VerdictNumber {
 };
 VerdictNumber verdictNumber(const HierarchyConsistency& verdict, int digits);
 
-// One matrix of a model.
-struct HierarchyMatrix {
-  std::string file;                       // its path
-  std::string name;                       // the criterion (the goal: its table name)
-  std::vector<std::string> alternatives;  // its rows, in order
-  std::vector<int> childMatrix;           // per alternative: its matrix, -1 for a leaf
-  std::vector<double> localWeights;       // per alternative; they sum to 1
-  HierarchyConsistency consistency;
-  // Sum over every path from the goal of the product of the local weights.
-  double globalPriority = 0.0;
-  std::shared_ptr<const Rmatrix> source;  // the matrix as read
-  MethodResult result;                    // what the method made of it
-  // A panel aggregated by priorities: its local weights, which the method's
-  // result on the aggregate judgements does not give.
-  std::vector<double> panelWeights;
-  std::shared_ptr<const MatrixAdvice> advice;  // with --advise, printed after its report
-  std::shared_ptr<const PanelResult> panel;    // the panel that judges the criterion, if one does
-  // A criterion measured by ratings or data: its table (source then holds
-  // the ratings' levels matrix, or is null for data).
-  std::shared_ptr<const MeasuredCriterion> measured;
-  // Per alternative: the weight the synthesis multiplies along a path; the
-  // local weights, or under ideal synthesis a leaf-comparing criterion's
-  // divided by their largest.
-  std::vector<double> synthesisWeights;
-};
-
-// One line of the hierarchy tree: the goal, or an alternative of its parent's
-// matrix. A criterion reached again lists its children at its first line only.
-struct HierarchyNode {
-  std::string name;
-  int depth = 0;
-  int matrix = -1;        // index into HierarchyResult::matrices; -1 for a leaf
-  bool repeated = false;  // a criterion whose children are listed above
-  double localWeight = 1.0;
-  // The parent's global priority times the local weight: the part of the
-  // goal that reaches the node through this line.
-  double globalWeight = 1.0;
-  std::vector<int> children;  // indices into HierarchyResult::nodes
-};
-
-struct HierarchyResult {
-  const MethodDescriptor* method = nullptr;
-  std::vector<HierarchyMatrix> matrices;  // the goal, then depth first in listing order
-  std::vector<HierarchyNode> nodes;       // the tree depth first; nodes[0] is the goal
-  std::vector<std::string> alternatives;  // the leaves in order of first appearance
-  std::vector<double> priorities;         // their global priorities; they sum to 1
-  std::vector<int> ranking;               // indices into alternatives, highest first, ties in order
-  // What may be a slip in the model, for the reader to check: the ".csv"
-  // files of its directory (extension in any letter case) that no matrix
-  // reached, by name.
-  std::vector<std::string> notInModel;
-  // The leaves that fewer of the criteria comparing leaves list than list
-  // the most listed leaf (a misspelt leaf, or the leaf it stands in for):
-  // each with the criteria that do list it, fewest first, then in order of
-  // first appearance.
-  struct PartialLeaf {
-    std::string name;
-    std::vector<std::string> criteria;
-  };
-  std::vector<PartialLeaf> comparedUnderOnly;
-  std::size_t leafCriteria = 0;  // the criteria comparing leaves
-  Synthesis synthesis = Synthesis::Distributive;
-  bool synthesisGiven = false;  // --synthesis was given: the views name it
-  // Per leaf, the sum over its paths of the products of the synthesis
-  // weights, and the sum of these over the leaves; priorities = scores /
-  // scoreTotal (distributive: scores are the priorities, scoreTotal 1).
-  std::vector<double> scores;
-  double scoreTotal = 1.0;
-};
-
-// ---------------------------------------------------------------------------
-// The method descriptors: everything that needs to know the methods reads
-// this table, and nothing else looks at a method's name.
-
-enum class MethodInput { Matrix, Directory };
-
-// What the views need of a run besides its result.
-struct RunContext {
-  std::string method;                   // the descriptor's name
-  std::string path;                     // the file or directory as given
-  const Rmatrix* matrix = nullptr;      // the single matrix the method ran on, if any
-  bool test = false;                    // -t
-  std::uint64_t copLimit = kListEvery;  // the most COP arc-pairs listed
-  // Decision support of the run, where it was asked for: the views write it
-  // after the report (JSON: before "tests").
-  const MatrixAdvice* advice = nullptr;
-  const MatrixSensitivity* sensitivity = nullptr;
-  const FragilityCertificate* fragility = nullptr;  // --fragility
-  const NextQuestions* next = nullptr;              // --next
-  // A group's members' advice, in the order read.
-  const std::vector<std::pair<std::string, MatrixAdvice>>* memberAdvice = nullptr;
-  const BootstrapResult* bootstrap = nullptr;  // the resampled intervals, if any
-  const PanelConsensus* consensus = nullptr;   // a panel's S* and GCI, if asked for
-};
-
-struct MethodDescriptor {
-  const char* name;
-  MethodInput input;
-  // The method on its input; the member of the other input kind is null.
-  MethodResult (*onMatrix)(const Rmatrix& matrix, const Progress& progress);
-  MethodResult (*onDirectory)(const std::string& dir, char sep, GroupObserver* observer,
-                              const Progress& progress);
-  // The views. The text view writes the method's report (with the tests of
-  // its input when run.test), the JSON view the whole document, the CSV
-  // view the table of weights.
-  void (*text)(std::ostream& out, const MethodResult& result, const RunContext& run);
-  void (*json)(std::ostream& out, const MethodResult& result, const RunContext& run);
-  void (*csv)(std::ostream& out, const MethodResult& result);
-  // Under --hierarchy (null for the group methods): refuses a model's matrix
-  // the method cannot weigh so that the local weights add up, naming path;
-  // the local weights in row order; the consistency verdict.
-  void (*admitInHierarchy)(const Rmatrix& matrix, const std::string& path);
-  std::vector<double> (*localWeights)(const MethodResult& result);
-  HierarchyConsistency (*verdict)(const MethodResult& result);
-  // Decision support (null for the group methods): the k judgements most at
-  // odds with the weights, and every judgement's thresholds.
-  MatrixAdvice (*advise)(const Rmatrix& matrix, const MethodResult& result, int k);
-  MatrixSensitivity (*sensitivity)(const Rmatrix& matrix, const MethodResult& result,
-                                   const Progress& progress);
-  // A group method: the method its members are advised under ("GMM", "PM").
-  const char* memberMethod;
-};
-
-// The descriptor of a method name; nullptr when there is none. Defined in
-// methods/descriptors.cpp.
-const MethodDescriptor* findMethod(const std::string& name);
-// The descriptor of the potential method, which comparison lists use.
-const MethodDescriptor& potentialMethodDescriptor();
-
-// Panels (methods/panel.h). How a survey cell is written: the signed Saaty
-// scale, its sign read from the left alternative of the pair (k > 1: A is
-// preferred k times) or from the right one, or plain ratios as in a matrix
-// file.
-enum class SurveySign { Left, Right };
-enum class SurveyScale { Signed, Ratio };
-// How a panel becomes one result: the group method's own way (gGMM: the
-// unnormalised geometric mean of the members' GMM weights; gPM: the members'
-// flows joined), the method on the element-wise weighted geometric mean of
-// the judgements, or the weighted geometric mean of the members' weights.
-enum class Aggregation { Group, Judgements, Priorities };
-// What a run asks of the panels it meets.
-struct PanelChoice {
-  Aggregation aggregation = Aggregation::Judgements;
-  bool dropInconsistent = false;
-  ConsistencyLimits limits;  // --max-cr, --max-s2, --max-angle
-  SurveySign sign = SurveySign::Left;
-  SurveyScale scale = SurveyScale::Signed;
-  // A file of member weights for every panel of the model, or empty.
-  std::string memberWeights;
-  unsigned threads = 0;  // that weigh a panel's members; 0: one per core
-};
-
-// Most matrices one model may hold.
-constexpr int kMaxHierarchyMatrices = 10000;
-
-// Reads the model whose goal matrix is goalFile, each file once and with
-// separator sep (and the logarithm step when logit is set), checks it whole,
-// then solves every matrix by method in report order. A file refused after it
-// was read is told to observer->memberRead first.
-// A criterion X without X.csv is judged by a panel when the directory holds
-// a directory X/ of member matrices or a survey X.survey.csv, aggregated as
-// panels says.
-// A criterion X without any of these is measured when the directory holds
-// X.ratings.csv or X.data.csv (methods/measured.h).
-HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit,
-                               const MethodDescriptor& method, GroupObserver* observer,
-                               const PanelChoice& panels = PanelChoice(),
-                               Synthesis synthesis = Synthesis::Distributive);
-// Every matrix's report (loader warnings, table, with test its tests) in
-// report order, then the tree: the hierarchy with local and global weights
-// and verdicts, then the alternatives ranked by global priority.
-// With panelMembers, each panel's block with its member table follows its
-// criterion's report.
-void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test,
-                    bool panelMembers = false);
-// The tree and the ranking alone.
-void printHierarchyTree(std::ostream& out, const HierarchyResult& result);
-
-// Defined in methods/pairs.cpp.
-// A comparison list: every non-blank line "A<sep>B<sep>r" (r in the cell
-// grammar, positive) says A is preferred to B by r and gives one edge into
-// the preferred alternative with flow |ln r| (r = 1: from B into A, flow 0).
-// Alternatives are numbered by first appearance; a first line whose third
-// cell is not a number is a header. The flow, named after the file name
-// without folder and extension, is prepared (makeFlow). Refuses, with status
-// 1 and 1-based line numbers, a line without three cells, an empty name, a
-// ratio that is not a positive number, a self-comparison and a file without
-// a comparison.
-// With ListCells::Margins the third cell is a score margin instead, any
-// finite number: the difference of potentials itself (points scored by A
-// minus points conceded), so that the potentials are Massey's ratings; the
-// edge runs into A for a margin of 0 or more, into B otherwise, with flow
-// |margin|.
-enum class ListCells { Ratios, Margins };
-// With withOrder the flow keeps, per edge, which end was named first
-// (Flow::edgeFirstNamed), for the order effect.
-std::unique_ptr<Flow> readPairs(const std::string& path, char sep,
-                                const Progress& progress = Progress(),
-                                ListCells kind = ListCells::Ratios, bool withOrder = false);
-// The potential method on the comparison list at path.
-PmResult solvePairs(const std::string& path, char sep, const Progress& progress,
-                    ListCells cells = ListCells::Ratios, bool withOrder = false);
-
-// Defined in methods/reduced_pairs.cpp. A reduced comparison list: every
-// non-blank line "A;B;count;weight;sum;squares" sums up the comparisons of
-// A with B, count of them (a whole number of 1 or more) of total weight
-// weight (positive), with sum the weighted sum of their log-ratios of A over
-// B (of their margins with ListCells::Margins) and squares the weighted sum
-// of their squares. It gives one edge, weight `weight`, flow sum / weight,
-// and keeps the count and the spread squares - sum^2 / weight beside it, so
-// that the potentials, weights, inconsistency angles and standard errors
-// are those of the full list. A first line whose third cell is not a number
-// is a header. Refuses (status 1, 1-based line numbers) a line without six
-// cells, an empty name, a self-comparison, a count, weight, sum or squares
-// that does not read as said, squares below sum^2 / weight by more than the
-// sums' rounding, and a file without a line. Every edge keeps which end was
-// named first: a line of comparisons all in the order it names them is
-// what the order effect needs.
-std::unique_ptr<Flow> readReducedPairs(const std::string& path, char sep,
-                                       const Progress& progress = Progress(),
-                                       ListCells kind = ListCells::Ratios);
-PmResult solveReducedPairs(const std::string& path, char sep, const Progress& progress,
-                           ListCells cells = ListCells::Ratios);
-
 }  // namespace pairwise
+
+#include "methods/descriptor.h"

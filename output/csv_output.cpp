@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "output/output.h"
+#include "hierarchy/hierarchy.h"
+#include "lists/bootstrap.h"
 
 namespace pairwise {
 

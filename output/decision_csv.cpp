@@ -2,6 +2,7 @@
 // where orders change instead of the weights.
 #include "output/output.h"
 #include "sensitivity/sensitivity.h"
+#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

@@ -10,6 +10,7 @@
 #include "format/json_writer.h"
 #include "output/output.h"
 #include "sensitivity/sensitivity.h"
+#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

@@ -9,6 +9,7 @@
 #include "fragility/fragility.h"
 #include "output/output.h"
 #include "sensitivity/sensitivity.h"
+#include "format/format.h"
 
 namespace pairwise {
 

@@ -16,6 +16,8 @@
 #include "output/output.h"
 #include "sensitivity/sensitivity.h"
 #include "solver/solver.h"
+#include "hierarchy/hierarchy.h"
+#include "lists/bootstrap.h"
 
 namespace pairwise {
 

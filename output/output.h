@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "methods/methods.h"
+#include "hierarchy/hierarchy.h"
+#include "lists/bootstrap.h"
 
 namespace pairwise {
 

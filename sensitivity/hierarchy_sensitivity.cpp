@@ -23,6 +23,8 @@
 
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
+#include "hierarchy/hierarchy.h"
+#include "format/format.h"
 
 namespace pairwise {
 

@@ -18,6 +18,7 @@
 
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
+#include "format/format.h"
 
 namespace pairwise {
 

@@ -25,6 +25,8 @@
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
 #include "util/util.h"
+#include "hierarchy/hierarchy.h"
+#include "format/format.h"
 
 namespace pairwise {
 

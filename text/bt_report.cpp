@@ -5,6 +5,7 @@
 #include "lists/bootstrap.h"
 #include "methods/methods.h"
 #include "outcomes/outcomes.h"
+#include "format/format.h"
 
 namespace pairwise {
 

@@ -11,6 +11,7 @@
 #include "format/number_text.h"
 #include "hierarchy/measured.h"
 #include "sensitivity/sensitivity.h"
+#include "format/format.h"
 
 namespace pairwise {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panel/panel_bootstrap.h"
+#include "format/format.h"
 
 namespace pairwise {
 

@@ -12,6 +12,7 @@
 #include "fuzz/libfuzzer/harness.h"
 #include "methods/methods.h"
 #include "output/output.h"
+#include "hierarchy/hierarchy.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "graph/graph.h"
 #include "lists/bootstrap.h"
 #include "methods/methods.h"
+#include "lists/lists.h"
 
 namespace {
 

@@ -15,6 +15,8 @@
 #include "methods/methods.h"
 #include "output/output.h"
 #include "sensitivity/sensitivity.h"
+#include "hierarchy/hierarchy.h"
+#include "panel/panel.h"
 
 namespace {
 

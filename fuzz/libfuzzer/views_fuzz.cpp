@@ -22,6 +22,7 @@
 #include "html/html.h"
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
+#include "hierarchy/hierarchy.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "lists/bootstrap.h"
 #include "methods/methods.h"
 #include "test_util.h"
+#include "lists/lists.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
 #include "test_util.h"
+#include "hierarchy/hierarchy.h"
 
 namespace {
 

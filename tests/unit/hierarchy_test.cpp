@@ -15,6 +15,7 @@
 #include "methods/methods.h"
 #include "output/output.h"
 #include "test_util.h"
+#include "hierarchy/hierarchy.h"
 
 namespace fs = std::filesystem;
 

@@ -13,6 +13,8 @@
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
 #include "test_util.h"
+#include "hierarchy/hierarchy.h"
+#include "panel/panel.h"
 
 namespace {
 

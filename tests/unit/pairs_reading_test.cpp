@@ -15,6 +15,7 @@
 #include "methods/methods.h"
 #include "table/line_reader.h"
 #include "test_util.h"
+#include "lists/lists.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "methods/methods.h"
 #include "solver/solver.h"
 #include "test_util.h"
+#include "lists/lists.h"
 
 namespace {
 

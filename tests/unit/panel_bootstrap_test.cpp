@@ -8,6 +8,7 @@
 
 #include "panel/panel_bootstrap.h"
 #include "test_util.h"
+#include "panel/panel.h"
 
 namespace {
 

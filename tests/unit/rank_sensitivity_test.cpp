@@ -12,6 +12,7 @@
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
 #include "test_util.h"
+#include "hierarchy/hierarchy.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "methods/methods.h"
 #include "solver/solver.h"
 #include "test_util.h"
+#include "lists/lists.h"
 
 namespace pairwise {
 namespace {
