@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "methods/methods.h"
-#include "sensitivity/sensitivity.h"
+#include "advice/advice.h"
 #include "solver/solver.h"
 #include "format/format.h"
 

@@ -16,7 +16,7 @@
 
 #include "methods/methods.h"
 #include "pairwise/pairwise.h"
-#include "sensitivity/sensitivity.h"
+#include "advice/advice.h"
 #include "solver/solver.h"
 #include "format/format.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "panel/panel.h"
-#include "sensitivity/sensitivity.h"
+#include "advice/advice.h"
 
 namespace pairwise {
 

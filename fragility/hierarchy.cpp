@@ -12,7 +12,7 @@
 
 #include "fragility/fragility.h"
 #include "pairwise/pairwise.h"
-#include "sensitivity/sensitivity.h"
+#include "advice/advice.h"
 #include "hierarchy/hierarchy.h"
 
 namespace pairwise {

@@ -8,7 +8,7 @@
 
 #include "fragility/fragility.h"
 #include "pairwise/pairwise.h"
-#include "sensitivity/sensitivity.h"
+#include "advice/advice.h"
 
 namespace pairwise {
 

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "fragility/fragility.h"
-#include "sensitivity/sensitivity.h"
+#include "advice/advice.h"
 
 namespace pairwise {
 

@@ -27,7 +27,6 @@
 #include "hierarchy/synthesis.h"
 #include "methods/methods.h"
 #include "panel/panel.h"
-#include "sensitivity/sensitivity.h"
 #include "solver/solver.h"
 #include "hierarchy/hierarchy.h"
 

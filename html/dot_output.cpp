@@ -9,7 +9,7 @@
 
 #include "format/html_page.h"
 #include "html/html.h"
-#include "sensitivity/sensitivity.h"
+#include "advice/advice.h"
 #include "hierarchy/hierarchy.h"
 
 namespace pairwise {

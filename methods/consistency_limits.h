@@ -1,6 +1,7 @@
-// A panel's consistency cut of the user's own: the largest CR, s^2 or
-// inconsistency angle a member may show and still be aggregated under
-// --drop-inconsistent, in place of the method's published limit.
+// A matrix's consistency verdict, and the cuts of the user's own it may be
+// judged against instead of the method's published limit: the largest CR,
+// s^2 or inconsistency angle a panel member may show and still be aggregated
+// under --drop-inconsistent.
 #pragma once
 
 #include <limits>
@@ -8,7 +9,30 @@
 
 namespace pairwise {
 
-struct HierarchyConsistency;
+// A matrix's consistency verdict as its method's report states it: EVM's CR
+// against 0.1, GMM's s^2 against Crawford's limit, PM's inconsistency angle
+// against the 10% critical angle.
+struct HierarchyConsistency {
+  std::string measure;  // "CR", "s^2" or "inc"; empty when the report states none
+  double value = 0.0;
+  // The limit the value is judged against; NaN when there is none.
+  double threshold = std::numeric_limits<double>::quiet_NaN();
+  bool exceeded = false;
+  // The measure the verdict compares when value is rounded for the report
+  // (EVM's CR to three decimals); NaN when value is that measure.
+  double unrounded = std::numeric_limits<double>::quiet_NaN();
+};
+
+// The number a report prints beside a verdict, with at least `digits`
+// significant digits: the value, unless read back at that precision it lies
+// on the other side of the limit than the verdict says (a CR of 0.10031
+// printed 0.1, "over 0.1"); then the unrounded measure with the fewest digits
+// from `digits` on that show the side. Defined in methods/descriptors.cpp.
+struct VerdictNumber {
+  double value;
+  int digits;
+};
+VerdictNumber verdictNumber(const HierarchyConsistency& verdict, int digits);
 
 // NaN: the method's own limit (Saaty's 0.1, Crawford's table, the 10 %
 // critical angle).

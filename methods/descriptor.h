@@ -8,13 +8,26 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
-#include "methods/methods.h"
+#include "methods/consistency_limits.h"
+#include "pairwise/progress.h"
+#include "pairwise/results.h"
+#include "table/table.h"
 
 namespace pairwise {
 
+// The result of any method.
+using MethodResult = std::variant<EvmResult, GmmResult, PmResult, GroupGmmResult, GroupPmResult>;
+
+class GroupObserver;
 struct BootstrapResult;
+struct FragilityCertificate;
+struct MatrixAdvice;
+struct MatrixSensitivity;
+struct NextQuestions;
+struct PanelConsensus;
 
 // The method descriptors: everything that needs to know the methods reads
 // this table, and nothing else looks at a method's name.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "methods/consistency_limits.h"
+#include "methods/descriptor.h"
 #include "pairwise/results.h"
 #include "table/table.h"
 
@@ -200,8 +201,6 @@ void printIncompleteGmm(std::ostream& out, const GmmResult& result);
 // methods/eigenvector.cpp.
 void perronOfMatrix(const Eigen::MatrixXd& a, Eigen::VectorXd& perron, double& lambda);
 
-// The result of any method.
-using MethodResult = std::variant<EvmResult, GmmResult, PmResult, GroupGmmResult, GroupPmResult>;
 struct MethodDescriptor;
 
 // Decision support (methods/decision.h).
@@ -222,31 +221,4 @@ struct MeasuredCriterion;
 enum class Synthesis { Distributive, Ideal };
 struct PanelConsensus;  // methods/consensus.h
 
-// A matrix's consistency verdict as its method's report states it: EVM's CR
-// against 0.1, GMM's s^2 against Crawford's limit, PM's inconsistency angle
-// against the 10% critical angle.
-struct HierarchyConsistency {
-  std::string measure;  // "CR", "s^2" or "inc"; empty when the report states none
-  double value = 0.0;
-  // The limit the value is judged against; NaN when there is none.
-  double threshold = std::numeric_limits<double>::quiet_NaN();
-  bool exceeded = false;
-  // The measure the verdict compares when value is rounded for the report
-  // (EVM's CR to three decimals); NaN when value is that measure.
-  double unrounded = std::numeric_limits<double>::quiet_NaN();
-};
-
-// The number a report prints beside a verdict, with at least `digits`
-// significant digits: the value, unless read back at that precision it lies
-// on the other side of the limit than the verdict says (a CR of 0.10031
-// printed 0.1, "over 0.1"); then the unrounded measure with the fewest digits
-// from `digits` on that show the side. Defined in methods/descriptors.cpp.
-struct VerdictNumber {
-  double value;
-  int digits;
-};
-VerdictNumber verdictNumber(const HierarchyConsistency& verdict, int digits);
-
 }  // namespace pairwise
-
-#include "methods/descriptor.h"

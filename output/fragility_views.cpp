@@ -8,7 +8,7 @@
 #include "format/json_writer.h"
 #include "fragility/fragility.h"
 #include "output/output.h"
-#include "sensitivity/sensitivity.h"
+#include "advice/advice.h"
 #include "format/format.h"
 
 namespace pairwise {

@@ -14,7 +14,7 @@
 #include "panel/consensus.h"
 #include "panel/panel.h"
 #include "panel/panel_bootstrap.h"
-#include "sensitivity/sensitivity.h"
+#include "advice/advice.h"
 
 namespace pairwise {
 

@@ -11,7 +11,7 @@
 #include "hierarchy/measured.h"
 #include "methods/methods.h"
 #include "panel/panel.h"
-#include "sensitivity/sensitivity.h"
+#include "advice/advice.h"
 #include "hierarchy/hierarchy.h"
 
 namespace pairwise {

@@ -10,7 +10,7 @@
 
 #include "format/number_text.h"
 #include "hierarchy/measured.h"
-#include "sensitivity/sensitivity.h"
+#include "advice/advice.h"
 #include "format/format.h"
 
 namespace pairwise {

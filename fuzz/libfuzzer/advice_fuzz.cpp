@@ -12,7 +12,7 @@
 #include "fuzz/libfuzzer/harness.h"
 #include "methods/methods.h"
 #include "output/output.h"
-#include "sensitivity/sensitivity.h"
+#include "advice/advice.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "fuzz/libfuzzer/model.h"
 #include "html/html.h"
 #include "methods/methods.h"
-#include "sensitivity/sensitivity.h"
+#include "advice/advice.h"
 #include "hierarchy/hierarchy.h"
 
 namespace {
