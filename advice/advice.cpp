@@ -13,10 +13,10 @@
 #include <ostream>
 #include <sstream>
 
-#include "methods/methods.h"
 #include "advice/advice.h"
-#include "solver/solver.h"
 #include "format/format.h"
+#include "methods/methods.h"
+#include "solver/solver.h"
 
 namespace pairwise {
 

@@ -14,11 +14,11 @@
 #include <ostream>
 #include <sstream>
 
+#include "advice/advice.h"
+#include "format/format.h"
 #include "methods/methods.h"
 #include "pairwise/pairwise.h"
-#include "advice/advice.h"
 #include "solver/solver.h"
-#include "format/format.h"
 
 namespace pairwise {
 

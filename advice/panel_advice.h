@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "panel/panel.h"
 #include "advice/advice.h"
+#include "panel/panel.h"
 
 namespace pairwise {
 
-// Defined in methods/panel_advice.cpp.
+// Defined in advice/panel_advice.cpp.
 // The k judgements of every member furthest from the member's own weights,
 // in member order, those left out by --drop-inconsistent included. A member
 // the method cannot weigh or advise alone (an incomplete matrix under EVM's

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "methods/methods.h"
 #include "lists/lists.h"
+#include "methods/methods.h"
 
 using namespace pairwise;
 

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "methods/methods.h"
 #include "lists/lists.h"
+#include "methods/methods.h"
 
 using namespace pairwise;
 

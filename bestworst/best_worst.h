@@ -99,7 +99,7 @@ void writeBestWorstJson(std::ostream& out, const BestWorstInput& input,
 void writeBestWorstCsv(std::ostream& out, const BestWorstInput& input,
                        const BestWorstResult& result);
 
-// Defined in output/html_best_worst.cpp.
+// Defined in html/html_best_worst.cpp.
 // The HTML section of the result: its weights as bars and two tables.
 void writeBestWorstHtml(std::ostream& out, const BestWorstInput& input,
                         const BestWorstResult& result);

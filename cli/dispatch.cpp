@@ -17,14 +17,14 @@
 #include "cli/cli.h"
 #include "format/json_writer.h"
 #include "fragility/fragility.h"
+#include "hierarchy/hierarchy.h"
 #include "html/html.h"
+#include "lists/bootstrap.h"
+#include "lists/lists.h"
 #include "panel/consensus.h"
+#include "panel/panel.h"
 #include "panel/panel_bootstrap.h"
 #include "sensitivity/sensitivity.h"
-#include "hierarchy/hierarchy.h"
-#include "lists/lists.h"
-#include "panel/panel.h"
-#include "lists/bootstrap.h"
 
 namespace pairwise {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "cli/cli.h"
+#include "format/format.h"
 #include "format/json_writer.h"
 #include "lists/bootstrap.h"
 #include "output/output.h"
-#include "format/format.h"
 
 namespace pairwise {
 

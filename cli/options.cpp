@@ -153,7 +153,7 @@ bool asksForDocument(int argc, char** argv) {
 
 Request parseOptions(int argc, char** argv);
 
-// The panel options (methods/panel.h).
+// The panel options (panel/panel.h).
 void addPanelOptions(cxxopts::Options& options) {
   options.add_options("Panel")("survey", "File is a survey: a respondent per line, columns A_B",
                                cxxopts::value<bool>()->default_value("false"))(

@@ -1,7 +1,7 @@
 // The embedding interface (pairwise/pairwise.h) over the methods.
+#include "lists/lists.h"
 #include "methods/methods.h"
 #include "pairwise/pairwise.h"
-#include "lists/lists.h"
 
 namespace pairwise {
 

@@ -15,7 +15,7 @@ namespace pairwise {
 namespace html {
 
 // text with every byte sequence that is not UTF-8 replaced by U+FFFD, as the
-// JSON document replaces it (output/utf8_text.cpp).
+// JSON document replaces it (format/utf8_text.cpp).
 std::string asUtf8(const std::string& text);
 // text as asUtf8 writes it, with &, <, >, " and ' escaped.
 std::string escape(const std::string& text);

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "hierarchy/hierarchy.h"
 #include "methods/methods.h"
 #include "panel/panel.h"
 #include "solver/solver.h"
-#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 
@@ -181,7 +181,7 @@ struct RefitSearch {
 };
 RefitSearch searchByRefits(const RefitProblem& problem);
 
-// Defined in fragility/views.cpp.
+// Defined in output/fragility_views.cpp.
 void printFragility(std::ostream& out, const FragilityCertificate& certificate);
 void writeFragilityJson(std::ostream& out, const FragilityCertificate& certificate);
 void writeFragilityCsv(std::ostream& out, const FragilityCertificate& certificate);

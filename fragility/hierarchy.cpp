@@ -10,10 +10,10 @@
 #include <cmath>
 #include <map>
 
-#include "fragility/fragility.h"
-#include "pairwise/pairwise.h"
 #include "advice/advice.h"
+#include "fragility/fragility.h"
 #include "hierarchy/hierarchy.h"
+#include "pairwise/pairwise.h"
 
 namespace pairwise {
 

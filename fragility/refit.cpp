@@ -6,9 +6,9 @@
 // every candidate re-fitted; then the set is pruned and re-fitted once more.
 #include <cmath>
 
+#include "advice/advice.h"
 #include "fragility/fragility.h"
 #include "pairwise/pairwise.h"
-#include "advice/advice.h"
 
 namespace pairwise {
 

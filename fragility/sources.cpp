@@ -6,8 +6,8 @@
 #include <cmath>
 #include <map>
 
-#include "fragility/fragility.h"
 #include "advice/advice.h"
+#include "fragility/fragility.h"
 
 namespace pairwise {
 

@@ -1,7 +1,7 @@
 // Decision hierarchies: the model walk over one directory and the local
 // weights by the chosen priority method (or a measured criterion's table);
-// the synthesis is in methods/synthesis.cpp, the report in
-// methods/hierarchy_report.cpp.
+// the synthesis is in hierarchy/synthesis.cpp, the report in
+// text/hierarchy_report.cpp.
 //
 // The run has two phases. The walk reads every matrix of the model once and
 // checks the model whole (loader and matrix rules, cycles, the matrix limit,
@@ -23,12 +23,12 @@
 #include <utility>
 #include <vector>
 
+#include "hierarchy/hierarchy.h"
 #include "hierarchy/measured.h"
 #include "hierarchy/synthesis.h"
 #include "methods/methods.h"
 #include "panel/panel.h"
 #include "solver/solver.h"
-#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

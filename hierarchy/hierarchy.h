@@ -13,7 +13,7 @@
 namespace pairwise {
 
 // ---------------------------------------------------------------------------
-// Decision hierarchies (methods/hierarchy.cpp).
+// Decision hierarchies (hierarchy/hierarchy.cpp).
 //
 // A model is one directory. The goal file's alternatives are the top
 // criteria; an alternative X of any matrix of the model is a criterion when
@@ -94,7 +94,6 @@ struct HierarchyResult {
   double scoreTotal = 1.0;
 };
 
-
 // Most matrices one model may hold.
 constexpr int kMaxHierarchyMatrices = 10000;
 
@@ -106,7 +105,7 @@ constexpr int kMaxHierarchyMatrices = 10000;
 // a directory X/ of member matrices or a survey X.survey.csv, aggregated as
 // panels says.
 // A criterion X without any of these is measured when the directory holds
-// X.ratings.csv or X.data.csv (methods/measured.h).
+// X.ratings.csv or X.data.csv (hierarchy/measured.h).
 HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit,
                                const MethodDescriptor& method, GroupObserver* observer,
                                const PanelChoice& panels = PanelChoice(),

@@ -27,7 +27,7 @@
 // piecewise-linear single-attribute utility, Keeney and Raiffa, "Decisions
 // with multiple objectives", 1976).
 //
-// In the synthesis (methods/synthesis.cpp) the local weights are the scores
+// In the synthesis (hierarchy/synthesis.cpp) the local weights are the scores
 // normalised to sum 1; under ideal synthesis, ratings and curve scores are
 // absolute (already ideal: a level or utility of 1 is the ideal) and taken
 // as they are, benefit and cost scores are divided by their largest.

@@ -1,7 +1,7 @@
 // Reading a measured criterion's file: a ratings table (the levels'
 // comparison matrix and each alternative's level) or a data table (each
 // alternative's value, benefit, cost or through a utility curve), and the
-// scores each gives (methods/measured.h).
+// scores each gives (hierarchy/measured.h).
 #include <algorithm>
 #include <cmath>
 #include <filesystem>

@@ -21,9 +21,9 @@
 #include <sstream>
 #include <string>
 
+#include "hierarchy/hierarchy.h"
 #include "hierarchy/measured.h"
 #include "hierarchy/synthesis.h"
-#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

@@ -1,11 +1,11 @@
-// The synthesis of a read and solved hierarchy (methods/synthesis.cpp): the
+// The synthesis of a read and solved hierarchy (hierarchy/synthesis.cpp): the
 // steps of solveHierarchy after the walk, apart for their own tests.
 #pragma once
 
 #include <vector>
 
-#include "methods/methods.h"
 #include "hierarchy/hierarchy.h"
+#include "methods/methods.h"
 
 namespace pairwise {
 

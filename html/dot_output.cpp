@@ -7,10 +7,10 @@
 #include <variant>
 #include <vector>
 
-#include "format/html_page.h"
-#include "html/html.h"
 #include "advice/advice.h"
+#include "format/html_page.h"
 #include "hierarchy/hierarchy.h"
+#include "html/html.h"
 
 namespace pairwise {
 

@@ -13,10 +13,10 @@
 #include <ostream>
 #include <string>
 
+#include "hierarchy/hierarchy.h"
 #include "methods/methods.h"
 #include "panel/panel.h"
 #include "sensitivity/sensitivity.h"
-#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 
@@ -43,7 +43,7 @@ namespace html {
 std::string verdictSentence(const HierarchyConsistency& verdict);
 }  // namespace html
 
-// The comparison graph in Graphviz's language (output/dot_output.cpp): a
+// The comparison graph in Graphviz's language (html/dot_output.cpp): a
 // node per alternative labelled with its weight, an edge per judgement from
 // the preferred alternative labelled with its value, under PM with its
 // residual too. A hierarchy: its tree, edges labelled with local weights.

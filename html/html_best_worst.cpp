@@ -1,4 +1,4 @@
-// The HTML section of a best-worst result (methods/best_worst.h), set at
+// The HTML section of a best-worst result (bestworst/best_worst.h), set at
 // the head of the method's page of the judgements' matrix.
 #include <cmath>
 

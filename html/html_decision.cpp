@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "format/html_page.h"
-#include "html/html.h"
 #include "hierarchy/hierarchy.h"
+#include "html/html.h"
 
 namespace pairwise {
 namespace html {

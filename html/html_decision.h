@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "sensitivity/sensitivity.h"
 #include "hierarchy/hierarchy.h"
+#include "sensitivity/sensitivity.h"
 
 namespace pairwise {
 namespace html {

@@ -8,10 +8,10 @@
 
 #include "format/html_page.h"
 #include "fragility/fragility.h"
+#include "hierarchy/hierarchy.h"
 #include "hierarchy/measured.h"
 #include "html/html.h"
 #include "html/html_decision.h"
-#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

@@ -14,8 +14,8 @@
 #include "fragility/fragility.h"
 #include "html/html.h"
 #include "html/html_decision.h"
-#include "methods/random_index.h"
 #include "lists/bootstrap.h"
+#include "methods/random_index.h"
 
 namespace pairwise {
 

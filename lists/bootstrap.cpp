@@ -21,8 +21,8 @@
 #include <random>
 #include <thread>
 
-#include "solver/solver.h"
 #include "format/format.h"
+#include "solver/solver.h"
 
 namespace pairwise {
 

@@ -1,6 +1,6 @@
 // Intervals for the potential method's results: the comparisons resampled
-// with replacement (methods/bootstrap.cpp) and the least-squares standard
-// errors of small components; the text view (methods/bootstrap_report.cpp).
+// with replacement (lists/bootstrap.cpp) and the least-squares standard
+// errors of small components; the text view (text/bootstrap_report.cpp).
 #pragma once
 
 #include <algorithm>
@@ -65,7 +65,7 @@ void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapRe
 // The 2.5 % and 97.5 % percentiles (any q within tail of 0 or 1) of many
 // series of at most `samples` values each, as quantile() gives them on all
 // the values, keeping only the ceil(tail samples) + 3 smallest and largest
-// values of each series (methods/bootstrap_percentiles.cpp). NaN values are
+// values of each series (lists/bootstrap_percentiles.cpp). NaN values are
 // not counted.
 class TailQuantiles {
  public:

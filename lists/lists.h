@@ -11,7 +11,7 @@
 
 namespace pairwise {
 
-// Defined in methods/pairs.cpp.
+// Defined in lists/pairs.cpp.
 // A comparison list: every non-blank line "A<sep>B<sep>r" (r in the cell
 // grammar, positive) says A is preferred to B by r and gives one edge into
 // the preferred alternative with flow |ln r| (r = 1: from B into A, flow 0).
@@ -36,7 +36,7 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep,
 PmResult solvePairs(const std::string& path, char sep, const Progress& progress,
                     ListCells cells = ListCells::Ratios, bool withOrder = false);
 
-// Defined in methods/reduced_pairs.cpp. A reduced comparison list: every
+// Defined in lists/reduced_pairs.cpp. A reduced comparison list: every
 // non-blank line "A;B;count;weight;sum;squares" sums up the comparisons of
 // A with B, count of them (a whole number of 1 or more) of total weight
 // weight (positive), with sum the weighted sum of their log-ratios of A over

@@ -12,11 +12,11 @@
 
 #include <sys/mman.h>
 
+#include "lists/lists.h"
 #include "lists/name_index.h"
 #include "methods/methods.h"
 #include "solver/solver.h"
 #include "table/line_reader.h"
-#include "lists/lists.h"
 
 namespace pairwise {
 

@@ -16,11 +16,11 @@
 #include <sstream>
 #include <string_view>
 
+#include "lists/lists.h"
 #include "lists/name_index.h"
 #include "methods/methods.h"
 #include "solver/solver.h"
 #include "table/line_reader.h"
-#include "lists/lists.h"
 
 namespace pairwise {
 

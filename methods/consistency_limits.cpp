@@ -34,7 +34,6 @@ std::map<int, double> crawfordLimitTable() {
           {10, 0.278}, {11, 0.281}, {12, 0.276}, {13, 0.29}, {14, 0.292}, {15, 0.295}};
 }
 
-
 HierarchyConsistency judgedAgainst(const HierarchyConsistency& verdict,
                                    const ConsistencyLimits& limits) {
   const double limit = verdict.measure == "CR"    ? limits.maxCr

@@ -27,7 +27,7 @@ struct HierarchyConsistency {
 // significant digits: the value, unless read back at that precision it lies
 // on the other side of the limit than the verdict says (a CR of 0.10031
 // printed 0.1, "over 0.1"); then the unrounded measure with the fewest digits
-// from `digits` on that show the side. Defined in methods/descriptors.cpp.
+// from `digits` on that show the side. Defined in driver/descriptors.cpp.
 struct VerdictNumber {
   double value;
   int digits;

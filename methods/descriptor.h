@@ -82,7 +82,7 @@ struct MethodDescriptor {
 };
 
 // The descriptor of a method name; nullptr when there is none. Defined in
-// methods/descriptors.cpp.
+// driver/descriptors.cpp.
 const MethodDescriptor* findMethod(const std::string& name);
 // The descriptor of the potential method, which comparison lists use.
 const MethodDescriptor& potentialMethodDescriptor();

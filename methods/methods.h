@@ -203,22 +203,22 @@ void perronOfMatrix(const Eigen::MatrixXd& a, Eigen::VectorXd& perron, double& l
 
 struct MethodDescriptor;
 
-// Decision support (methods/decision.h).
+// Decision support (sensitivity/sensitivity.h).
 struct MatrixAdvice;
 struct MatrixSensitivity;
 struct FragilityCertificate;
 struct NextQuestions;
 struct HierarchySensitivity;
-// Panels (methods/panel.h).
+// Panels (panel/panel.h).
 struct PanelResult;
 // Criteria measured by ratings or data instead of a comparison of their
-// alternatives (methods/measured.h).
+// alternatives (hierarchy/measured.h).
 struct MeasuredCriterion;
 
 // How a hierarchy's synthesis takes a leaf-comparing criterion's priorities:
 // as they are (distributive, summing to 1) or divided by their largest
-// (ideal), the global priorities then normalised to sum 1 (methods/synthesis.cpp).
+// (ideal), the global priorities then normalised to sum 1 (hierarchy/synthesis.cpp).
 enum class Synthesis { Distributive, Ideal };
-struct PanelConsensus;  // methods/consensus.h
+struct PanelConsensus;  // panel/consensus.h
 
 }  // namespace pairwise

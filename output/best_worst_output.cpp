@@ -1,4 +1,4 @@
-// The JSON and CSV views of a best-worst result (methods/best_worst.h).
+// The JSON and CSV views of a best-worst result (bestworst/best_worst.h).
 #include <limits>
 
 #include "bestworst/best_worst.h"

@@ -1,4 +1,4 @@
-// The JSON and CSV views of a panel's consensus (methods/consensus.h).
+// The JSON and CSV views of a panel's consensus (panel/consensus.h).
 #include "format/json_writer.h"
 #include "output/output.h"
 #include "panel/consensus.h"

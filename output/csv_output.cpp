@@ -4,9 +4,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "output/output.h"
 #include "hierarchy/hierarchy.h"
 #include "lists/bootstrap.h"
+#include "output/output.h"
 
 namespace pairwise {
 

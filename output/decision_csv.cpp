@@ -1,8 +1,8 @@
 // The CSV views of the decision support: with --sensitivity the table lists
 // where orders change instead of the weights.
+#include "hierarchy/hierarchy.h"
 #include "output/output.h"
 #include "sensitivity/sensitivity.h"
-#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "format/json_writer.h"
+#include "hierarchy/hierarchy.h"
 #include "output/output.h"
 #include "sensitivity/sensitivity.h"
-#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <sstream>
 
+#include "advice/advice.h"
+#include "format/format.h"
 #include "format/html_page.h"
 #include "format/json_writer.h"
 #include "fragility/fragility.h"
 #include "output/output.h"
-#include "advice/advice.h"
-#include "format/format.h"
 
 namespace pairwise {
 

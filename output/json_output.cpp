@@ -11,13 +11,14 @@
 #include "consistency/consistency.h"
 #include "format/json_writer.h"
 #include "fragility/fragility.h"
+#include "hierarchy/hierarchy.h"
 #include "hierarchy/measured.h"
+#include "lists/bootstrap.h"
 #include "methods/methods.h"
+#include "output/json_document.h"
 #include "output/output.h"
 #include "sensitivity/sensitivity.h"
 #include "solver/solver.h"
-#include "hierarchy/hierarchy.h"
-#include "lists/bootstrap.h"
 
 namespace pairwise {
 
@@ -28,32 +29,12 @@ using json::ObjectOut;
 using json::putNumber;
 using json::putString;
 using json::textOf;
-
-Json numberOrNull(double x) { return std::isfinite(x) ? Json(x) : Json(nullptr); }
-
-void putNames(std::ostream& out, const std::vector<std::string>& names) {
-  out << '[';
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out << ',';
-    putString(out, names[i]);
-  }
-  out << ']';
-}
-
-// {name: weight} for the alternatives i where has(i), in row order.
-template <typename Has>
-void putWeights(std::ostream& out, const std::vector<std::string>& names,
-                const std::vector<double>& weights, Has has) {
-  ObjectOut object(out);
-  for (std::size_t i = 0; i < names.size() && i < weights.size(); ++i)
-    if (has(i)) putNumber(object.key(names[i]), weights[i]);
-  object.close();
-}
-
-void putAllWeights(std::ostream& out, const std::vector<std::string>& names,
-                   const std::vector<double>& weights) {
-  putWeights(out, names, weights, [](std::size_t) { return true; });
-}
+using jsondoc::numberOrNull;
+using jsondoc::openDocument;
+using jsondoc::putAllWeights;
+using jsondoc::putCompleted;
+using jsondoc::putNames;
+using jsondoc::putWeights;
 
 // Streams findings as the members of the document's "tests" object: one key
 // per block, its list opened at begin and closed at end.
@@ -146,17 +127,6 @@ class JsonFindings : public FindingsSink {
   std::uint64_t omitted_ = 0;  // findings of the open list not delivered
 };
 
-// The keys every document starts with.
-ObjectOut openDocument(std::ostream& out, const std::string& method, const std::string& table,
-                       const std::string& file, const std::vector<std::string>& alternatives) {
-  ObjectOut doc(out);
-  putString(doc.key("method"), method);
-  putString(doc.key("table"), table);
-  putString(doc.key("file"), file);
-  putNames(doc.key("alternatives"), alternatives);
-  return doc;
-}
-
 // With run.test, the last key "tests", whose lists tests streams through the
 // sink as the findings come; then the document's closing brace and a line
 // end.
@@ -232,116 +202,10 @@ void putPotentialMethod(ObjectOut& doc, const PmResult& r) {
 
 // An incomplete matrix's completion: how it was made, and the entries it
 // filled in by name.
-void putCompleted(std::ostream& out, const std::vector<CompletedEntry>& entries) {
-  out << '[';
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0) out << ',';
-    ObjectOut entry(out);
-    putString(entry.key("row"), entries[i].row);
-    putString(entry.key("column"), entries[i].column);
-    putNumber(entry.key("value"), entries[i].value);
-    entry.close();
-  }
-  out << ']';
-}
-
 void putCompletion(ObjectOut& doc, const std::string& how,
                    const std::vector<CompletedEntry>& entries) {
   putString(doc.key("completion"), how);
   putCompleted(doc.key("completed"), entries);
-}
-
-// The entries a criterion's matrix had completed; null for a complete one.
-const std::vector<CompletedEntry>* completedOf(const MethodResult& result) {
-  const std::vector<CompletedEntry>* entries = nullptr;
-  if (const auto* evm = std::get_if<EvmResult>(&result)) entries = &evm->completed;
-  if (const auto* gmm = std::get_if<GmmResult>(&result)) entries = &gmm->completed;
-  return entries != nullptr && !entries->empty() ? entries : nullptr;
-}
-
-// A criterion's verdict under the keys of the single-matrix documents, with
-// the limit it is judged against and whether it passes; empty where the text
-// report states no verdict, without the limit where there is none.
-void putVerdict(std::ostream& out, const HierarchyConsistency& c) {
-  ObjectOut verdict(out);
-  if (!c.measure.empty()) {
-    const char* value = c.measure == "CR" ? "CR" : c.measure == "s^2" ? "s2" : "inconsistency_deg";
-    const char* limit = c.measure == "CR"    ? "CR_max"
-                        : c.measure == "s^2" ? "s2_max"
-                                             : "max_inconsistency_deg_10pct";
-    putNumber(verdict.key(value), verdictNumber(c, 17).value);
-    if (!std::isnan(c.threshold)) {
-      putNumber(verdict.key(limit), c.threshold);
-      verdict.key("acceptable") << (c.exceeded ? "false" : "true");
-    }
-  }
-  verdict.close();
-}
-
-// A measured criterion: {"kind", for ratings "levels" (each level's
-// "priority" and "ideal") and "ratings" (alternative to level), for data
-// "values" (alternative to value) and for a curve "curve" ([x, u] pairs);
-// "scores" (alternative to score).
-void putMeasured(std::ostream& out, const MeasuredCriterion& c) {
-  ObjectOut m(out);
-  putString(m.key("kind"), measureKindName(c.kind));
-  if (c.kind == MeasureKind::Ratings) {
-    ObjectOut levels(m.key("levels"));
-    for (std::size_t l = 0; l < c.levels.size(); ++l) {
-      ObjectOut level(levels.key(c.levels[l]));
-      putNumber(level.key("priority"), c.levelPriorities[l]);
-      putNumber(level.key("ideal"), c.levelIdeal[l]);
-      level.close();
-    }
-    levels.close();
-    ObjectOut ratings(m.key("ratings"));
-    for (std::size_t a = 0; a < c.alternatives.size(); ++a)
-      putString(ratings.key(c.alternatives[a]), c.levels[static_cast<std::size_t>(c.level[a])]);
-    ratings.close();
-  } else {
-    putAllWeights(m.key("values"), c.alternatives, c.values);
-    if (c.kind == MeasureKind::Curve) {
-      std::ostream& curve = m.key("curve");
-      curve << '[';
-      for (std::size_t k = 0; k < c.curve.size(); ++k) {
-        curve << (k > 0 ? ",[" : "[");
-        putNumber(curve, c.curve[k].first);
-        curve << ',';
-        putNumber(curve, c.curve[k].second);
-        curve << ']';
-      }
-      curve << ']';
-    }
-  }
-  putAllWeights(m.key("scores"), c.alternatives, c.scores);
-  m.close();
-}
-
-// The members of node i's object up to its children, and "children":[ for a
-// criterion; returns whether the node has that list open.
-bool openHierarchyNode(std::ostream& out, const HierarchyResult& result, int i) {
-  const HierarchyNode& node = result.nodes[static_cast<std::size_t>(i)];
-  ObjectOut j(out);
-  putString(j.key("name"), node.name);
-  const bool criterion = node.matrix >= 0;
-  if (criterion)
-    putString(j.key("file"), result.matrices[static_cast<std::size_t>(node.matrix)].file);
-  putNumber(j.key("local_weight"), node.localWeight);
-  putNumber(j.key("global_weight"), node.globalWeight);
-  if (!criterion) {
-    j.close();
-    return false;
-  }
-  putVerdict(j.key("consistency"),
-             result.matrices[static_cast<std::size_t>(node.matrix)].consistency);
-  const auto* completed =
-      completedOf(result.matrices[static_cast<std::size_t>(node.matrix)].result);
-  if (completed != nullptr) putCompleted(j.key("completed"), *completed);
-  const HierarchyMatrix& matrix = result.matrices[static_cast<std::size_t>(node.matrix)];
-  if (matrix.measured) putMeasured(j.key("measured"), *matrix.measured);
-  if (node.repeated) j.key("listed_above") << "true";
-  j.key("children") << '[';
-  return true;
 }
 
 // The decision support of a single matrix's run, before its tests.
@@ -472,65 +336,6 @@ void writeGroupPmJson(std::ostream& out, const GroupPmResult& r, const RunContex
   putPotentialMethod(doc, r.group);
   putNames(doc.key("members"), r.members);
   if (run.memberAdvice != nullptr) writeMemberAdviceJson(doc.key("advice"), *run.memberAdvice);
-  closeDocument(out, doc, false, [](JsonFindings&) {});
-}
-
-void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const RunContext& run,
-                        const HierarchySensitivity* sensitivity) {
-  ObjectOut doc = openDocument(out, result.method->name, result.matrices[0].name, run.path,
-                               result.alternatives);
-  doc.key("hierarchy");
-  // Depth first with an explicit stack: (node, next child).
-  std::vector<std::pair<int, std::size_t>> stack;
-  if (openHierarchyNode(out, result, 0)) stack.emplace_back(0, 0);
-  while (!stack.empty()) {
-    auto& [node, next] = stack.back();
-    const std::vector<int>& children = result.nodes[static_cast<std::size_t>(node)].children;
-    if (next == children.size()) {
-      out << "]}";
-      stack.pop_back();
-      continue;
-    }
-    if (next > 0) out << ',';
-    const int child = children[next++];
-    if (openHierarchyNode(out, result, child)) stack.emplace_back(child, 0);
-  }
-  putAllWeights(doc.key("weights"), result.alternatives, result.priorities);
-  std::vector<std::string> ranking;
-  for (int i : result.ranking) ranking.push_back(result.alternatives[static_cast<std::size_t>(i)]);
-  putNames(doc.key("ranking"), ranking);
-  if (result.synthesisGiven) {
-    putString(doc.key("synthesis"),
-              result.synthesis == Synthesis::Ideal ? "ideal" : "distributive");
-    if (result.synthesis == Synthesis::Ideal) {
-      putAllWeights(doc.key("scores"), result.alternatives, result.scores);
-      putNumber(doc.key("score_total"), result.scoreTotal);
-    }
-  }
-  // What may be a slip in the model, only where there is any.
-  if (!result.notInModel.empty() || !result.comparedUnderOnly.empty()) {
-    ObjectOut warnings(doc.key("warnings"));
-    if (!result.notInModel.empty()) putNames(warnings.key("not_in_the_model"), result.notInModel);
-    if (!result.comparedUnderOnly.empty()) {
-      std::ostream& list = warnings.key("compared_under_only");
-      list << '[';
-      for (std::size_t i = 0; i < result.comparedUnderOnly.size(); ++i) {
-        if (i > 0) list << ',';
-        ObjectOut leaf(list);
-        putString(leaf.key("name"), result.comparedUnderOnly[i].name);
-        putNames(leaf.key("criteria"), result.comparedUnderOnly[i].criteria);
-        leaf.close();
-      }
-      list << ']';
-    }
-    warnings.close();
-  }
-  if (!result.matrices.empty() && result.matrices.front().advice)
-    writeHierarchyAdviceJson(doc.key("advice"), result);
-  if (sensitivity != nullptr)
-    writeHierarchySensitivityJson(doc.key("sensitivity"), result, *sensitivity);
-  if (run.fragility != nullptr) writeFragilityJson(doc.key("fragility"), *run.fragility);
-  if (run.next != nullptr) writeNextQuestionsJson(doc.key("next"), *run.next);
   closeDocument(out, doc, false, [](JsonFindings&) {});
 }
 

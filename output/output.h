@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "methods/methods.h"
 #include "hierarchy/hierarchy.h"
 #include "lists/bootstrap.h"
+#include "methods/methods.h"
 
 namespace pairwise {
 
@@ -74,7 +74,7 @@ std::string csvNumber(double x);
 
 // ---------------------------------------------------------------------------
 // The decision support's views (output/decision_json.cpp,
-// output/decision_csv.cpp); the types are those of methods/decision.h.
+// output/decision_csv.cpp); the types are those of sensitivity/sensitivity.h.
 
 // JSON values: a matrix's advice {"measure", "judgements": [...]} and
 // thresholds {"judgements": [...]}; a group's members' advice and a

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "advice/advice.h"
 #include "format/json_writer.h"
 #include "fragility/fragility.h"
 #include "output/output.h"
 #include "panel/consensus.h"
 #include "panel/panel.h"
 #include "panel/panel_bootstrap.h"
-#include "advice/advice.h"
 
 namespace pairwise {
 

@@ -28,7 +28,7 @@ struct PanelConsensus {
   double gciLimit = kUnknown;
 };
 
-// Defined in methods/consensus.cpp.
+// Defined in panel/consensus.cpp.
 // GCI of a complete positive matrix of order 3 or more: 2 / ((n-1)(n-2))
 // times the sum over i < j of ln^2(a_ij w_j / w_i), w its row geometric
 // means; NaN for any other.

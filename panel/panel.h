@@ -42,7 +42,7 @@ struct PanelChoice {
   unsigned threads = 0;  // that weigh a panel's members; 0: one per core
 };
 
-struct PanelBootstrap;  // methods/panel_bootstrap.h
+struct PanelBootstrap;  // panel/panel_bootstrap.h
 
 struct Panel {
   std::string table;                      // the survey's file name without folder and extension
@@ -63,14 +63,14 @@ struct Panel {
   }
 };
 
-// Defined in methods/survey.cpp.
+// Defined in panel/survey.cpp.
 // Reads a survey: a header whose first cell names the respondent column and
 // whose other cells name pairs "A_B", then one line per respondent, the id
 // first. A blank cell is a pair not answered. Every refusal (status 1) names
 // the line, and the respondent and the column where there are any.
 Panel readSurvey(const std::string& path, char sep, SurveySign sign, SurveyScale scale);
 
-// Defined in methods/panel.cpp.
+// Defined in panel/panel.cpp.
 // Reads every member file of a group directory, as the group methods do, into
 // a panel; a member comparing other alternatives than the first is refused.
 Panel readPanelDirectory(const std::string& dir, char sep, const Progress& progress);
@@ -148,7 +148,7 @@ struct PanelResult {
   PanelAgreement agreement;
 };
 
-// Defined in methods/panel.cpp.
+// Defined in panel/panel.cpp.
 // The aggregate of the members that are not left out, as the run's
 // aggregation makes it (result.aggregation, result.groupMethod): sets
 // result.weights and, where the aggregation has them, the aggregate matrix
@@ -181,14 +181,14 @@ std::shared_ptr<PanelResult> readHierarchyPanel(const std::string& path, const s
                                                 const MemberWeights* memberWeights,
                                                 std::vector<bool>& listed);
 
-// Defined in methods/agreement.cpp: the agreement of the members that are
+// Defined in panel/agreement.cpp: the agreement of the members that are
 // not left out (the pairs over their judgements, W and the distances over
 // those with weights).
 PanelAgreement measureAgreement(const Panel& panel, PanelResult& result);
 // How many members show as farthest from the aggregate.
 constexpr std::size_t kFarthestShown = 5;
 
-// Defined in methods/panel_report.cpp. The text report: with judgements the
+// Defined in text/panel_report.cpp. The text report: with judgements the
 // aggregate matrix and the method's report on it, then the panel's block
 // (members, left out, aggregate weights, agreement) and with members the
 // member table.
@@ -203,7 +203,7 @@ void printPanelBlock(std::ostream& out, const PanelResult& result, bool members)
 // "consistency", "members" (one object each: "member", "weight", "weights"
 // or "not_weighed", "consistency", "distance", "left_out") and "agreement"
 // ("kendall_w", "ranked_members", "pairs", "farthest").
-// With a bootstrap, "bootstrap" follows "agreement" (methods/panel_bootstrap.h).
+// With a bootstrap, "bootstrap" follows "agreement" (panel/panel_bootstrap.h).
 void writePanelJson(std::ostream& out, const PanelResult& result, const RunContext& run,
                     const PanelBootstrap* bootstrap = nullptr);
 // Two tables, an empty line apart: the weights (writePanelWeightsCsv), then

@@ -1,7 +1,7 @@
 // How sure a panel's aggregate is: the members resampled with replacement
 // and the panel aggregated again for each resample
-// (methods/panel_bootstrap.cpp); the text view
-// (methods/panel_bootstrap_report.cpp).
+// (panel/panel_bootstrap.cpp); the text view
+// (text/panel_bootstrap_report.cpp).
 #pragma once
 
 #include <cstddef>

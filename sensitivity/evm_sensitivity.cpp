@@ -15,7 +15,7 @@
 // on how far its weight can move (below); where a check fails, the
 // judgement is searched again with the matrix itself.
 //
-// The probes of the model of the changed vector are in methods/perron_model.cpp.
+// The probes of the model of the changed vector are in sensitivity/perron_model.cpp.
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -21,10 +21,10 @@
 #include <ostream>
 #include <sstream>
 
+#include "format/format.h"
+#include "hierarchy/hierarchy.h"
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
-#include "hierarchy/hierarchy.h"
-#include "format/format.h"
 
 namespace pairwise {
 

@@ -16,9 +16,9 @@
 #include <ostream>
 #include <sstream>
 
+#include "format/format.h"
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
-#include "format/format.h"
 
 namespace pairwise {
 

@@ -1,5 +1,5 @@
 // The model of a changed judgement's Perron vector, for the thresholds of
-// the eigenvector method (methods/perron_model.cpp): probes of the changed
+// the eigenvector method (sensitivity/perron_model.cpp): probes of the changed
 // vector in a few hundred operations instead of a power iteration.
 #pragma once
 
@@ -27,7 +27,7 @@ struct PerronProbe {
 PerronProbe probeOf(const Eigen::VectorXd& w, int first, int focus = -1);
 
 // The model of a changed judgement's Perron vector (see
-// methods/perron_model.cpp).
+// sensitivity/perron_model.cpp).
 class PerronModel {
  public:
   PerronModel(const Eigen::MatrixXd& a, const Eigen::VectorXd& w0, double lambda0);

@@ -11,10 +11,10 @@
 // grid of 1e-12 in tau) the one first in matrix order. Only the order of the
 // two is followed: a third alternative may pass either of them first.
 //
-// Under EVM the ties are searched (methods/evm_rank_sensitivity.cpp).
+// Under EVM the ties are searched (sensitivity/evm_rank_sensitivity.cpp).
 //
 // Of a hierarchy: the crossovers of every criterion (exact, see
-// methods/hierarchy_sensitivity.cpp) that involve the two leaves, the one
+// sensitivity/hierarchy_sensitivity.cpp) that involve the two leaves, the one
 // nearest to its criterion's weight winning (ties: the criterion first in
 // report order).
 #include <algorithm>
@@ -22,11 +22,11 @@
 #include <ostream>
 #include <sstream>
 
+#include "format/format.h"
+#include "hierarchy/hierarchy.h"
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
 #include "util/util.h"
-#include "hierarchy/hierarchy.h"
-#include "format/format.h"
 
 namespace pairwise {
 

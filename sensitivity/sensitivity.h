@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "methods/methods.h"
 #include "advice/advice.h"
 #include "hierarchy/hierarchy.h"
+#include "methods/methods.h"
 
 namespace pairwise {
 
@@ -74,7 +74,7 @@ struct MatrixSensitivity {
 };
 
 // One component of a solved flow as the closed forms read it (defined in
-// methods/judgement_sensitivity.cpp): its nodes in flow order, each node's
+// sensitivity/judgement_sensitivity.cpp): its nodes in flow order, each node's
 // place among them (-1 outside), its edges, and whether it is complete with
 // one edge per pair (then L+ = (I - J/m) / m and `plus` is left empty);
 // otherwise `plus` is the pseudo-inverse of its Laplacian, every edge of
@@ -86,7 +86,7 @@ struct SolvedComponent {
   Eigen::MatrixXd plus;
 };
 SolvedComponent solvedComponentOf(const SolvedEdges& v, int component);
-// Defined in methods/judgement_sensitivity.cpp. GMM and PM in closed form (a
+// Defined in sensitivity/judgement_sensitivity.cpp. GMM and PM in closed form (a
 // weight moves as a power of t, a potential linearly in ln t); EVM searched
 // to a relative 1e-9 of t. Progress counts the judgements done.
 MatrixSensitivity evmSensitivity(const Rmatrix& matrix, const EvmResult& result,
@@ -108,7 +108,7 @@ void sortBySensitivity(MatrixSensitivity& sensitivity);
 void printJudgementSensitivity(std::ostream& out, const MatrixSensitivity& sensitivity);
 
 // ---------------------------------------------------------------------------
-// One-way sensitivity of a hierarchy (methods/hierarchy_sensitivity.cpp).
+// One-way sensitivity of a hierarchy (sensitivity/hierarchy_sensitivity.cpp).
 //
 // One criterion's local weight w under one parent moves over [0, 1] while
 // its siblings keep their proportions; every leaf's score (its global
@@ -176,12 +176,12 @@ std::vector<double> prioritiesWithWeight(const HierarchyResult& result, int pare
 // The same before normalisation: the leaves' scores.
 std::vector<double> scoresWithWeight(const HierarchyResult& result, int parent, int position,
                                      double w);
-// Defined in methods/rank_sensitivity.cpp (--sensitivity all): the
+// Defined in sensitivity/rank_sensitivity.cpp (--sensitivity all): the
 // thresholds of every adjacent pair of ranks, GMM and PM in closed form,
 // EVM searched, a hierarchy's from its crossovers; and their text sections.
 void addRankThresholds(const Rmatrix& matrix, const MethodResult& result, MatrixSensitivity& s);
 void addRankCrossovers(const HierarchyResult& result, HierarchySensitivity& s);
-// Defined in methods/evm_rank_sensitivity.cpp: EVM's, searched and checked
+// Defined in sensitivity/evm_rank_sensitivity.cpp: EVM's, searched and checked
 // on both sides of each threshold; refused beyond 30 alternatives.
 void evmRankThresholds(const Rmatrix& matrix, const EvmResult& result, MatrixSensitivity& s);
 void printRankThresholds(std::ostream& out, const MatrixSensitivity& s);

@@ -6,8 +6,8 @@
 #include <map>
 #include <sstream>
 
-#include "lists/bootstrap.h"
 #include "format/format.h"
+#include "lists/bootstrap.h"
 
 namespace pairwise {
 

@@ -2,10 +2,10 @@
 // solve ended, then every group's ranking, best first.
 #include <sstream>
 
+#include "format/format.h"
 #include "lists/bootstrap.h"
 #include "methods/methods.h"
 #include "outcomes/outcomes.h"
-#include "format/format.h"
 
 namespace pairwise {
 

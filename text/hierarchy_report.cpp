@@ -7,12 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include "advice/advice.h"
 #include "format/number_text.h"
+#include "hierarchy/hierarchy.h"
 #include "hierarchy/measured.h"
 #include "methods/methods.h"
 #include "panel/panel.h"
-#include "advice/advice.h"
-#include "hierarchy/hierarchy.h"
 
 namespace pairwise {
 

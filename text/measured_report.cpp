@@ -8,10 +8,10 @@
 #include <sstream>
 #include <string>
 
-#include "format/number_text.h"
-#include "hierarchy/measured.h"
 #include "advice/advice.h"
 #include "format/format.h"
+#include "format/number_text.h"
+#include "hierarchy/measured.h"
 
 namespace pairwise {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "panel/panel_bootstrap.h"
 #include "format/format.h"
+#include "panel/panel_bootstrap.h"
 
 namespace pairwise {
 

@@ -9,10 +9,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "advice/advice.h"
 #include "fuzz/libfuzzer/harness.h"
 #include "methods/methods.h"
 #include "output/output.h"
-#include "advice/advice.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "fuzz/libfuzzer/harness.h"
+#include "hierarchy/hierarchy.h"
 #include "methods/methods.h"
 #include "output/output.h"
-#include "hierarchy/hierarchy.h"
 
 namespace {
 

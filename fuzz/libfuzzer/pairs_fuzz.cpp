@@ -15,8 +15,8 @@
 #include "fuzz/libfuzzer/harness.h"
 #include "graph/graph.h"
 #include "lists/bootstrap.h"
-#include "methods/methods.h"
 #include "lists/lists.h"
+#include "methods/methods.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include "fuzz/libfuzzer/harness.h"
 #include "fuzz/libfuzzer/model.h"
+#include "hierarchy/hierarchy.h"
 #include "methods/methods.h"
 #include "output/output.h"
-#include "sensitivity/sensitivity.h"
-#include "hierarchy/hierarchy.h"
 #include "panel/panel.h"
+#include "sensitivity/sensitivity.h"
 
 namespace {
 

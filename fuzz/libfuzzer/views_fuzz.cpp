@@ -16,13 +16,13 @@
 #include <variant>
 #include <vector>
 
+#include "advice/advice.h"
 #include "format/html_page.h"
 #include "fuzz/libfuzzer/harness.h"
 #include "fuzz/libfuzzer/model.h"
+#include "hierarchy/hierarchy.h"
 #include "html/html.h"
 #include "methods/methods.h"
-#include "advice/advice.h"
-#include "hierarchy/hierarchy.h"
 
 namespace {
 

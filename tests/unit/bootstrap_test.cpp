@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "lists/bootstrap.h"
+#include "lists/lists.h"
 #include "methods/methods.h"
 #include "test_util.h"
-#include "lists/lists.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "hierarchy/hierarchy.h"
 #include "methods/methods.h"
 #include "output/output.h"
 #include "test_util.h"
-#include "hierarchy/hierarchy.h"
 
 namespace fs = std::filesystem;
 

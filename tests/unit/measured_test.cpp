@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "hierarchy/hierarchy.h"
 #include "hierarchy/measured.h"
 #include "html/html.h"
 #include "methods/methods.h"
+#include "panel/panel.h"
 #include "sensitivity/sensitivity.h"
 #include "test_util.h"
-#include "hierarchy/hierarchy.h"
-#include "panel/panel.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "lists/lists.h"
 #include "methods/methods.h"
 #include "table/line_reader.h"
 #include "test_util.h"
-#include "lists/lists.h"
 
 namespace {
 

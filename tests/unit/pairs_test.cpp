@@ -16,10 +16,10 @@
 
 #include "cli/cli.h"
 #include "graph/graph.h"
+#include "lists/lists.h"
 #include "methods/methods.h"
 #include "solver/solver.h"
 #include "test_util.h"
-#include "lists/lists.h"
 
 namespace {
 

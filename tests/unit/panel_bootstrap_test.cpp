@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "panel/panel.h"
 #include "panel/panel_bootstrap.h"
 #include "test_util.h"
-#include "panel/panel.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "hierarchy/hierarchy.h"
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
 #include "test_util.h"
-#include "hierarchy/hierarchy.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "lists/bootstrap.h"
+#include "lists/lists.h"
 #include "methods/methods.h"
 #include "solver/solver.h"
 #include "test_util.h"
-#include "lists/lists.h"
 
 namespace pairwise {
 namespace {
