@@ -25,6 +25,7 @@
 #include "panel/panel.h"
 #include "panel/panel_bootstrap.h"
 #include "sensitivity/sensitivity.h"
+#include "text/text.h"
 
 namespace pairwise {
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cli/cli.h"
+#include "text/text.h"
 
 namespace pairwise {
 

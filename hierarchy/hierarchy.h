@@ -110,14 +110,5 @@ HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit
                                const MethodDescriptor& method, GroupObserver* observer,
                                const PanelChoice& panels = PanelChoice(),
                                Synthesis synthesis = Synthesis::Distributive);
-// Every matrix's report (loader warnings, table, with test its tests) in
-// report order, then the tree: the hierarchy with local and global weights
-// and verdicts, then the alternatives ranked by global priority.
-// With panelMembers, each panel's block with its member table follows its
-// criterion's report.
-void printHierarchy(std::ostream& out, const HierarchyResult& result, bool test,
-                    bool panelMembers = false);
-// The tree and the ranking alone.
-void printHierarchyTree(std::ostream& out, const HierarchyResult& result);
 
 }  // namespace pairwise

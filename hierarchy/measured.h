@@ -82,10 +82,6 @@ void scoreRatings(MeasuredCriterion& criterion, const std::vector<double>& level
 // 1. Refuses, naming file, scores that are all 0.
 std::vector<double> measuredLocalWeights(const MeasuredCriterion& criterion);
 
-// The criterion's table in the text report: levels and ratings, or values
-// and scores, with the weights the synthesis takes (column "local").
-void printMeasuredCriterion(std::ostream& out, const MeasuredCriterion& criterion,
-                            const std::string& name, const std::vector<double>& localWeights);
 // The words a kind is written with in the files and the views.
 const char* measureKindName(MeasureKind kind);
 

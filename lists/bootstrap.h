@@ -58,10 +58,6 @@ std::vector<double> potentialStandardErrors(const PmResult& result);
 // between order statistics; NaN when there is none.
 double quantile(std::vector<double> values, double q);
 
-// The text section: per component a table of the point estimates (weight,
-// rank, potential) with their percentiles and the standard error.
-void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapResult& bootstrap);
-
 // The 2.5 % and 97.5 % percentiles (any q within tail of 0 or 1) of many
 // series of at most `samples` values each, as quantile() gives them on all
 // the values, keeping only the ceil(tail samples) + 3 smallest and largest

@@ -160,8 +160,6 @@ struct BtBootstrap {
 BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit, const BtOptions& options,
                               int resamples, std::uint64_t seed, const Progress& progress);
 
-// The views. Defined in text/bt_report.cpp and output/bt_documents.cpp,
-void printBradleyTerry(std::ostream& out, const BtFit& fit, const BtBootstrap* bootstrap);
 void writeBradleyTerryJson(std::ostream& out, const BtFit& fit, const std::string& file,
                            const BtBootstrap* bootstrap);
 void writeBradleyTerryCsv(std::ostream& out, const BtFit& fit, const BtBootstrap* bootstrap);

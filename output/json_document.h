@@ -29,9 +29,8 @@ void putAllWeights(std::ostream& out, const std::vector<std::string>& names,
 // [{"row", "column", "value"}] of the entries a completion filled in.
 void putCompleted(std::ostream& out, const std::vector<CompletedEntry>& entries);
 // The keys every document starts with.
-json::ObjectOut openDocument(std::ostream& out, const std::string& method,
-                             const std::string& table, const std::string& file,
-                             const std::vector<std::string>& alternatives);
+json::ObjectOut openDocument(std::ostream& out, const std::string& method, const std::string& table,
+                             const std::string& file, const std::vector<std::string>& alternatives);
 // A document without tests: its closing brace and a line end.
 void closePlainDocument(std::ostream& out, json::ObjectOut& doc);
 

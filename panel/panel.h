@@ -188,15 +188,6 @@ PanelAgreement measureAgreement(const Panel& panel, PanelResult& result);
 // How many members show as farthest from the aggregate.
 constexpr std::size_t kFarthestShown = 5;
 
-// Defined in text/panel_report.cpp. The text report: with judgements the
-// aggregate matrix and the method's report on it, then the panel's block
-// (members, left out, aggregate weights, agreement) and with members the
-// member table.
-void printPanel(std::ostream& out, const PanelResult& result, const RunContext& run, bool members);
-// The panel's block alone, as printPanel writes it after the aggregate's
-// report; a hierarchy writes it after a panel criterion's matrix.
-void printPanelBlock(std::ostream& out, const PanelResult& result, bool members);
-
 // Defined in output/panel_output.cpp.
 // The JSON document: "method", "table", "file", "alternatives", "weights"
 // (the aggregate), "aggregate", for judgements the aggregate matrix's

@@ -42,11 +42,6 @@ PanelBootstrap bootstrapPanel(const Panel& panel, const PanelResult& result,
                               const MethodDescriptor& method, int resamples, std::uint64_t seed,
                               const Progress& progress, unsigned threads = 0);
 
-// The text section after the panel's report: per alternative its aggregate
-// weight and rank with their percentiles.
-void printPanelBootstrap(std::ostream& out, const PanelResult& result,
-                         const PanelBootstrap& bootstrap);
-
 // The ranks of weights: 1 for the highest, weights within 1e-12 (relative)
 // of a higher one sharing its rank; NaN for a weight that is not finite.
 std::vector<double> panelRanks(const std::vector<double>& weights);

@@ -8,6 +8,7 @@
 
 #include "format/format.h"
 #include "lists/bootstrap.h"
+#include "text/text.h"
 
 namespace pairwise {
 

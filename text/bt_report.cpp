@@ -6,6 +6,7 @@
 #include "lists/bootstrap.h"
 #include "methods/methods.h"
 #include "outcomes/outcomes.h"
+#include "text/text.h"
 
 namespace pairwise {
 

@@ -13,6 +13,7 @@
 #include "hierarchy/measured.h"
 #include "methods/methods.h"
 #include "panel/panel.h"
+#include "text/text.h"
 
 namespace pairwise {
 

@@ -12,6 +12,7 @@
 #include "format/format.h"
 #include "format/number_text.h"
 #include "hierarchy/measured.h"
+#include "text/text.h"
 
 namespace pairwise {
 

@@ -10,6 +10,7 @@
 
 #include "format/format.h"
 #include "panel/panel_bootstrap.h"
+#include "text/text.h"
 
 namespace pairwise {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "panel/panel.h"
+#include "text/text.h"
 
 namespace pairwise {
 

@@ -13,6 +13,7 @@
 #include "hierarchy/hierarchy.h"
 #include "methods/methods.h"
 #include "output/output.h"
+#include "text/text.h"
 
 namespace {
 

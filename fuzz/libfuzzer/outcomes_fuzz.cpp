@@ -11,6 +11,7 @@
 
 #include "fuzz/libfuzzer/harness.h"
 #include "outcomes/outcomes.h"
+#include "text/text.h"
 
 namespace {
 

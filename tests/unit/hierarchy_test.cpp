@@ -16,6 +16,7 @@
 #include "methods/methods.h"
 #include "output/output.h"
 #include "test_util.h"
+#include "text/text.h"
 
 namespace fs = std::filesystem;
 
