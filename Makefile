@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 JOBS ?= 2
 CONFIGURE = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: all setup build demo check test test-sanitize format format-check install package bench fuzz fuzz-afl clean screenshots
+.PHONY: all setup build demo check layout test test-sanitize format format-check install package bench fuzz fuzz-afl clean screenshots
 
 all: build
 
@@ -51,7 +51,12 @@ format-check:
 	bash scripts/setup.sh clang-format >/dev/null
 	bash scripts/format.sh
 
-check: format-check test test-sanitize
+check: format-check layout test test-sanitize
+
+# The layout's limits: folder and file sizes, no folder including one above
+# it, no include cycle, solves only in solver/, kinds not compared as strings.
+layout:
+	/usr/bin/python3 scripts/check_layout.py
 
 # A PNG of every example's HTML report in build/screenshots/.
 screenshots: build
