@@ -207,9 +207,9 @@ double angleOf(double flowSquared, double fittedSquared) {
 
 }  // namespace
 
-void writeAdviceMeasure(std::ostream& out, const std::string& measure, double value) {
+void writeAdviceMeasure(std::ostream& out, Measure measure, double value) {
   out << value;
-  if (measure == "inc" && !std::isnan(value)) out << "\xC2\xB0";
+  if (measure == Measure::Angle && !std::isnan(value)) out << "\xC2\xB0";
 }
 
 std::string saatyText(double x) {
@@ -247,7 +247,7 @@ MatrixAdvice adviseEvm(const Rmatrix& matrix, const EvmResult& result, int k) {
   advice.table = result.table;
   advice.alternatives = result.alternatives;
   const bool ratio = !std::isnan(result.consistencyRatio);
-  advice.measure = ratio ? "CR" : "lambda_max";
+  advice.measure = ratio ? Measure::CR : Measure::LambdaMax;
   const std::vector<Candidate> chosen = pairCandidates(matrix, result.weights, k);
   if (chosen.empty()) return advice;
   const int n = matrix.nrows;
@@ -281,7 +281,7 @@ MatrixAdvice adviseGmm(const Rmatrix& matrix, const GmmResult& result, int k) {
   MatrixAdvice advice;
   advice.table = result.table;
   advice.alternatives = result.alternatives;
-  advice.measure = "s^2";
+  advice.measure = Measure::S2;
   const std::vector<Candidate> chosen = pairCandidates(matrix, result.weights, k);
   std::vector<double> u(result.weights.size());
   for (std::size_t i = 0; i < u.size(); ++i) u[i] = std::log(result.weights[i]);
@@ -306,7 +306,7 @@ MatrixAdvice advisePm(const Rmatrix& matrix, const PmResult& result, int k) {
   MatrixAdvice advice;
   advice.table = result.table;
   advice.alternatives = result.alternatives;
-  advice.measure = "inc";
+  advice.measure = Measure::Angle;
   const SolvedEdges v = solvedEdgesOf(result);
   Largest all(k);
   for (std::size_t e = 0; e < v.flow.size(); ++e) {
@@ -408,7 +408,8 @@ void printAdvice(std::ostream& out, const MatrixAdvice& advice) {
   for (const JudgementAdvice& j : advice.judgements)
     width = std::max(
         width, textColumns(advice.alternatives[j.row] + " : " + advice.alternatives[j.column]));
-  const std::string label = advice.measure == "lambda_max" ? "lambda" : advice.measure;
+  const std::string label =
+      advice.measure == Measure::LambdaMax ? "lambda" : measureName(advice.measure);
   out << "  " << padded("judgement", width, true) << padded("given", 12) << padded("consistent", 12)
       << padded("Saaty", 8) << padded("deviation", 12) << padded(label + " after", 14) << "\n";
   bool sameBefore = true;

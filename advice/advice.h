@@ -61,9 +61,9 @@ struct AdviceStep {
 struct MatrixAdvice {
   std::string table;
   std::vector<std::string> alternatives;
-  // The measure before and after are in: "CR", "lambda_max" (EVM where no
-  // random index is known), "s^2" or "inc" (degrees).
-  std::string measure;
+  // The measure before and after are in: CR, its Perron root (EVM where no
+  // random index is known), s^2 or the angle (degrees).
+  Measure measure = Measure::None;
   std::vector<JudgementAdvice> judgements;  // the largest deviation first (ties in matrix order)
   // Over its limit, where no single judgement set to its consistent value
   // brings the measure within it (stepsNeeded): the shortest sequence the
@@ -81,7 +81,7 @@ MatrixAdvice adviseGmm(const Rmatrix& matrix, const GmmResult& result, int k);
 MatrixAdvice advisePm(const Rmatrix& matrix, const PmResult& result, int k);
 // A measure as the advice writes it (the angle with its degree sign), and a
 // Saaty value as a whole number or 1/k.
-void writeAdviceMeasure(std::ostream& out, const std::string& measure, double value);
+void writeAdviceMeasure(std::ostream& out, Measure measure, double value);
 std::string saatyText(double x);
 // Defined in advice/advice_steps.cpp. When the matrix's measure is over its
 // limit (EVM: CR 0.1; GMM: Crawford's s^2; PM: the 10% critical angle of a

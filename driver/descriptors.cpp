@@ -51,7 +51,7 @@ VerdictNumber verdictNumber(const HierarchyConsistency& verdict, int digits) {
   if (std::isnan(verdict.threshold)) return {verdict.value, digits};
   // GMM's deviance passes below its limit, CR and the angle up to theirs.
   const auto passes = [&](double x) {
-    return verdict.measure == "s^2" ? x < verdict.threshold : x <= verdict.threshold;
+    return verdict.measure == Measure::S2 ? x < verdict.threshold : x <= verdict.threshold;
   };
   if (passes(readBack(verdict.value, digits)) != verdict.exceeded) return {verdict.value, digits};
   const double measure = std::isnan(verdict.unrounded) ? verdict.value : verdict.unrounded;
@@ -67,7 +67,7 @@ HierarchyConsistency evmVerdict(const MethodResult& r) {
   const EvmResult& evm = std::get<EvmResult>(r);
   HierarchyConsistency verdict;
   if (std::isnan(evm.consistencyRatio)) return verdict;
-  verdict.measure = "CR";
+  verdict.measure = Measure::CR;
   verdict.value = evm.consistencyRatio;
   verdict.threshold = kSaatyCrLimit;
   // Judged unrounded: a CR of 0.10031 is over the limit though it reads 0.1.
@@ -82,7 +82,7 @@ HierarchyConsistency gmmVerdict(const MethodResult& r) {
   const GmmResult& gmm = std::get<GmmResult>(r);
   HierarchyConsistency verdict;
   if (std::isnan(gmm.s2Max)) return verdict;  // no limit, no verdict
-  verdict.measure = "s^2";
+  verdict.measure = Measure::S2;
   verdict.value = gmm.s2;
   verdict.threshold = gmm.s2Max;
   // As the report judges it: too big unless the limit lies above.
@@ -99,7 +99,7 @@ HierarchyConsistency pmVerdict(const MethodResult& r) {
   const PmResult& pm = std::get<PmResult>(r);
   HierarchyConsistency verdict;
   const PmComponent& only = pm.components.front();
-  verdict.measure = "inc";
+  verdict.measure = Measure::Angle;
   verdict.value = only.inconsistencyDeg;
   const int nodes = static_cast<int>(only.alternatives.size());
   if (incIdx10Table().count(nodes) != 0) {

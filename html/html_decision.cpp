@@ -14,11 +14,11 @@ namespace html {
 namespace {
 
 // The measure of a matrix's consistency as the reports name it.
-std::string measureName(const std::string& measure) {
-  if (measure == "inc") return "Inconsistency (\xC2\xB0)";
-  if (measure == "s^2") return "s\xC2\xB2";
-  if (measure == "lambda_max") return "\xCE\xBB max";
-  return measure;
+std::string measureHeading(Measure measure) {
+  if (measure == Measure::Angle) return "Inconsistency (\xC2\xB0)";
+  if (measure == Measure::S2) return "s\xC2\xB2";
+  if (measure == Measure::LambdaMax) return "\xCE\xBB max";
+  return measureName(measure);
 }
 
 // A value of Saaty's scale: 1 to 9, or 1/2 to 1/9 below 1.
@@ -42,7 +42,7 @@ void adviceTable(std::ostream& out, const std::string& caption, const MatrixAdvi
     out << "<p>" << escape(caption) << ": no judgement to revisit.</p>\n";
     return;
   }
-  const std::string measure = measureName(advice.measure);
+  const std::string measure = measureHeading(advice.measure);
   std::vector<std::vector<std::string>> rows;
   for (std::size_t k = 0; k < advice.judgements.size(); ++k) {
     const JudgementAdvice& j = advice.judgements[k];

@@ -22,11 +22,13 @@ namespace pairwise {
 namespace html {
 
 std::string verdictSentence(const HierarchyConsistency& verdict) {
-  if (verdict.measure.empty()) return "No consistency verdict: the method states none here.";
-  const std::string measure = verdict.measure == "inc"   ? "the inconsistency angle"
-                              : verdict.measure == "s^2" ? "Crawford's squared deviance s\xC2\xB2"
-                                                         : "the consistency ratio CR";
-  const std::string unit = verdict.measure == "inc" ? "\xC2\xB0" : "";
+  if (verdict.measure == Measure::None)
+    return "No consistency verdict: the method states none here.";
+  const std::string measure = verdict.measure == Measure::Angle ? "the inconsistency angle"
+                              : verdict.measure == Measure::S2
+                                  ? "Crawford's squared deviance s\xC2\xB2"
+                                  : "the consistency ratio CR";
+  const std::string unit = verdict.measure == Measure::Angle ? "\xC2\xB0" : "";
   // Four digits, or as many as show the side of the limit (a CR of 0.1003).
   const VerdictNumber shown = verdictNumber(verdict, 4);
   std::string value = number(shown.value);
@@ -39,9 +41,9 @@ std::string verdictSentence(const HierarchyConsistency& verdict) {
   if (!std::isfinite(verdict.threshold))
     return "No verdict: " + measure + " is " + value + ", and there is no limit for this order.";
   const std::string limit = number(verdict.threshold) + unit;
-  const std::string against = verdict.measure == "inc"   ? " (the 10% critical angle)"
-                              : verdict.measure == "s^2" ? " (Crawford's limit)"
-                                                         : "";
+  const std::string against = verdict.measure == Measure::Angle ? " (the 10% critical angle)"
+                              : verdict.measure == Measure::S2  ? " (Crawford's limit)"
+                                                                : "";
   if (verdict.exceeded)
     return "Fails: " + measure + " is " + value + ", above the limit " + limit + against + ".";
   return "Passes: " + measure + " is " + value + ", within the limit " + limit + against + ".";
@@ -178,7 +180,7 @@ void notComparedSection(std::ostream& out, const std::vector<std::string>& names
 
 HierarchyConsistency componentVerdict(const PmComponent& component) {
   HierarchyConsistency verdict;
-  verdict.measure = "inc";
+  verdict.measure = Measure::Angle;
   verdict.value = component.inconsistencyDeg;
   verdict.threshold = component.critical10Deg;
   verdict.exceeded = std::isfinite(verdict.threshold) && !(verdict.value <= verdict.threshold) &&

@@ -34,12 +34,28 @@ std::map<int, double> crawfordLimitTable() {
           {10, 0.278}, {11, 0.281}, {12, 0.276}, {13, 0.29}, {14, 0.292}, {15, 0.295}};
 }
 
+const char* measureName(Measure measure) {
+  switch (measure) {
+    case Measure::CR:
+      return "CR";
+    case Measure::LambdaMax:
+      return "lambda_max";
+    case Measure::S2:
+      return "s^2";
+    case Measure::Angle:
+      return "inc";
+    case Measure::None:
+      break;
+  }
+  return "";
+}
+
 HierarchyConsistency judgedAgainst(const HierarchyConsistency& verdict,
                                    const ConsistencyLimits& limits) {
-  const double limit = verdict.measure == "CR"    ? limits.maxCr
-                       : verdict.measure == "s^2" ? limits.maxS2
-                       : verdict.measure == "inc" ? limits.maxAngle
-                                                  : kUnknown;
+  const double limit = verdict.measure == Measure::CR      ? limits.maxCr
+                       : verdict.measure == Measure::S2    ? limits.maxS2
+                       : verdict.measure == Measure::Angle ? limits.maxAngle
+                                                           : kUnknown;
   if (std::isnan(limit)) return verdict;
   HierarchyConsistency judged = verdict;
   judged.threshold = limit;

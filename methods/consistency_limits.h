@@ -9,11 +9,19 @@
 
 namespace pairwise {
 
+// The consistency measure a verdict or an advice states: EVM's CR (its
+// Perron root where no random index is known), GMM's squared deviance s^2,
+// PM's inconsistency angle.
+enum class Measure { None, CR, LambdaMax, S2, Angle };
+// The measure as the reports name it: "CR", "lambda_max", "s^2", "inc"; ""
+// for none.
+const char* measureName(Measure measure);
+
 // A matrix's consistency verdict as its method's report states it: EVM's CR
 // against 0.1, GMM's s^2 against Crawford's limit, PM's inconsistency angle
 // against the 10% critical angle.
 struct HierarchyConsistency {
-  std::string measure;  // "CR", "s^2" or "inc"; empty when the report states none
+  Measure measure = Measure::None;  // None when the report states none
   double value = 0.0;
   // The limit the value is judged against; NaN when there is none.
   double threshold = std::numeric_limits<double>::quiet_NaN();

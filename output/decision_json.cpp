@@ -21,7 +21,7 @@ using json::putNumber;
 using json::putString;
 
 void putAdviceMembers(ObjectOut& object, const MatrixAdvice& advice) {
-  putString(object.key("measure"), advice.measure);
+  putString(object.key("measure"), measureName(advice.measure));
   std::ostream& out = object.key("judgements");
   out << '[';
   bool first = true;

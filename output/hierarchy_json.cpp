@@ -42,11 +42,13 @@ const std::vector<CompletedEntry>* completedOf(const MethodResult& result) {
 // report states no verdict, without the limit where there is none.
 void putVerdict(std::ostream& out, const HierarchyConsistency& c) {
   ObjectOut verdict(out);
-  if (!c.measure.empty()) {
-    const char* value = c.measure == "CR" ? "CR" : c.measure == "s^2" ? "s2" : "inconsistency_deg";
-    const char* limit = c.measure == "CR"    ? "CR_max"
-                        : c.measure == "s^2" ? "s2_max"
-                                             : "max_inconsistency_deg_10pct";
+  if (c.measure != Measure::None) {
+    const char* value = c.measure == Measure::CR   ? "CR"
+                        : c.measure == Measure::S2 ? "s2"
+                                                   : "inconsistency_deg";
+    const char* limit = c.measure == Measure::CR   ? "CR_max"
+                        : c.measure == Measure::S2 ? "s2_max"
+                                                   : "max_inconsistency_deg_10pct";
     putNumber(verdict.key(value), verdictNumber(c, 17).value);
     if (!std::isnan(c.threshold)) {
       putNumber(verdict.key(limit), c.threshold);

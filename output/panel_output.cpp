@@ -46,8 +46,8 @@ void putWeights(std::ostream& out, const std::vector<std::string>& names,
 // The verdict under the keys the hierarchy's nodes use.
 void putVerdict(std::ostream& out, const HierarchyConsistency& c) {
   Members verdict(out);
-  if (!c.measure.empty()) {
-    const bool cr = c.measure == "CR", s2 = c.measure == "s^2";
+  if (c.measure != Measure::None) {
+    const bool cr = c.measure == Measure::CR, s2 = c.measure == Measure::S2;
     putNumber(verdict.key(cr ? "CR" : s2 ? "s2" : "inconsistency_deg"), verdictNumber(c, 17).value);
     if (!std::isnan(c.threshold)) {
       putNumber(verdict.key(cr   ? "CR_max"

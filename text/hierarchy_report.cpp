@@ -20,14 +20,14 @@ namespace pairwise {
 namespace {
 
 std::string verdictText(const HierarchyConsistency& c) {
-  if (c.measure.empty()) return "";
+  if (c.measure == Measure::None) return "";
   std::ostringstream os;
   const VerdictNumber shown = verdictNumber(c, 6);
-  os << c.measure << " = " << std::setprecision(shown.digits) << shown.value
+  os << measureName(c.measure) << " = " << std::setprecision(shown.digits) << shown.value
      << std::setprecision(6);
-  const char* unit = c.measure == "inc" ? "\xC2\xB0" : "";
+  const char* unit = c.measure == Measure::Angle ? "\xC2\xB0" : "";
   os << unit;
-  if (c.measure == "s^2") os << (c.exceeded ? " (too big deviance)" : " (deviance OK)");
+  if (c.measure == Measure::S2) os << (c.exceeded ? " (too big deviance)" : " (deviance OK)");
   if (c.exceeded) os << "  ! over " << c.threshold << unit;
   return os.str();
 }

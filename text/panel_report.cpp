@@ -23,10 +23,10 @@ std::size_t widest(const std::vector<std::string>& names, std::size_t least) {
 
 // "s^2 = 0.02 (limit 0.113)", "! over" where exceeded; "-" without a verdict.
 std::string verdictText(const HierarchyConsistency& c) {
-  if (c.measure.empty()) return "-";
+  if (c.measure == Measure::None) return "-";
   std::ostringstream text;
   const VerdictNumber shown = verdictNumber(c, 6);
-  text << c.measure << " = " << std::setprecision(shown.digits) << shown.value
+  text << measureName(c.measure) << " = " << std::setprecision(shown.digits) << shown.value
        << std::setprecision(6);
   if (!std::isnan(c.threshold)) text << (c.exceeded ? " ! over " : " <= ") << c.threshold;
   return text.str();

@@ -9,7 +9,7 @@
 
 namespace {
 
-HierarchyConsistency verdictOf(const char* measure, double value, double threshold) {
+HierarchyConsistency verdictOf(Measure measure, double value, double threshold) {
   HierarchyConsistency v;
   v.measure = measure;
   v.value = value;
@@ -30,26 +30,28 @@ TEST(ConsistencyLimits, JudgeEachMeasureAgainstItsOwnLimitOnly) {
     double threshold;
     bool exceeded;
   } cases[] = {
-      {verdictOf("CR", 0.12, 0.1), 0.15, false},   // over Saaty's 0.1, within the user's
-      {verdictOf("CR", 0.15, 0.1), 0.15, false},   // at the limit passes
-      {verdictOf("CR", 0.2, 0.1), 0.15, true},     // over both
-      {verdictOf("s^2", 0.3, 0.113), 0.5, false},  // s^2 against --max-s2
-      {verdictOf("inc", 25, 7.65), 20, true},      // the angle against --max-angle
+      {verdictOf(Measure::CR, 0.12, 0.1), 0.15, false},  // over Saaty's 0.1, within the user's
+      {verdictOf(Measure::CR, 0.15, 0.1), 0.15, false},  // at the limit passes
+      {verdictOf(Measure::CR, 0.2, 0.1), 0.15, true},    // over both
+      {verdictOf(Measure::S2, 0.3, 0.113), 0.5, false},  // s^2 against --max-s2
+      {verdictOf(Measure::Angle, 25, 7.65), 20, true},   // the angle against --max-angle
   };
   for (const auto& c : cases) {
     const HierarchyConsistency judged = judgedAgainst(c.verdict, limits);
-    EXPECT_EQ(judged.threshold, c.threshold) << c.verdict.measure << " " << c.verdict.value;
-    EXPECT_EQ(judged.exceeded, c.exceeded) << c.verdict.measure << " " << c.verdict.value;
+    EXPECT_EQ(judged.threshold, c.threshold)
+        << measureName(c.verdict.measure) << " " << c.verdict.value;
+    EXPECT_EQ(judged.exceeded, c.exceeded)
+        << measureName(c.verdict.measure) << " " << c.verdict.value;
     EXPECT_EQ(judged.value, c.verdict.value);
   }
   // No limit for the measure, or no measure: the verdict as it was.
   ConsistencyLimits crOnly;
   crOnly.maxCr = 0.3;
-  const HierarchyConsistency s2 = judgedAgainst(verdictOf("s^2", 0.2, 0.113), crOnly);
+  const HierarchyConsistency s2 = judgedAgainst(verdictOf(Measure::S2, 0.2, 0.113), crOnly);
   EXPECT_EQ(s2.threshold, 0.113);
   EXPECT_TRUE(s2.exceeded);
   const HierarchyConsistency none = judgedAgainst(HierarchyConsistency(), limits);
-  EXPECT_TRUE(none.measure.empty());
+  EXPECT_EQ(none.measure, Measure::None);
   EXPECT_FALSE(none.exceeded);
 }
 

@@ -205,14 +205,14 @@ TEST(Advice, MeasureAfterIsTheMethodsOwnOnTheMendedMatrix) {
       const MethodResult again = d.onMatrix(mended, Progress());
       double measure = 0;
       if (std::string(method) == "EVM") {
-        EXPECT_EQ(advice.measure, "CR");
+        EXPECT_EQ(advice.measure, Measure::CR);
         measure = std::get<EvmResult>(again).consistencyRatio;
         EXPECT_EQ(j.after, measure);
       } else if (std::string(method) == "GMM") {
-        EXPECT_EQ(advice.measure, "s^2");
+        EXPECT_EQ(advice.measure, Measure::S2);
         EXPECT_NEAR(j.after, std::get<GmmResult>(again).s2, 1e-12);
       } else {
-        EXPECT_EQ(advice.measure, "inc");
+        EXPECT_EQ(advice.measure, Measure::Angle);
         // Rounded to two decimals both ways: equal, or one step apart at a
         // rounding boundary.
         EXPECT_NEAR(j.after, std::get<PmResult>(again).components.front().inconsistencyDeg,

@@ -246,8 +246,8 @@ TEST_F(HierarchyTest, VerdictsAreMarkedWhereTheyExceedTheirThreshold) {
     const HierarchyResult r = solve(c.method);
     const HierarchyConsistency& bad = r.matrices[1].consistency;
     const HierarchyConsistency& good = r.matrices[2].consistency;
-    EXPECT_EQ(bad.measure, c.measure) << c.method;
-    EXPECT_EQ(good.measure, c.measure) << c.method;
+    EXPECT_STREQ(measureName(bad.measure), c.measure) << c.method;
+    EXPECT_STREQ(measureName(good.measure), c.measure) << c.method;
     EXPECT_FALSE(good.exceeded) << c.method;
     // PM's critical angles start at four alternatives: a 3x3 is never marked.
     if (std::isnan(c.threshold)) {
@@ -268,7 +268,7 @@ TEST_F(HierarchyTest, PotentialVerdictUsesTheTenPercentAngleFromFourAlternatives
   write("other.csv", "other;A;B\nA;1;1\nB;1;1\n");
   const HierarchyResult r = solve("PM");
   const HierarchyConsistency& v = r.matrices[1].consistency;
-  EXPECT_EQ(v.measure, "inc");
+  EXPECT_EQ(v.measure, Measure::Angle);
   EXPECT_EQ(v.threshold, 7.65);
   EXPECT_EQ(v.value, 29.11);
   EXPECT_TRUE(v.exceeded);
@@ -278,7 +278,7 @@ TEST_F(HierarchyTest, TwoAlternativesGiveNoEigenvectorOrGeometricVerdict) {
   write("goal.csv", "Goal;a;b\na;1;3\nb;*;1\n");
   for (const char* method : {"EVM", "GMM"}) {
     const HierarchyResult r = solve(method);
-    EXPECT_TRUE(r.matrices[0].consistency.measure.empty()) << method;
+    EXPECT_EQ(r.matrices[0].consistency.measure, Measure::None) << method;
   }
 }
 

@@ -267,7 +267,7 @@ TEST(TableLimits, NoLimitOrVerdictBeyondTheTables) {
     EXPECT_EQ(gmm.s2, 0.0) << c.n;
     EXPECT_EQ(std::isnan(gmm.s2Max), !c.inTables) << c.n;
     const HierarchyConsistency verdict = findMethod("GMM")->verdict(gmm);
-    EXPECT_EQ(verdict.measure.empty(), !c.inTables) << c.n;
+    EXPECT_EQ(verdict.measure == Measure::None, !c.inTables) << c.n;
 
     const PmResult pm = solvePm(m, Progress());
     ASSERT_EQ(pm.components.size(), 1u);

@@ -23,7 +23,7 @@ TEST(ConsistencyVerdict, EvmJudgesTheUnroundedRatio) {
   EXPECT_EQ(evm.consistencyRatio, 0.1);  // three decimals, as the report prints it
   EXPECT_NEAR(evm.consistencyRatioUnrounded, 0.10038942450025, 1e-12);
   const HierarchyConsistency verdict = findMethod("EVM")->verdict(evm);
-  EXPECT_EQ(verdict.measure, "CR");
+  EXPECT_EQ(verdict.measure, Measure::CR);
   EXPECT_EQ(verdict.value, 0.1);
   EXPECT_TRUE(verdict.exceeded);
   // Printed beside "over 0.1", the ratio shows why: six digits suffice.
@@ -46,20 +46,20 @@ TEST(ConsistencyVerdict, PrintsAsManyDigitsAsShowTheSideOfTheLimit) {
     int shownDigits;
   } cases[] = {
       // a CR well inside: the rounded value as it is
-      {"CR 0.05", {"CR", 0.05, 0.1, false, 0.0504}, 6, 0.05, 6},
+      {"CR 0.05", {Measure::CR, 0.05, 0.1, false, 0.0504}, 6, 0.05, 6},
       // 0.1000004 reads 0.1 at six digits, 0.1000004 at seven
-      {"CR 0.1000004", {"CR", 0.1, 0.1, true, 0.1000004}, 6, 0.1000004, 7},
+      {"CR 0.1000004", {Measure::CR, 0.1, 0.1, true, 0.1000004}, 6, 0.1000004, 7},
       // 0.0996 rounds to 0.1 and passes: "0.1 <= 0.1" says the truth
-      {"CR 0.0996", {"CR", 0.1, 0.1, false, 0.0996}, 6, 0.1, 6},
+      {"CR 0.0996", {Measure::CR, 0.1, 0.1, false, 0.0996}, 6, 0.1, 6},
       // GMM's deviance fails at its limit: 0.1129996 printed 0.113 would say
       // "deviance OK" beside a value that reads as the limit itself
-      {"s2 just below", {"s^2", 0.1129996, 0.113, false}, 6, 0.1129996, 7},
+      {"s2 just below", {Measure::S2, 0.1129996, 0.113, false}, 6, 0.1129996, 7},
       // 0.11300004 read as 0.113 fails as well: the limit itself fails
-      {"s2 just above", {"s^2", 0.11300004, 0.113, true}, 6, 0.11300004, 6},
+      {"s2 just above", {Measure::S2, 0.11300004, 0.113, true}, 6, 0.11300004, 6},
       // four digits, as the HTML page prints them
-      {"CR 0.10031 in four digits", {"CR", 0.1, 0.1, true, 0.10031}, 4, 0.10031, 4},
+      {"CR 0.10031 in four digits", {Measure::CR, 0.1, 0.1, true, 0.10031}, 4, 0.10031, 4},
       // no limit: nothing to show
-      {"no limit", {"CR", 0.1, nan, false, 0.10031}, 6, 0.1, 6},
+      {"no limit", {Measure::CR, 0.1, nan, false, 0.10031}, 6, 0.1, 6},
   };
   for (const auto& c : cases) {
     const VerdictNumber shown = verdictNumber(c.verdict, c.digits);
