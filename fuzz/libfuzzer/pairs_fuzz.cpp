@@ -92,20 +92,25 @@ void requireLimitedCop(Flow& flow, std::uint64_t limit) {
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 void requireBootstrap(const PmResult& result, std::uint64_t seed) {
-  // One run on this thread alone and one on two threads: the resamples a
-  // seed draws, and so the intervals, do not depend on the threads.
   const BootstrapResult a = bootstrapList(result, 8, seed, Progress(), 1);
-  const BootstrapResult b = bootstrapList(result, 8, seed, Progress(), 2);
-  if (a.alternatives.size() != b.alternatives.size())
-    fuzzing::finding("one seed on one and on two threads resamples different alternatives");
-  for (std::size_t i = 0; i < a.alternatives.size(); ++i) {
-    const BootstrapInterval& x = a.alternatives[i];
-    const BootstrapInterval& y = b.alternatives[i];
-    if (!same(x.weight.first, y.weight.first) || !same(x.weight.second, y.weight.second) ||
-        !same(x.potential.first, y.potential.first) ||
-        !same(x.potential.second, y.potential.second) || !same(x.rank.first, y.rank.first) ||
-        !same(x.rank.second, y.rank.second))
-      fuzzing::finding("the same seed gives other intervals for " + x.name);
+  // For every fourth seed a second run on two threads: the resamples a seed
+  // draws, and so the intervals, do not depend on the threads. (Starting a
+  // thread for every input would cost most of the harness's time.)
+  if (seed % 4 == 0) {
+    const BootstrapResult b = bootstrapList(result, 8, seed, Progress(), 2);
+    if (a.alternatives.size() != b.alternatives.size())
+      fuzzing::finding("one seed on one and on two threads resamples different alternatives");
+    for (std::size_t i = 0; i < a.alternatives.size() && i < b.alternatives.size(); ++i) {
+      const BootstrapInterval& x = a.alternatives[i];
+      const BootstrapInterval& y = b.alternatives[i];
+      if (!same(x.weight.first, y.weight.first) || !same(x.weight.second, y.weight.second) ||
+          !same(x.potential.first, y.potential.first) ||
+          !same(x.potential.second, y.potential.second) || !same(x.rank.first, y.rank.first) ||
+          !same(x.rank.second, y.rank.second))
+        fuzzing::finding("the same seed gives other intervals for " + x.name);
+    }
+  }
+  for (const BootstrapInterval& x : a.alternatives) {
     if (x.weight.first > x.weight.second || x.potential.first > x.potential.second ||
         x.rank.first > x.rank.second)
       fuzzing::finding("an interval of " + x.name + " is upside down");
