@@ -7,14 +7,14 @@
 # broken property.
 # Usage: fuzz/libfuzzer.sh [seconds per harness] [harness ...]
 # Harnesses: loader evm gmm pm pairs hierarchy json survey sensitivity
-# judgements advice completion views member_weights outcomes (default: all).
+# judgements advice completion views member_weights outcomes fragility (default: all).
 # The working corpora and the findings go to fuzz/findings/libfuzzer/<harness>/.
 set -u
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(loader evm gmm pm pairs hierarchy json survey sensitivity judgements advice completion views member_weights outcomes)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(loader evm gmm pm pairs hierarchy json survey sensitivity judgements advice completion views member_weights outcomes fragility)
 
 bash scripts/setup.sh clang libclang-rt-14-dev >/dev/null || exit 1
 cmake -S . -B build-libfuzzer -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
