@@ -73,8 +73,8 @@ TEST(LoaderPass, RefusesInTheOrderOfTheChecksNotOfTheLines) {
 TEST(LoaderPass, ALineTooLongToHoldIsRefusedBeforeTheLinesAboveIt) {
   // Lines 2 and 3 repeat the "weight" line; line 4 goes on past the limit
   // (and four bytes of slack for a carriage return and a byte-order mark)
-  // by more than the 64 KiB the file is read in, so that it is found too
-  // long while it is read: the file's size is judged first.
+  // by 64 KiB, so that it is found too long while it is read: the file's
+  // size is judged first.
   const std::string names = "T;a;b\nweight;1;1\nweight;1;1\n";
   const std::string tooLong = "r;" + std::string(kLineLimit + (1 << 16) + 8, '1') + "\n";
   PassFile file(names + tooLong);
@@ -82,16 +82,22 @@ TEST(LoaderPass, ALineTooLongToHoldIsRefusedBeforeTheLinesAboveIt) {
   EXPECT_TRUE(refuses([&] { t.fetchData(); }, kStatusRefused,
                       "Input error! Line 4 of '" + file.path() +
                           "' is longer than 16 MiB (16777216 bytes), the longest line read\n"));
-  // A line that ends before that is judged in its turn, after line 3.
-  PassFile slack(names + "r;" + std::string(kLineLimit + 4, '1') + "\n");
-  tabData u(slack.path(), ';');
+  // So is a line one byte over the limit that ends in the same block.
+  PassFile over(names + "r;" + std::string(kLineLimit - 1, '1') + "\n");
+  tabData v(over.path(), ';');
+  EXPECT_TRUE(refuses([&] { v.fetchData(); }, kStatusRefused,
+                      "Input error! Line 4 of '" + over.path() +
+                          "' is longer than 16 MiB (16777216 bytes), the longest line read\n"));
+  // A line of the limit itself is judged in its turn, after line 3.
+  PassFile limit(names + "r;" + std::string(kLineLimit - 2, '1') + "\r\n");
+  tabData u(limit.path(), ';');
   EXPECT_TRUE(
       refuses([&] { u.fetchData(); }, kStatusRefused, "Variables weight is defined already\n\n"));
 }
 
 TEST(LoaderPass, ALineAcrossManyChunksReadsWhole) {
-  // A row of 20,000 cells (some 200 KB, past the 64 KiB the file is read
-  // in) behind a byte-order mark and with a Windows line end.
+  // A row of 20,000 cells (some 200 KB) behind a byte-order mark and with a
+  // Windows line end.
   const int n = 20000;
   std::string header = "\xEF\xBB\xBFT", row = "r";
   for (int j = 0; j < n; ++j) {
