@@ -19,7 +19,7 @@ struct NumberGrammar {
   // A fraction p/q of two numbers.
   bool fractions = true;
   // Every number read, each side of a fraction and the fraction itself, is
-  // finite ("inf", "nan" and 1e308/1e-308 are not numbers here).
+  // finite ("inf", "nan" and 1e308/1e-300 are not numbers here).
   bool finite = false;
 };
 
