@@ -235,18 +235,6 @@ SolvedEdges solvedEdgesOf(const PmResult& result) {
   return v;
 }
 
-std::size_t textColumns(const std::string& text) {
-  std::size_t n = 0;
-  for (unsigned char ch : text) n += (ch & 0xC0) != 0x80 ? 1 : 0;
-  return n;
-}
-
-std::string padded(const std::string& text, std::size_t width, bool left) {
-  const std::size_t used = textColumns(text);
-  const std::string pad(width > used ? width - used : 0, ' ');
-  return left ? text + pad : pad + text;
-}
-
 double nearestSaatyValue(double x) {
   if (!(x > 0)) return kUnknown;
   if (x >= 1) return std::min(9.0, std::max(1.0, std::round(x)));

@@ -14,6 +14,7 @@
 
 #include "pairwise/progress.h"
 #include "pairwise/results.h"
+#include "util/text_columns.h"
 
 namespace pairwise {
 
@@ -65,10 +66,6 @@ void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapRe
 // A number as the bootstrap tables print it: six significant digits, "-"
 // for none.
 std::string tableNumber(double x);
-// Rows of cells as the bootstrap tables print them: every column as wide as
-// its widest cell and two blanks apart, the first column (names) left, the
-// others (numbers) right.
-void printColumns(std::ostream& out, const std::vector<std::vector<std::string>>& rows);
 
 // The 2.5 % and 97.5 % percentiles (any q within tail of 0 or 1) of many
 // series of at most `samples` values each, as quantile() gives them on all

@@ -59,18 +59,4 @@ void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapRe
   out << "\n";
 }
 
-void printColumns(std::ostream& out, const std::vector<std::vector<std::string>>& rows) {
-  if (rows.empty()) return;
-  std::vector<std::size_t> width(rows[0].size(), 0);
-  for (const auto& row : rows)
-    for (std::size_t k = 0; k < row.size() && k < width.size(); ++k)
-      width[k] = std::max(width[k], row[k].size());
-  for (const auto& row : rows) {
-    out << "  " << std::left << std::setw(static_cast<int>(width[0])) << row[0] << std::right;
-    for (std::size_t k = 1; k < row.size() && k < width.size(); ++k)
-      out << "  " << std::setw(static_cast<int>(width[k])) << row[k];
-    out << "\n";
-  }
-}
-
 }  // namespace pairwise

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "methods/methods.h"
+#include "util/text_columns.h"
 
 namespace pairwise {
 
@@ -179,11 +180,6 @@ struct SolvedComponent {
   Eigen::MatrixXd plus;
 };
 SolvedComponent solvedComponentOf(const SolvedEdges& v, int component);
-// The columns a text takes on a terminal (its UTF-8 characters, so that a
-// degree sign takes one), and the text padded with blanks to width columns:
-// on the left (right-aligned), or with left on the right.
-std::size_t textColumns(const std::string& text);
-std::string padded(const std::string& text, std::size_t width, bool left = false);
 
 // Defined in methods/judgement_sensitivity.cpp. GMM and PM in closed form (a
 // weight moves as a power of t, a potential linearly in ln t); EVM searched

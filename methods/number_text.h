@@ -19,10 +19,4 @@ inline void appendGeneral(std::string& line, double x, std::size_t width = 0) {
   line.append(buffer, size);
 }
 
-// Appends text, then blanks up to width bytes (as std::left with setw).
-inline void appendLeft(std::string& line, const std::string& text, std::size_t width) {
-  line += text;
-  if (text.size() < width) line.append(width - text.size(), ' ');
-}
-
 }  // namespace pairwise

@@ -1,7 +1,7 @@
 // The refusal that names a member, and the quoted form of a path, which
 // the group methods, the panels, the hierarchy and the other readers share.
-#include "test_util.h"
 #include "util/member_refusal.h"
+#include "test_util.h"
 
 namespace {
 
