@@ -143,7 +143,6 @@ std::shared_ptr<Rmatrix> readLevels(MeasuredCriterion& c, const std::vector<Line
       matrix->data[i][j] = readNumberCell(cell, row.number - 1, j + 1);
     }
   }
-  matrix->origdata = matrix->data;
   matrix->setMatrix(logit);
   return matrix;
 }

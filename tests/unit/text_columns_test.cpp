@@ -28,8 +28,13 @@ TEST(TextColumns, EachCharacterTakesTheColumnsATerminalGivesIt) {
       {"\xEF\xBC\xA1", 2, "a fullwidth Latin letter"},
       {"\xF0\x9F\x98\x80", 2, "an emoji, four bytes"},
       {"\xF0\xA0\x80\x80", 2, "an ideograph beyond the basic plane"},
-      {"A\xE4\xB8\xAD" "e\xCC\x81" "1", 5, "ASCII, CJK and a combining mark mixed"},
-      {"a\xE2\x80\x8B" "b", 2, "a zero-width space"},
+      {"A\xE4\xB8\xAD"
+       "e\xCC\x81"
+       "1",
+       5, "ASCII, CJK and a combining mark mixed"},
+      {"a\xE2\x80\x8B"
+       "b",
+       2, "a zero-width space"},
       {"x\xE2\x80\x94y", 3, "an em dash between letters"},
       {"\xFC", 1, "a Latin-1 byte, shown as one replacement character"},
       {"\x80x", 2, "a lone continuation byte and a letter"},
@@ -55,7 +60,11 @@ TEST(TextColumns, PaddingCountsColumnsNotBytes) {
       {"", 2, false, "  "},
       {"\xE4\xB8\xAD", 4, true, "\xE4\xB8\xAD  "},
       {"e\xCC\x81", 3, false, "  e\xCC\x81"},
-      {"\xC2\xB0" "C", 4, false, "  \xC2\xB0" "C"},
+      {"\xC2\xB0"
+       "C",
+       4, false,
+       "  \xC2\xB0"
+       "C"},
   };
   for (const PadCase& c : cases) {
     EXPECT_EQ(padded(c.text, c.width, c.left), c.padded) << c.text;
@@ -93,13 +102,20 @@ struct SequenceCase {
 
 TEST(TextColumns, AUtf8SequenceGivesItsCodePointOrNothingWhenMalformed) {
   const SequenceCase cases[] = {
-      {"\xC2\x80", 2, 0x80},          {"\xDF\xBF", 2, 0x7FF},
-      {"\xE0\xA0\x80", 3, 0x800},     {"\xEF\xBF\xBF", 3, 0xFFFF},
-      {"\xF0\x90\x80\x80", 4, 0x10000}, {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
-      {"a", 0, 0},                    {"\xC1\xBF", 0, 0},
-      {"\xE0\x9F\xBF", 0, 0},         {"\xED\xA0\x80", 0, 0},
-      {"\xF4\x90\x80\x80", 0, 0},     {"\xF5\x80\x80\x80", 0, 0},
-      {"\xE2\x82", 0, 0},             {"\xE2\x28\xA1", 0, 0},
+      {"\xC2\x80", 2, 0x80},
+      {"\xDF\xBF", 2, 0x7FF},
+      {"\xE0\xA0\x80", 3, 0x800},
+      {"\xEF\xBF\xBF", 3, 0xFFFF},
+      {"\xF0\x90\x80\x80", 4, 0x10000},
+      {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+      {"a", 0, 0},
+      {"\xC1\xBF", 0, 0},
+      {"\xE0\x9F\xBF", 0, 0},
+      {"\xED\xA0\x80", 0, 0},
+      {"\xF4\x90\x80\x80", 0, 0},
+      {"\xF5\x80\x80\x80", 0, 0},
+      {"\xE2\x82", 0, 0},
+      {"\xE2\x28\xA1", 0, 0},
   };
   for (const SequenceCase& c : cases) {
     std::uint32_t codePoint = 0;
