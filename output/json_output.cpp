@@ -23,7 +23,9 @@ namespace {
 
 using json::Json;
 using json::ObjectOut;
+using json::putInterval;
 using json::putNumber;
+using json::putObjects;
 using json::putString;
 using json::textOf;
 
@@ -200,12 +202,7 @@ void closeMatrixDocument(std::ostream& out, ObjectOut& doc, const RunContext& ru
 }
 
 void putComponents(std::ostream& out, const std::vector<PmComponent>& components) {
-  out << '[';
-  bool first = true;
-  for (const PmComponent& c : components) {
-    if (!first) out << ',';
-    first = false;
-    ObjectOut component(out);
+  putObjects(out, components, [&](ObjectOut& component, const PmComponent& c) {
     component.key("component") << c.number;
     putNames(component.key("alternatives"), c.alternatives);
     putAllWeights(component.key("potentials"), c.alternatives, c.potentials);
@@ -215,9 +212,7 @@ void putComponents(std::ostream& out, const std::vector<PmComponent>& components
       putNumber(component.key("max_inconsistency_deg_5pct"), c.critical05Deg);
       putNumber(component.key("max_inconsistency_deg_10pct"), c.critical10Deg);
     }
-    component.close();
-  }
-  out << ']';
+  });
 }
 
 // The potential method's keys after "alternatives".
@@ -231,16 +226,11 @@ void putPotentialMethod(ObjectOut& doc, const PmResult& r) {
 // An incomplete matrix's completion: how it was made, and the entries it
 // filled in by name.
 void putCompleted(std::ostream& out, const std::vector<CompletedEntry>& entries) {
-  out << '[';
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0) out << ',';
-    ObjectOut entry(out);
-    putString(entry.key("row"), entries[i].row);
-    putString(entry.key("column"), entries[i].column);
-    putNumber(entry.key("value"), entries[i].value);
-    entry.close();
-  }
-  out << ']';
+  putObjects(out, entries, [&](ObjectOut& entry, const auto& element) {
+    putString(entry.key("row"), element.row);
+    putString(entry.key("column"), element.column);
+    putNumber(entry.key("value"), element.value);
+  });
 }
 
 void putCompletion(ObjectOut& doc, const std::string& how,
@@ -425,19 +415,12 @@ void putBootstrap(std::ostream& out, const BootstrapResult& b) {
   // Only where some resample's solve of a component did not converge.
   if (b.unsolved > 0) object.key("unsolved") << b.unsolved;
   ObjectOut alternatives(object.key("alternatives"));
-  auto pair = [](std::ostream& o, const std::pair<double, double>& p) {
-    o << '[';
-    putNumber(o, p.first);
-    o << ',';
-    putNumber(o, p.second);
-    o << ']';
-  };
   for (const BootstrapInterval& a : b.alternatives) {
     ObjectOut one(alternatives.key(a.name));
     one.key("component") << a.component;
-    pair(one.key("interval"), a.weight);
-    pair(one.key("rank_interval"), a.rank);
-    pair(one.key("potential_interval"), a.potential);
+    putInterval(one.key("interval"), a.weight);
+    putInterval(one.key("rank_interval"), a.rank);
+    putInterval(one.key("potential_interval"), a.potential);
     putNumber(one.key("standard_error"), a.standardError);
     one.close();
   }
@@ -511,15 +494,10 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const 
     if (!result.notInModel.empty()) putNames(warnings.key("not_in_the_model"), result.notInModel);
     if (!result.comparedUnderOnly.empty()) {
       std::ostream& list = warnings.key("compared_under_only");
-      list << '[';
-      for (std::size_t i = 0; i < result.comparedUnderOnly.size(); ++i) {
-        if (i > 0) list << ',';
-        ObjectOut leaf(list);
-        putString(leaf.key("name"), result.comparedUnderOnly[i].name);
-        putNames(leaf.key("criteria"), result.comparedUnderOnly[i].criteria);
-        leaf.close();
-      }
-      list << ']';
+      putObjects(list, result.comparedUnderOnly, [&](ObjectOut& leaf, const auto& element) {
+        putString(leaf.key("name"), element.name);
+        putNames(leaf.key("criteria"), element.criteria);
+      });
     }
     warnings.close();
   }
