@@ -6,6 +6,7 @@
 
 #include "fragility/fragility.h"
 #include "methods/decision.h"
+#include "methods/number_text.h"
 #include "output/html_page.h"
 #include "output/json_writer.h"
 #include "output/output.h"
@@ -13,12 +14,6 @@
 namespace pairwise {
 
 namespace {
-
-std::string numberText(double x) {
-  std::ostringstream os;
-  os << x;
-  return os.str();
-}
 
 std::string percent(double part, double whole) {
   return whole > 0 ? numberText(100.0 * part / whole) + "%" : "-";

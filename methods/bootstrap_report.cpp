@@ -7,14 +7,12 @@
 #include <sstream>
 
 #include "methods/bootstrap.h"
+#include "methods/number_text.h"
 
 namespace pairwise {
 
 std::string tableNumber(double x) {
-  if (std::isnan(x)) return "-";
-  std::ostringstream os;
-  os << x;  // six significant digits, as the reports print
-  return os.str();
+  return std::isnan(x) ? "-" : numberText(x);  // six significant digits, as the reports print
 }
 
 void printBootstrap(std::ostream& out, const PmResult& result, const BootstrapResult& bootstrap) {

@@ -23,6 +23,7 @@
 
 #include "methods/decision.h"
 #include "methods/methods.h"
+#include "methods/number_text.h"
 
 namespace pairwise {
 
@@ -168,12 +169,6 @@ void considerCritical(CriticalChange& best, double bestKey, double key, int crit
   best.passes = passes;
   best.passed = passed;
   bestKeyOut = key;
-}
-
-std::string numberText(double x) {
-  std::ostringstream os;
-  os << x;
-  return os.str();
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "methods/measured.h"
+#include "methods/number_text.h"
 #include "table/line_reader.h"
 #include "table/table.h"
 #include "util/util.h"
@@ -62,12 +63,6 @@ std::vector<Line> splitLines(const std::string& path, char sep) {
 [[noreturn]] void refuseAt(const Line& line, std::size_t cell, const std::string& text) {
   refuse(kStatusRefused, "Input error! Line " + std::to_string(line.number) + ", cell " +
                              std::to_string(cell + 1) + ": " + text + "\n");
-}
-
-std::string numberText(double x) {
-  std::ostringstream os;
-  os << x;
-  return os.str();
 }
 
 // The lines "alternative;cell" from first on: names checked (not empty, not

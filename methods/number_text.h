@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <sstream>
 #include <string>
 
 namespace pairwise {
@@ -17,6 +18,13 @@ inline void appendGeneral(std::string& line, double x, std::size_t width = 0) {
   const std::size_t size = static_cast<std::size_t>(r.ptr - buffer);
   if (size < width) line.append(width - size, ' ');
   line.append(buffer, size);
+}
+
+// x as a stream in its default format writes it ("%g", nan, inf).
+inline std::string numberText(double x) {
+  std::ostringstream os;
+  os << x;
+  return os.str();
 }
 
 }  // namespace pairwise

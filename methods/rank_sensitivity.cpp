@@ -24,6 +24,7 @@
 
 #include "methods/decision.h"
 #include "methods/methods.h"
+#include "methods/number_text.h"
 #include "util/util.h"
 
 namespace pairwise {
@@ -163,12 +164,6 @@ void pmRanks(const Rmatrix& matrix, const PmResult& r, MatrixSensitivity& s) {
       s.ranks.push_back(t);
     }
   }
-}
-
-std::string numberText(double x) {
-  std::ostringstream os;
-  os << x;
-  return os.str();
 }
 
 }  // namespace
