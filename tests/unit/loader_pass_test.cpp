@@ -4,6 +4,7 @@
 // numbers read as strtod reads them.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -257,6 +258,29 @@ TEST(LoaderPass, ReadsEveryNumberAsStrtodDoes) {
                 std::string("Input error! Not a number: '") + cell + "' in line 2, cell 2\n"))
         << cell;
   }
+}
+
+// A table is read through the same line reader as every other input: a
+// gzip-compressed file reads as its text, line ends and byte-order mark
+// handled alike.
+TEST(LoaderPass, AGzipCompressedTableReadsAsItsText) {
+  const std::string text = "\xEF\xBB\xBFT;a;b\r\na;1;2\r\n\r\nb;1/2;1\r\n";
+  PassFile plain(text);
+  PassFile packed("");
+  gzFile out = gzopen(packed.path().c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(gzwrite(out, text.data(), static_cast<unsigned>(text.size())),
+            static_cast<int>(text.size()));
+  gzclose(out);
+  tabData t(plain.path(), ';'), u(packed.path(), ';');
+  t.fetchData();
+  u.fetchData();
+  EXPECT_EQ(u.tabname, "T");
+  EXPECT_EQ(u.subjects, t.subjects);
+  EXPECT_EQ(u.variables, t.variables);
+  EXPECT_EQ(u.data, t.data);
+  EXPECT_EQ(u.subjectLines, (std::vector<int>{2, 4}));
+  EXPECT_EQ(u.data[1][0], 0.5);
 }
 
 }  // namespace
