@@ -128,3 +128,17 @@ TEST(TextColumns, AUtf8SequenceGivesItsCodePointOrNothingWhenMalformed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextColumns, AFramedTablePadsItsNamesByColumns) {
+  std::ostringstream out;
+  const std::string rule = showFramed(
+      out, "T", {"\xC3\xA9"}, 1, {"\xE4\xB8\xAD"}, 1,
+      [](int, int) { return std::string_view("1"); }, 3);
+  EXPECT_EQ(rule, " -------------\n");
+  EXPECT_EQ(out.str(), "\n Table: T\n" + rule + " |   T |  \xE4\xB8\xAD | \n" + rule +
+                           " |   \xC3\xA9 |   1 | \n" + rule);
+}
+
+}  // namespace
