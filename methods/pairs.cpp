@@ -1,12 +1,10 @@
 // Comparison lists: one judgement "A<sep>B<sep>r" per line, read into a flow
 // and solved by the potential method.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <sstream>
 #include <string_view>
 
