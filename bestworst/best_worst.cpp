@@ -10,13 +10,12 @@
 
 #include "bestworst/best_worst.h"
 #include "table/line_reader.h"
+#include "util/member_refusal.h"
 #include "util/util.h"
 
 namespace pairwise {
 
 namespace {
-
-std::string quotedPath(const std::string& path) { return "\"" + path + "\""; }
 
 [[noreturn]] void refuseCell(const std::string& path, int line, std::size_t cell,
                              const std::string& why) {

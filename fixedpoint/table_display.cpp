@@ -1,5 +1,6 @@
 // Table::showData: the framed display of a table or of its transpose, with
 // the flow norms and weights of its columns below the frame.
+#include <algorithm>
 #include <iomanip>
 #include <ostream>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "fixedpoint/fixedpoint.h"
+#include "util/text_columns.h"
 #include "util/util.h"
 
 namespace pairwise {
@@ -16,7 +18,7 @@ namespace {
 // " | label | v1 | v2 ... | " and a newline; values in the default format.
 void annotationLine(std::ostream& out, const std::string& label, const std::vector<double>& values,
                     int w) {
-  out << " | " << std::setw(w) << label;
+  out << " | " << padded(label, static_cast<std::size_t>(std::max(w, 0)));
   for (double v : values) out << " | " << std::setw(w) << v;
   out << " | \n";
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace pairwise {
 namespace json {
@@ -47,6 +48,31 @@ class ObjectOut {
   std::ostream& out_;
   bool first_ = true;
 };
+
+// Two numbers as an array: an interval [low, high].
+inline void putInterval(std::ostream& out, const std::pair<double, double>& interval) {
+  out << '[';
+  putNumber(out, interval.first);
+  out << ',';
+  putNumber(out, interval.second);
+  out << ']';
+}
+
+// An array of objects, one an item: put(object, item) writes the members of
+// each, in the order of items.
+template <typename Items, typename Put>
+void putObjects(std::ostream& out, const Items& items, Put put) {
+  out << '[';
+  bool first = true;
+  for (const auto& item : items) {
+    if (!first) out << ',';
+    first = false;
+    ObjectOut object(out);
+    put(object, item);
+    object.close();
+  }
+  out << ']';
+}
 
 }  // namespace json
 }  // namespace pairwise

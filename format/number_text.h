@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <sstream>
 #include <string>
 
 namespace pairwise {
@@ -19,10 +20,15 @@ inline void appendGeneral(std::string& line, double x, std::size_t width = 0) {
   line.append(buffer, size);
 }
 
-// Appends text, then blanks up to width bytes (as std::left with setw).
-inline void appendLeft(std::string& line, const std::string& text, std::size_t width) {
-  line += text;
-  if (text.size() < width) line.append(width - text.size(), ' ');
+// x as a stream in its default format writes it ("%g", nan, inf).
+inline std::string numberText(double x) {
+  std::ostringstream os;
+  os << x;
+  return os.str();
 }
+
+// A number as the bootstrap tables print it: six significant digits, "-"
+// for none.
+inline std::string tableNumber(double x) { return x != x ? "-" : numberText(x); }
 
 }  // namespace pairwise

@@ -29,36 +29,13 @@
 #include "methods/methods.h"
 #include "panel/panel.h"
 #include "solver/solver.h"
+#include "util/member_refusal.h"
 
 namespace pairwise {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A path in the quoted form the messages write.
-std::string quoted(const std::string& path) {
-  std::ostringstream os;
-  os << fs::path(path);
-  return os.str();
-}
-
-// Refuses the model for a reason found in one of its files, naming the file
-// as a group member's refusal names it.
-[[noreturn]] void refuseFile(const std::string& file, const std::string& text) {
-  refuse(kStatusRefused, "  member: " + quoted(file) + "\n" + text);
-}
-
-// Runs step, a part of reading, checking or solving one file of the model; a
-// refusal on the way is passed on with the file named.
-template <typename Step>
-void forFile(const std::string& file, Step step) {
-  try {
-    step();
-  } catch (const Refusal& r) {
-    throw Refusal(r.status(), "  member: " + quoted(file) + "\n" + r.what(), r.toStandardError());
-  }
-}
 
 // A name that may only be a leaf: looking it up as a file could leave the
 // model's directory or mean another name.
@@ -142,8 +119,8 @@ class ModelWalk {
     if (blanks != byBareName_.end()) return blanks->second;
     const auto twin = byLowerName_.find(toLower(exact));
     if (twin != byLowerName_.end() && twin->second != goalName_)
-      refuseFile(result_.matrices[parent].file,
-                 "Input error! " + exact + " not found; " + twin->second + " is there\n");
+      refuseInFile(result_.matrices[parent].file,
+                   "Input error! " + exact + " not found; " + twin->second + " is there\n");
     return "";
   }
 
@@ -207,7 +184,7 @@ class ModelWalk {
     text << "Input error! The model holds more than " << kMaxHierarchyMatrices
          << " matrices: this file, listed in " << fs::path(result_.matrices[parent].file)
          << ", would be one too many\n";
-    refuseFile(path, text.str());
+    refuseInFile(path, text.str());
   }
 
   // The matrix of the panel judging bare (a directory bare/ or a survey
@@ -225,7 +202,7 @@ class ModelWalk {
     const int index = static_cast<int>(result_.matrices.size());
     byPath_[path] = index;
     std::shared_ptr<PanelResult> panel;
-    forFile(path, [&] {
+    inFile(path, [&] {
       panel = readHierarchyPanel(path, bare, sep_, method_, panels_,
                                  memberWeights_ ? &*memberWeights_ : nullptr, weightListed_);
       method_.admitInHierarchy(*panel->aggregateMatrix, path);
@@ -246,15 +223,15 @@ class ModelWalk {
   // when it is new; -1 when there is none.
   int resolveMeasured(const std::string& bare, const std::string& name, int parent) {
     std::optional<std::string> path;
-    forFile((dir_ / (bare + ".ratings.csv")).string(),
-            [&] { path = measuredFileFor(dir_.string(), bare); });
+    inFile((dir_ / (bare + ".ratings.csv")).string(),
+           [&] { path = measuredFileFor(dir_.string(), bare); });
     if (!path) return -1;
     requireRoom(*path, parent);
     const int index = static_cast<int>(result_.matrices.size());
     byPath_[*path] = index;
     HierarchyMatrix m;
     std::shared_ptr<Rmatrix> levels;
-    forFile(*path, [&] {
+    inFile(*path, [&] {
       auto measured =
           std::make_shared<MeasuredCriterion>(readMeasuredFile(*path, sep_, logit_, levels));
       if (levels) method_.admitInHierarchy(*levels, *path);
@@ -286,9 +263,9 @@ class ModelWalk {
   // file refused once it is read is told to the observer first.
   void addMatrix(const std::string& path, const std::string& name) {
     auto matrix = std::make_shared<Rmatrix>(path, sep_);
-    forFile(path, [&] { matrix->fetchData(); });
+    inFile(path, [&] { matrix->fetchData(); });
     try {
-      forFile(path, [&] { matrix->setMatrix(logit_); });
+      inFile(path, [&] { matrix->setMatrix(logit_); });
     } catch (const Refusal&) {
       if (observer_ != nullptr) observer_->memberRead(*matrix);
       throw;
@@ -298,7 +275,7 @@ class ModelWalk {
     m.name = name;
     m.alternatives = rowNames(*matrix);
     m.childMatrix.assign(m.alternatives.size(), -1);
-    forFile(path, [&] { method_.admitInHierarchy(*matrix, path); });
+    inFile(path, [&] { method_.admitInHierarchy(*matrix, path); });
     m.source = std::move(matrix);
     result_.matrices.push_back(std::move(m));
   }
@@ -334,10 +311,10 @@ class ModelWalk {
       files += (files.empty() ? "" : ", ") + bare + ".csv";
       ++missing;
     }
-    refuseFile(m.file, "Input error! This matrix compares criteria (" + criteria +
-                           ") with leaves (" + leaves +
-                           "): a matrix compares either criteria or alternatives. " +
-                           (missing == 1 ? "Is " : "Are ") + files + " missing or misspelt?\n");
+    refuseInFile(m.file, "Input error! This matrix compares criteria (" + criteria +
+                             ") with leaves (" + leaves +
+                             "): a matrix compares either criteria or alternatives. " +
+                             (missing == 1 ? "Is " : "Are ") + files + " missing or misspelt?\n");
   }
 
   void refuseMixed(const HierarchyMatrix& m) const {
@@ -351,8 +328,8 @@ class ModelWalk {
   [[noreturn]] void refuseCycle(const std::vector<Frame>& stack, const std::string& name) const {
     std::string path;
     for (const Frame& frame : stack) path += result_.matrices[frame.matrix].name + " > ";
-    refuseFile(result_.matrices[stack.back().matrix].file,
-               "Input error! '" + name + "' lies below itself: " + path + name + "\n");
+    refuseInFile(result_.matrices[stack.back().matrix].file,
+                 "Input error! '" + name + "' lies below itself: " + path + name + "\n");
   }
 
   PanelChoice panels_;  // how a criterion judged by a panel is aggregated
@@ -420,7 +397,7 @@ HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit
 
   refuseMeasuredCriteria(result);
   for (HierarchyMatrix& m : result.matrices) {
-    forFile(m.file, [&] {
+    inFile(m.file, [&] {
       if (m.measured) {
         solveMeasured(m, method);
         return;

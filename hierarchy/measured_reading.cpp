@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "format/number_text.h"
 #include "hierarchy/measured.h"
 #include "table/line_reader.h"
 #include "table/table.h"
@@ -62,12 +63,6 @@ std::vector<Line> splitLines(const std::string& path, char sep) {
 [[noreturn]] void refuseAt(const Line& line, std::size_t cell, const std::string& text) {
   refuse(kStatusRefused, "Input error! Line " + std::to_string(line.number) + ", cell " +
                              std::to_string(cell + 1) + ": " + text + "\n");
-}
-
-std::string numberText(double x) {
-  std::ostringstream os;
-  os << x;
-  return os.str();
 }
 
 // The lines "alternative;cell" from first on: names checked (not empty, not
@@ -143,7 +138,6 @@ std::shared_ptr<Rmatrix> readLevels(MeasuredCriterion& c, const std::vector<Line
       matrix->data[i][j] = readNumberCell(cell, row.number - 1, j + 1);
     }
   }
-  matrix->origdata = matrix->data;
   matrix->setMatrix(logit);
   return matrix;
 }

@@ -14,16 +14,15 @@
 // both.
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "hierarchy/hierarchy.h"
 #include "hierarchy/measured.h"
 #include "hierarchy/synthesis.h"
+#include "util/member_refusal.h"
 
 namespace pairwise {
 
@@ -51,13 +50,10 @@ void refuseMeasuredCriteria(const HierarchyResult& result) {
       std::string name = m.alternatives[k];
       trim(name, " \t");
       if (criteria.count(name) == 0) continue;
-      std::ostringstream file;
-      file << std::filesystem::path(m.file);
-      refuse(kStatusRefused, "  member: " + file.str() + "\nInput error! Line " +
-                                 std::to_string(m.measured->lines[k]) + ", cell 1: '" + name +
-                                 "' is a criterion of the model; a " +
-                                 measureKindName(m.measured->kind) +
-                                 " table measures alternatives\n");
+      refuseInFile(m.file, "Input error! Line " + std::to_string(m.measured->lines[k]) +
+                               ", cell 1: '" + name + "' is a criterion of the model; a " +
+                               measureKindName(m.measured->kind) +
+                               " table measures alternatives\n");
     }
   }
 }

@@ -14,6 +14,7 @@
 
 #include "pairwise/progress.h"
 #include "pairwise/results.h"
+#include "util/text_columns.h"
 
 namespace pairwise {
 

@@ -1,12 +1,10 @@
 // Comparison lists: one judgement "A<sep>B<sep>r" per line, read into a flow
 // and solved by the potential method.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <limits>
 #include <sstream>
 #include <string_view>
 
@@ -17,6 +15,7 @@
 #include "methods/methods.h"
 #include "solver/solver.h"
 #include "table/line_reader.h"
+#include "table/number_cell.h"
 
 namespace pairwise {
 
@@ -40,75 +39,6 @@ std::string otherSeparator(std::string_view line, char sep) {
     if (cells == 3 || cells == 4) return other.hint;
   }
   return "";
-}
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kNameBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kNameBlanks) - first + 1);
-}
-
-// The characters of a plain decimal number, the only ones the quick path
-// of numberOf reads.
-struct DecimalChars {
-  bool in[256] = {};
-  constexpr DecimalChars() {
-    for (const char c : std::string_view("0123456789.eE-"))
-      in[static_cast<unsigned char>(c)] = true;
-  }
-};
-constexpr DecimalChars kDecimalChars;
-
-bool plainDecimal(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text)
-    if (!kDecimalChars.in[static_cast<unsigned char>(c)]) return false;
-  return true;
-}
-
-// Digits with at most one point, up to 15 digits and at least one: the
-// digits as an integer m below 2^53 and the digits after the point k, so
-// that the number is m / 10^k, both exact doubles, and the one division
-// rounds as strtod does. False for anything else.
-bool shortDecimal(std::string_view text, double& value) {
-  if (text.empty() || text.size() > 16) return false;
-  std::uint64_t digits = 0;
-  std::size_t point = text.size();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      digits = 10 * digits + static_cast<std::uint64_t>(c - '0');
-    } else if (c == '.' && point == text.size()) {
-      point = i;
-    } else {
-      return false;
-    }
-  }
-  const std::size_t count = text.size() - (point < text.size() ? 1 : 0);
-  if (count == 0 || count > 15) return false;
-  static const double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const std::size_t after = point < text.size() ? text.size() - point - 1 : 0;
-  value = static_cast<double>(digits) / kPowers[after];
-  return true;
-}
-
-// A cell's number as readNumberCell reads it. A short decimal is read here
-// directly, any other plain decimal number without a copy (from_chars rounds
-// as strtod does); anything else, and what from_chars cannot read or strtod
-// would call out of range, goes through readNumberCell.
-double numberOf(std::string_view cell, std::uint64_t physicalLine, std::size_t position) {
-  const std::string_view text = trimmed(cell);
-  double quick = 0.0;
-  if (shortDecimal(text, quick)) return quick;
-  if (plainDecimal(text)) {
-    double value = 0.0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (r.ec == std::errc() && r.ptr == text.data() + text.size() &&
-        (value == 0.0 || std::fabs(value) >= std::numeric_limits<double>::min()))
-      return value;
-  }
-  return readNumberCell(std::string(cell), physicalLine, position);
 }
 
 // Judgements read but not yet indexed: their names are copied out of the
@@ -200,16 +130,6 @@ void reserveFor(std::vector<int>& heads, std::vector<int>& tails, std::vector<do
 
 std::string lineText(std::uint64_t physicalLine) { return std::to_string(physicalLine + 1); }
 
-// Whether the third cell reads as a number, without refusing.
-bool isNumberCell(std::string_view cell, std::uint64_t physicalLine) {
-  try {
-    (void)numberOf(cell, physicalLine, 2);
-    return true;
-  } catch (const Refusal&) {
-    return false;
-  }
-}
-
 // The table name of a list: its file name without ".csv" (and ".gz"), or
 // "stdin".
 std::string listName(const std::string& path) {
@@ -259,12 +179,12 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
     }
     if (first) {
       first = false;
-      if (!isNumberCell(fields[2], physical)) continue;  // a header line
+      if (!readsAsNumber(fields[2])) continue;  // a header line
     }
-    const std::string_view a = trimmed(fields[0]), b = trimmed(fields[1]);
+    const std::string_view a = trimmedCell(fields[0]), b = trimmedCell(fields[1]);
     if (a.empty() || b.empty())
       refuse(kStatusRefused, "Input error! Line " + lineText(physical) + " has an empty name\n");
-    const double value = numberOf(fields[2], physical, 2);
+    const double value = readNumberCell(fields[2], physical, 2);
     if (margin ? !std::isfinite(value) : !(value > 0.0) || !std::isfinite(value)) {
       std::ostringstream message;
       message << "Input error! The " << (margin ? "margin" : "ratio") << " in line " << physical + 1
@@ -279,7 +199,7 @@ std::unique_ptr<Flow> readPairs(const std::string& path, char sep, const Progres
     // cell gives one.
     double weight = 1.0;
     if (count == 4) {
-      weight = numberOf(fields[3], physical, 3);
+      weight = readNumberCell(fields[3], physical, 3);
       if (!(weight > 0.0) || !std::isfinite(weight)) {
         std::ostringstream message;
         message << "Input error! The weight in line " << physical + 1

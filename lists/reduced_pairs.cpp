@@ -21,6 +21,7 @@
 #include "methods/methods.h"
 #include "solver/solver.h"
 #include "table/line_reader.h"
+#include "table/number_cell.h"
 
 namespace pairwise {
 
@@ -32,25 +33,6 @@ const char kBlanks[] = " \t";
 // that made Q and S (an engine summing a million equal values): up to this
 // fraction of S^2 / W it is taken as 0, beyond it the line is refused.
 constexpr double kSquaresRounding = 1e-9;
-
-std::string_view trimmedName(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-double cellNumber(std::string_view cell, std::uint64_t physical, std::size_t position) {
-  return readNumberCell(std::string(cell), physical, position);
-}
-
-bool readsAsNumber(std::string_view cell, std::uint64_t physical) {
-  try {
-    (void)cellNumber(cell, physical, 2);
-    return true;
-  } catch (const Refusal&) {
-    return false;
-  }
-}
 
 [[noreturn]] void refuseCell(std::uint64_t physical, const char* what, const char* should,
                              double value) {
@@ -92,24 +74,24 @@ std::unique_ptr<Flow> readReducedPairs(const std::string& path, char sep, const 
                                  std::to_string(fields.size()) + "\n");
     if (first) {
       first = false;
-      if (!readsAsNumber(fields[2], physical)) continue;  // a header line
+      if (!readsAsNumber(fields[2])) continue;  // a header line
     }
-    const std::string_view a = trimmedName(fields[0]), b = trimmedName(fields[1]);
+    const std::string_view a = trimmedCell(fields[0]), b = trimmedCell(fields[1]);
     if (a.empty() || b.empty())
       refuse(kStatusRefused,
              "Input error! Line " + std::to_string(physical + 1) + " has an empty name\n");
     if (a == b)
       refuse(kStatusRefused, "Input error! Line " + std::to_string(physical + 1) + " compares '" +
                                  std::string(a) + "' with itself\n");
-    const double count = cellNumber(fields[2], physical, 2);
+    const double count = readNumberCell(fields[2], physical, 2);
     if (!(count >= 1.0) || !std::isfinite(count) || count != std::floor(count))
       refuseCell(physical, "count", "a whole number of 1 or more", count);
-    const double weight = cellNumber(fields[3], physical, 3);
+    const double weight = readNumberCell(fields[3], physical, 3);
     if (!(weight > 0.0) || !std::isfinite(weight))
       refuseCell(physical, "weight", "a positive number", weight);
-    const double sum = cellNumber(fields[4], physical, 4);
+    const double sum = readNumberCell(fields[4], physical, 4);
     if (!std::isfinite(sum)) refuseCell(physical, "sum", "a finite number", sum);
-    const double squares = cellNumber(fields[5], physical, 5);
+    const double squares = readNumberCell(fields[5], physical, 5);
     if (!(squares >= 0.0) || !std::isfinite(squares))
       refuseCell(physical, "sum of squares", "a finite number of 0 or more", squares);
     const double mean = sum / weight;

@@ -7,12 +7,12 @@
 #include <map>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "methods/methods.h"
+#include "util/member_refusal.h"
 
 namespace pairwise {
 
@@ -20,15 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A path in the quoted form the "Files ..." line writes.
-std::string quoted(const fs::path& p) {
-  std::ostringstream text;
-  text << p;
-  return text.str();
-}
-
 [[noreturn]] void refuseUnreadable(const fs::path& dir) {
-  refuse(kStatusRefused, "\n - dir: '" + quoted(dir) + "' can't be read!\n ... exiting!\n\n");
+  refuse(kStatusRefused, "\n - dir: '" + quotedPath(dir) + "' can't be read!\n ... exiting!\n\n");
 }
 
 // Refuses a path that is not an existing directory. A status that cannot be
@@ -38,7 +31,7 @@ void validateDirectory(const fs::path& dir) {
   const fs::file_status st = fs::status(dir, ec);
   if (fs::is_directory(st)) return;
   if (ec && st.type() == fs::file_type::none) refuseUnreadable(dir);
-  refuse(kStatusRefused, "\n - dir: '" + quoted(dir) + "' does not exists!\n ... exiting!\n\n");
+  refuse(kStatusRefused, "\n - dir: '" + quotedPath(dir) + "' does not exists!\n ... exiting!\n\n");
 }
 
 // Calls visit(entry) for every entry of dir in listing order; a listing
@@ -69,24 +62,13 @@ std::vector<fs::path> memberFiles(const fs::path& dir) {
   return files;
 }
 
-// Runs step, a part of reading or solving the member file; a refusal on the
-// way names the member on a line of its own before its own text.
-template <typename Step>
-void forMember(const fs::path& file, Step step) {
-  try {
-    step();
-  } catch (const Refusal& r) {
-    throw Refusal(r.status(), "  member: " + quoted(file) + "\n" + r.what(), r.toStandardError());
-  }
-}
-
 // Loads one member the way every group method reads it: reciprocal
 // completion without logarithms. The observer hears of the member once it
 // is read, before it is completed.
 void loadMember(Rmatrix& member, const fs::path& file, GroupObserver& watch) {
-  forMember(file, [&] { member.fetchData(); });
+  inFile(file, [&] { member.fetchData(); });
   watch.memberRead(member);
-  forMember(file, [&] { member.setMatrix(false); });
+  inFile(file, [&] { member.setMatrix(false); });
 }
 
 // Refuses a member that does not compare the same alternatives, in the same
@@ -96,8 +78,8 @@ void requireSameAlternatives(const fs::path& firstFile, const std::vector<std::s
   if (names == firstNames) return;
   refuse(kStatusRefused,
          "\n  Input error! Group members should compare the same alternatives:\n  " +
-             quoted(firstFile) + ": " + sjoin(firstNames, ',') + "\n  " + quoted(file) + ": " +
-             sjoin(names, ',') + "\n\n");
+             quotedPath(firstFile) + ": " + sjoin(firstNames, ',') + "\n  " + quotedPath(file) +
+             ": " + sjoin(names, ',') + "\n\n");
 }
 
 }  // namespace
@@ -154,7 +136,7 @@ GroupGmmResult solveGroupGmm(const std::string& dir, char sep, GroupObserver* ob
     requireSameAlternatives(files.front(), firstNames, file, member.subjects);
     watch.memberReady(member);
     GmmResult solved;
-    forMember(file, [&] { solved = solveGmm(member); });
+    inFile(file, [&] { solved = solveGmm(member); });
     watch.memberSolved(solved);
     names = member.subjects;
     for (std::size_t i = 0; i < n; ++i) {
@@ -200,7 +182,7 @@ GroupPmResult solveGroupPm(const std::string& dir, char sep, GroupObserver* obse
     loadMember(member, file, watch);
     watch.memberReady(member);
     std::shared_ptr<Flow> memberFlow;
-    forMember(file, [&] {
+    inFile(file, [&] {
       memberFlow = member.setFlow();
       group->joinEdges(memberFlow);
     });

@@ -4,10 +4,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <sstream>
 
 #include "table/line_reader.h"
+#include "table/number_cell.h"
+#include "util/member_refusal.h"
 #include "util/util.h"
 
 namespace pairwise {
@@ -25,12 +26,6 @@ constexpr double kAlonsoSlope = 1.7699;  // 2.7699 - 1: the part above n
 constexpr double kAlonsoIntercept = 4.3513;
 constexpr int kAlonsoFirst = 3, kAlonsoLast = 15;
 
-std::string quoted(const std::string& path) {
-  std::ostringstream text;
-  text << std::filesystem::path(path);
-  return text.str();
-}
-
 // A whole number in decimal digits and nothing else.
 template <typename Whole>
 bool readWhole(const std::string& text, Whole& value) {
@@ -47,7 +42,7 @@ bool readWhole(const std::string& text, Whole& value) {
 [[noreturn]] void refuseLine(const std::string& path, int line, std::size_t cell,
                              const std::string& why) {
   refuse(kStatusRefused, "Input error! " + why + " in line " + std::to_string(line) + ", cell " +
-                             std::to_string(cell) + " of " + quoted(path) + "\n");
+                             std::to_string(cell) + " of " + quotedPath(path) + "\n");
 }
 
 // What the source is called where the reports name it.
@@ -56,7 +51,7 @@ std::string sourceName(const EvmResult& r) {
   if (r.randomIndexTable == "alonso-lamata")
     return "Alonso and Lamata 2006, (1.7699 n - 4.3513) / (n - 1)";
   if (r.randomIndexTable == "agoston-csato") return "\xC3\x81goston and Csat\xC3\xB3 2022";
-  if (r.randomIndexTable == "file") return "file " + quoted(r.randomIndexFile);
+  if (r.randomIndexTable == "file") return "file " + quotedPath(r.randomIndexFile);
   std::ostringstream text;
   text << "simulated: " << r.randomIndexSamples << " random matrices, seed " << r.randomIndexSeed
        << ", standard error " << r.randomIndexError;
@@ -122,11 +117,7 @@ std::map<int, double> readRandomIndexFile(const std::string& path, char sep) {
     if (!readWhole(order, n) || n < 3)
       refuseLine(path, line, 1, "Not an order of 3 or more: '" + order + "'");
     double ri = 0;
-    try {
-      ri = readNumberCell(cell, line - 1, 1);
-    } catch (const Refusal&) {
-      refuseLine(path, line, 2, "Not a number: '" + cell + "'");
-    }
+    if (!readNumber(cell, ri)) refuseLine(path, line, 2, "Not a number: '" + cell + "'");
     if (!(ri > 0) || !std::isfinite(ri))
       refuseLine(path, line, 2, "Not a positive random index: '" + cell + "'");
     const auto [at, fresh] = listedAt.emplace(n, line);
@@ -137,7 +128,7 @@ std::map<int, double> readRandomIndexFile(const std::string& path, char sep) {
   }
   if (values.empty())
     refuse(kStatusRefused,
-           "Input error! No line n" + std::string(1, sep) + "RI in " + quoted(path) + "\n");
+           "Input error! No line n" + std::string(1, sep) + "RI in " + quotedPath(path) + "\n");
   return values;
 }
 
@@ -161,7 +152,7 @@ void applyRandomIndex(EvmResult& result, const RandomIndexChoice& choice) {
   if (result.missingPairs > 0 && choice.source != RandomIndexSource::Simulated)
     refuse(kStatusUsage,
            " --ri " +
-               (choice.source == RandomIndexSource::File ? quoted(choice.file)
+               (choice.source == RandomIndexSource::File ? quotedPath(choice.file)
                                                          : std::string(result.randomIndexTable)) +
                ": a random index of complete matrices; this matrix has " +
                std::to_string(result.missingPairs) +

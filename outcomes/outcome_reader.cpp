@@ -7,6 +7,7 @@
 #include "lists/name_index.h"
 #include "outcomes/outcomes.h"
 #include "table/line_reader.h"
+#include "table/number_cell.h"
 #include "table/table.h"
 #include "util/util.h"
 
@@ -16,33 +17,18 @@ namespace {
 
 const char kBlanks[] = " \t";
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 enum class Result { First, Second, Draw, None };
 
 // The result words: A or 1 (the first won), B or 0 (the second won), draw,
 // tie or 0.5; letters in any case.
 Result resultOf(std::string_view cell) {
-  std::string word(trimmed(cell));
+  std::string word(trimmedCell(cell));
   for (char& c : word)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   if (word == "a" || word == "1") return Result::First;
   if (word == "b" || word == "0") return Result::Second;
   if (word == "draw" || word == "tie" || word == "0.5") return Result::Draw;
   return Result::None;
-}
-
-bool readsAsNumber(std::string_view cell, int physical) {
-  try {
-    (void)readNumberCell(std::string(cell), physical, 2);
-    return true;
-  } catch (const Refusal&) {
-    return false;
-  }
 }
 
 std::string lineText(int physical) { return std::to_string(physical + 1); }
@@ -139,11 +125,10 @@ OutcomeTable readOutcomes(const std::string& path, char sep, bool ordered,
     const Result result = reduced ? Result::None : resultOf(cells[2]);
     if (first) {
       first = false;
-      if (reduced ? !readsAsNumber(cells[2], physical)
-                  : result == Result::None && !readsAsNumber(cells[2], physical))
+      if (reduced ? !readsAsNumber(cells[2]) : result == Result::None && !readsAsNumber(cells[2]))
         continue;  // a header line
     }
-    const std::string_view a = trimmed(cells[0]), b = trimmed(cells[1]);
+    const std::string_view a = trimmedCell(cells[0]), b = trimmedCell(cells[1]);
     if (a.empty() || b.empty())
       refuse(kStatusRefused, "Input error! Line " + lineText(physical) + " has an empty name\n");
     if (a == b)
@@ -152,7 +137,7 @@ OutcomeTable readOutcomes(const std::string& path, char sep, bool ordered,
     double tally[3] = {0.0, 0.0, 0.0};
     if (reduced) {
       for (std::size_t k = 0; k < 3; ++k) {
-        tally[k] = readNumberCell(std::string(cells[2 + k]), physical, 2 + k);
+        tally[k] = readNumberCell(cells[2 + k], physical, 2 + k);
         if (!(tally[k] >= 0.0) || !std::isfinite(tally[k]))
           refuseNumber("tally", "a non-negative number", physical, 2 + k, tally[k]);
         if (tally[k] != std::floor(tally[k])) table.wholeCounts = false;
@@ -161,13 +146,13 @@ OutcomeTable readOutcomes(const std::string& path, char sep, bool ordered,
         refuse(kStatusRefused, "Input error! Line " + lineText(physical) + " tallies no outcome\n");
     } else {
       if (result == Result::None)
-        refuse(kStatusRefused, "Input error! Not a result: '" + std::string(trimmed(cells[2])) +
+        refuse(kStatusRefused, "Input error! Not a result: '" + std::string(trimmedCell(cells[2])) +
                                    "' in line " + lineText(physical) +
                                    ", cell 3 (A or 1: the first won; B or 0: the second won; "
                                    "draw, tie or 0.5)\n");
       double weight = 1.0;
       if (count == 4) {
-        weight = readNumberCell(std::string(cells[3]), physical, 3);
+        weight = readNumberCell(cells[3], physical, 3);
         if (!(weight > 0.0) || !std::isfinite(weight))
           refuseNumber("count", "a positive number", physical, 3, weight);
         if (weight != std::floor(weight)) table.wholeCounts = false;

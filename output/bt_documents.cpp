@@ -26,14 +26,6 @@ void putByName(std::ostream& out, const BtFit& fit, const BtGroup& group,
   object.close();
 }
 
-void putInterval(std::ostream& out, const std::pair<double, double>& interval) {
-  out << '[';
-  json::putNumber(out, interval.first);
-  out << ',';
-  json::putNumber(out, interval.second);
-  out << ']';
-}
-
 }  // namespace
 
 void writeBradleyTerryJson(std::ostream& out, const BtFit& fit, const std::string& file,
@@ -97,16 +89,16 @@ void writeBradleyTerryJson(std::ostream& out, const BtFit& fit, const std::strin
     b.key("resamples") << bootstrap->resamples;
     b.key("seed") << bootstrap->seed;
     b.key("without_estimate") << bootstrap->failed;
-    if (fit.ties) putInterval(b.key("nu_interval"), bootstrap->nu);
-    if (fit.orderEffect) putInterval(b.key("eta_interval"), bootstrap->eta);
+    if (fit.ties) json::putInterval(b.key("nu_interval"), bootstrap->nu);
+    if (fit.orderEffect) json::putInterval(b.key("eta_interval"), bootstrap->eta);
     json::ObjectOut per(b.key("alternatives"));
     for (const BtGroup& group : fit.groups)
       for (const int v : group.members) {
         const BtInterval& i = bootstrap->alternatives[static_cast<std::size_t>(v)];
         json::ObjectOut a(per.key(fit.names[static_cast<std::size_t>(v)]));
-        putInterval(a.key("log_strength_interval"), i.theta);
-        putInterval(a.key("weight_interval"), i.weight);
-        putInterval(a.key("rank_interval"), i.rank);
+        json::putInterval(a.key("log_strength_interval"), i.theta);
+        json::putInterval(a.key("weight_interval"), i.weight);
+        json::putInterval(a.key("rank_interval"), i.rank);
         a.close();
       }
     per.close();

@@ -18,17 +18,13 @@ namespace {
 
 using json::ObjectOut;
 using json::putNumber;
+using json::putObjects;
 using json::putString;
 
 void putAdviceMembers(ObjectOut& object, const MatrixAdvice& advice) {
   putString(object.key("measure"), measureName(advice.measure));
   std::ostream& out = object.key("judgements");
-  out << '[';
-  bool first = true;
-  for (const JudgementAdvice& j : advice.judgements) {
-    if (!first) out << ',';
-    first = false;
-    ObjectOut item(out);
+  putObjects(out, advice.judgements, [&](ObjectOut& item, const JudgementAdvice& j) {
     putString(item.key("row"), advice.alternatives[static_cast<std::size_t>(j.row)]);
     putString(item.key("column"), advice.alternatives[static_cast<std::size_t>(j.column)]);
     putNumber(item.key("given"), j.given);
@@ -37,18 +33,12 @@ void putAdviceMembers(ObjectOut& object, const MatrixAdvice& advice) {
     putNumber(item.key("deviation"), j.deviation);
     putNumber(item.key("before"), j.before);
     putNumber(item.key("after"), j.after);
-    item.close();
-  }
-  out << ']';
+  });
   if (!advice.stepsNeeded) return;
   putNumber(object.key("limit"), advice.limit);
   object.key("steps_reach_limit") << (advice.reached ? "true" : "false");
   std::ostream& steps = object.key("steps");
-  steps << '[';
-  for (std::size_t k = 0; k < advice.steps.size(); ++k) {
-    const AdviceStep& s = advice.steps[k];
-    if (k > 0) steps << ',';
-    ObjectOut item(steps);
+  putObjects(steps, advice.steps, [&](ObjectOut& item, const AdviceStep& s) {
     putString(item.key("row"), advice.alternatives[static_cast<std::size_t>(s.row)]);
     putString(item.key("column"), advice.alternatives[static_cast<std::size_t>(s.column)]);
     putNumber(item.key("given"), s.given);
@@ -56,9 +46,7 @@ void putAdviceMembers(ObjectOut& object, const MatrixAdvice& advice) {
     putNumber(item.key("saaty"), s.saaty);
     putNumber(item.key("after"), s.after);
     putNumber(item.key("saaty_after"), s.saatyAfter);
-    item.close();
-  }
-  steps << ']';
+  });
 }
 
 }  // namespace
@@ -73,12 +61,7 @@ void writeSensitivityJson(std::ostream& out, const MatrixSensitivity& s) {
   const auto name = [&](int i) { return s.alternatives[static_cast<std::size_t>(i)]; };
   ObjectOut object(out);
   std::ostream& list = object.key("judgements");
-  list << '[';
-  bool first = true;
-  for (const JudgementThreshold& j : s.judgements) {
-    if (!first) list << ',';
-    first = false;
-    ObjectOut item(list);
+  putObjects(list, s.judgements, [&](ObjectOut& item, const JudgementThreshold& j) {
     putString(item.key("row"), name(j.row));
     putString(item.key("column"), name(j.column));
     putNumber(item.key("given"), j.given);
@@ -101,16 +84,10 @@ void writeSensitivityJson(std::ostream& out, const MatrixSensitivity& s) {
       putString(threshold.key("first"), name(way.rival));
       threshold.close();
     }
-    item.close();
-  }
-  list << ']';
+  });
   if (s.allRanks) {
     std::ostream& ranks = object.key("ranks");
-    ranks << '[';
-    for (std::size_t k = 0; k < s.ranks.size(); ++k) {
-      const RankThreshold& t = s.ranks[k];
-      if (k > 0) ranks << ',';
-      ObjectOut item(ranks);
+    putObjects(ranks, s.ranks, [&](ObjectOut& item, const RankThreshold& t) {
       if (t.component > 0) item.key("component") << t.component;
       item.key("rank") << t.rank;
       putString(item.key("ahead"), name(t.ahead));
@@ -128,9 +105,7 @@ void writeSensitivityJson(std::ostream& out, const MatrixSensitivity& s) {
         putNumber(judgement.key("value"), t.up ? t.given * t.factor : t.given / t.factor);
         judgement.close();
       }
-      item.close();
-    }
-    ranks << ']';
+    });
     if (s.unsettled > 0) object.key("unsettled") << s.unsettled;
   }
   object.close();
@@ -171,13 +146,8 @@ void writeHierarchySensitivityJson(std::ostream& out, const HierarchyResult& r,
   ObjectOut object(out);
   leaf(object.key("first"), s.first);
   std::ostream& list = object.key("criteria");
-  list << '[';
-  bool first = true;
-  for (const CriterionSensitivity& c : s.criteria) {
-    if (!first) list << ',';
-    first = false;
+  putObjects(list, s.criteria, [&](ObjectOut& item, const CriterionSensitivity& c) {
     const HierarchyMatrix& parent = r.matrices[static_cast<std::size_t>(c.parent)];
-    ObjectOut item(list);
     putString(item.key("criterion"), parent.alternatives[static_cast<std::size_t>(c.position)]);
     putString(item.key("parent"), parent.name);
     putNumber(item.key("weight"), c.weight);
@@ -200,9 +170,7 @@ void writeHierarchySensitivityJson(std::ostream& out, const HierarchyResult& r,
       crossing.close();
     }
     crossings << ']';
-    item.close();
-  }
-  list << ']';
+  });
   ObjectOut critical(object.key("most_critical"));
   putCritical(critical.key("first_absolute"), r, s, s.firstAbsolute);
   putCritical(critical.key("first_relative"), r, s, s.firstRelative);
@@ -211,11 +179,7 @@ void writeHierarchySensitivityJson(std::ostream& out, const HierarchyResult& r,
   critical.close();
   if (s.allRanks) {
     std::ostream& ranks = object.key("ranks");
-    ranks << '[';
-    for (std::size_t k = 0; k < s.ranks.size(); ++k) {
-      const RankThreshold& t = s.ranks[k];
-      if (k > 0) ranks << ',';
-      ObjectOut item(ranks);
+    putObjects(ranks, s.ranks, [&](ObjectOut& item, const RankThreshold& t) {
       item.key("rank") << t.rank;
       leaf(item.key("ahead"), t.ahead);
       leaf(item.key("behind"), t.behind);
@@ -234,40 +198,26 @@ void writeHierarchySensitivityJson(std::ostream& out, const HierarchyResult& r,
         putNumber(crossing.key("change"), std::fabs(t.w - c.weight));
         crossing.close();
       }
-      item.close();
-    }
-    ranks << ']';
+    });
   }
   object.close();
 }
 
 void writeMemberAdviceJson(std::ostream& out,
                            const std::vector<std::pair<std::string, MatrixAdvice>>& members) {
-  out << '[';
-  bool first = true;
-  for (const auto& [member, advice] : members) {
-    if (!first) out << ',';
-    first = false;
-    ObjectOut item(out);
+  putObjects(out, members, [&](ObjectOut& item, const auto& entry) {
+    const auto& [member, advice] = entry;
     putString(item.key("member"), member);
     putAdviceMembers(item, advice);
-    item.close();
-  }
-  out << ']';
+  });
 }
 
 void writeHierarchyAdviceJson(std::ostream& out, const HierarchyResult& result) {
-  out << '[';
-  for (std::size_t m = 0; m < result.matrices.size(); ++m) {
-    const HierarchyMatrix& matrix = result.matrices[m];
-    if (m > 0) out << ',';
-    ObjectOut item(out);
+  putObjects(out, result.matrices, [&](ObjectOut& item, const HierarchyMatrix& matrix) {
     putString(item.key("criterion"), matrix.name);
     putString(item.key("file"), matrix.file);
     if (matrix.advice) putAdviceMembers(item, *matrix.advice);
-    item.close();
-  }
-  out << ']';
+  });
 }
 
 }  // namespace pairwise

@@ -8,18 +8,14 @@
 #include "format/format.h"
 #include "format/html_page.h"
 #include "format/json_writer.h"
+#include "format/number_text.h"
 #include "fragility/fragility.h"
 #include "output/output.h"
+#include "sensitivity/sensitivity.h"
 
 namespace pairwise {
 
 namespace {
-
-std::string numberText(double x) {
-  std::ostringstream os;
-  os << x;
-  return os.str();
-}
 
 std::string percent(double part, double whole) {
   return whole > 0 ? numberText(100.0 * part / whole) + "%" : "-";
@@ -150,23 +146,18 @@ void writeFragilityJson(std::ostream& out, const FragilityCertificate& c) {
   putString(object.key("search"), c.search);
   putString(object.key("note"), c.note);
   std::ostream& list = object.key("removed");
-  list << '[';
-  for (std::size_t k = 0; k < c.removed.size(); ++k) {
-    if (k > 0) list << ',';
-    ObjectOut item(list);
-    if (c.removed[k].number > 0) item.key("comparison") << c.removed[k].number;
-    if (!c.removed[k].matrix.empty()) putString(item.key("criterion"), c.removed[k].matrix);
+  putObjects(list, c.removed, [&](ObjectOut& item, const auto& removed) {
+    if (removed.number > 0) item.key("comparison") << removed.number;
+    if (!removed.matrix.empty()) putString(item.key("criterion"), removed.matrix);
     if (c.kind == "members") {
-      putString(item.key("member"), c.removed[k].preferred);
+      putString(item.key("member"), removed.preferred);
     } else {
-      putString(item.key("preferred"), c.removed[k].preferred);
-      putString(item.key("other"), c.removed[k].other);
-      putNumber(item.key("value"), c.removed[k].value);
+      putString(item.key("preferred"), removed.preferred);
+      putString(item.key("other"), removed.other);
+      putNumber(item.key("value"), removed.value);
     }
-    putNumber(item.key("weight"), c.removed[k].weight);
-    item.close();
-  }
-  list << ']';
+    putNumber(item.key("weight"), removed.weight);
+  });
   object.close();
 }
 
@@ -297,23 +288,18 @@ void writeNextQuestionsJson(std::ostream& out, const NextQuestions& next) {
   }
   putString(object.key("note"), next.note);
   std::ostream& list = object.key("pairs");
-  list << '[';
-  for (std::size_t k = 0; k < next.pairs.size(); ++k) {
-    if (k > 0) list << ',';
-    ObjectOut item(list);
-    if (!next.pairs[k].matrix.empty()) putString(item.key("criterion"), next.pairs[k].matrix);
-    putString(item.key("first"), next.pairs[k].first);
-    putString(item.key("second"), next.pairs[k].second);
+  putObjects(list, next.pairs, [&](ObjectOut& item, const auto& pair) {
+    if (!pair.matrix.empty()) putString(item.key("criterion"), pair.matrix);
+    putString(item.key("first"), pair.first);
+    putString(item.key("second"), pair.second);
     if (next.questionnaire) {
-      putNumber(item.key("resistance"), next.pairs[k].reduction);
+      putNumber(item.key("resistance"), pair.reduction);
     } else {
-      item.key("compared") << next.pairs[k].compared;
-      putNumber(item.key("reduction"), next.pairs[k].reduction);
-      putNumber(item.key("share"), next.pairs[k].share);
+      item.key("compared") << pair.compared;
+      putNumber(item.key("reduction"), pair.reduction);
+      putNumber(item.key("share"), pair.share);
     }
-    item.close();
-  }
-  list << ']';
+  });
   object.close();
 }
 

@@ -21,6 +21,7 @@ namespace {
 using json::Json;
 using json::ObjectOut;
 using json::putNumber;
+using json::putObjects;
 using json::putString;
 using jsondoc::closePlainDocument;
 using jsondoc::numberOrNull;
@@ -164,15 +165,10 @@ void writeHierarchyJson(std::ostream& out, const HierarchyResult& result, const 
     if (!result.notInModel.empty()) putNames(warnings.key("not_in_the_model"), result.notInModel);
     if (!result.comparedUnderOnly.empty()) {
       std::ostream& list = warnings.key("compared_under_only");
-      list << '[';
-      for (std::size_t i = 0; i < result.comparedUnderOnly.size(); ++i) {
-        if (i > 0) list << ',';
-        ObjectOut leaf(list);
-        putString(leaf.key("name"), result.comparedUnderOnly[i].name);
-        putNames(leaf.key("criteria"), result.comparedUnderOnly[i].criteria);
-        leaf.close();
-      }
-      list << ']';
+      putObjects(list, result.comparedUnderOnly, [&](ObjectOut& leaf, const auto& element) {
+        putString(leaf.key("name"), element.name);
+        putNames(leaf.key("criteria"), element.criteria);
+      });
     }
     warnings.close();
   }

@@ -28,16 +28,11 @@ void putAllWeights(std::ostream& out, const std::vector<std::string>& names,
 }
 
 void putCompleted(std::ostream& out, const std::vector<CompletedEntry>& entries) {
-  out << '[';
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0) out << ',';
-    ObjectOut entry(out);
-    putString(entry.key("row"), entries[i].row);
-    putString(entry.key("column"), entries[i].column);
-    putNumber(entry.key("value"), entries[i].value);
-    entry.close();
-  }
-  out << ']';
+  json::putObjects(out, entries, [&](ObjectOut& entry, const auto& element) {
+    putString(entry.key("row"), element.row);
+    putString(entry.key("column"), element.column);
+    putNumber(entry.key("value"), element.value);
+  });
 }
 
 ObjectOut openDocument(std::ostream& out, const std::string& method, const std::string& table,

@@ -26,7 +26,9 @@ namespace {
 
 using json::Json;
 using json::ObjectOut;
+using json::putInterval;
 using json::putNumber;
+using json::putObjects;
 using json::putString;
 using json::textOf;
 using jsondoc::numberOrNull;
@@ -172,12 +174,7 @@ void closeMatrixDocument(std::ostream& out, ObjectOut& doc, const RunContext& ru
 }
 
 void putComponents(std::ostream& out, const std::vector<PmComponent>& components) {
-  out << '[';
-  bool first = true;
-  for (const PmComponent& c : components) {
-    if (!first) out << ',';
-    first = false;
-    ObjectOut component(out);
+  putObjects(out, components, [&](ObjectOut& component, const PmComponent& c) {
     component.key("component") << c.number;
     putNames(component.key("alternatives"), c.alternatives);
     putAllWeights(component.key("potentials"), c.alternatives, c.potentials);
@@ -187,9 +184,7 @@ void putComponents(std::ostream& out, const std::vector<PmComponent>& components
       putNumber(component.key("max_inconsistency_deg_5pct"), c.critical05Deg);
       putNumber(component.key("max_inconsistency_deg_10pct"), c.critical10Deg);
     }
-    component.close();
-  }
-  out << ']';
+  });
 }
 
 // The potential method's keys after "alternatives".
@@ -291,19 +286,12 @@ void putBootstrap(std::ostream& out, const BootstrapResult& b) {
   // Only where some resample's solve of a component did not converge.
   if (b.unsolved > 0) object.key("unsolved") << b.unsolved;
   ObjectOut alternatives(object.key("alternatives"));
-  auto pair = [](std::ostream& o, const std::pair<double, double>& p) {
-    o << '[';
-    putNumber(o, p.first);
-    o << ',';
-    putNumber(o, p.second);
-    o << ']';
-  };
   for (const BootstrapInterval& a : b.alternatives) {
     ObjectOut one(alternatives.key(a.name));
     one.key("component") << a.component;
-    pair(one.key("interval"), a.weight);
-    pair(one.key("rank_interval"), a.rank);
-    pair(one.key("potential_interval"), a.potential);
+    putInterval(one.key("interval"), a.weight);
+    putInterval(one.key("rank_interval"), a.rank);
+    putInterval(one.key("potential_interval"), a.potential);
     putNumber(one.key("standard_error"), a.standardError);
     one.close();
   }

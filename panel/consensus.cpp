@@ -1,5 +1,6 @@
 // A panel's consensus: Goepel's S* and the geometric consistency index.
 #include "panel/consensus.h"
+#include "util/text_columns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,10 +141,9 @@ void printConsensus(std::ostream& out, const PanelResult& result, const PanelCon
   }
   out << "      GCI (limit " << c.gciLimit << "):\n";
   std::size_t width = 5;
-  for (const PanelMember& m : result.members) width = std::max(width, m.name.size());
+  for (const PanelMember& m : result.members) width = std::max(width, textColumns(m.name));
   const auto line = [&](const std::string& name, double gci, bool leftOut) {
-    out << "        " << std::left << std::setw(static_cast<int>(width)) << name << std::right
-        << " " << std::setw(12);
+    out << "        " << padded(name, width, true) << " " << std::setw(12);
     if (std::isnan(gci))
       out << "-";
     else

@@ -2,15 +2,12 @@
 // panel's solution: every member weighed by the method, then aggregated.
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,29 +17,14 @@
 #include "panel/panel.h"
 #include "solver/solver.h"
 #include "table/line_reader.h"
+#include "table/number_cell.h"
+#include "util/member_refusal.h"
 
 namespace pairwise {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string quotedPath(const std::string& path) {
-  std::ostringstream text;
-  text << fs::path(path);
-  return text.str();
-}
-
-// Runs step; a refusal on the way names the member on a line of its own,
-// as the group methods name a member file.
-template <typename Step>
-void forMember(const std::string& label, Step step) {
-  try {
-    step();
-  } catch (const Refusal& r) {
-    throw Refusal(r.status(), "  member: " + label + "\n" + r.what(), r.toStandardError());
-  }
-}
 
 // The judgement a matrix gives on pair (i,j): M(i,j) when the matrix is
 // reciprocal there, the geometric mean of M(i,j) and 1/M(j,i) otherwise, NaN
@@ -92,8 +74,7 @@ std::vector<double> meanOfPriorities(const PanelResult& result, bool normalise) 
   for (std::size_t m = 0; m < result.members.size(); ++m) {
     const PanelMember& member = result.members[m];
     if (member.leftOut) continue;
-    if (member.weights.empty())
-      refuse(kStatusRefused, "  member: " + member.name + "\n" + member.failure);
+    if (member.weights.empty()) refuseInMember(member.name, member.failure);
     for (std::size_t i = 0; i < n; ++i) means[i].add(member.weights[i], memberWeights[m]);
   }
   std::vector<double> weights(n);
@@ -132,7 +113,7 @@ PmResult joinedFlows(const Panel& panel, const PanelResult& result, const Progre
   for (std::size_t m = 0; m < panel.members.size(); ++m) {
     if (result.members[m].leftOut) continue;
     const std::unique_ptr<Rmatrix> matrix = memberMatrix(panel, m);
-    forMember(panel.members[m], [&] { group->joinEdges(matrix->setFlow()); });
+    inMember(panel.members[m], [&] { group->joinEdges(matrix->setFlow()); });
   }
   group->makeFlow();
   group->setName(panel.table);
@@ -182,7 +163,7 @@ Panel readPanelDirectory(const std::string& dir, char sep, const Progress& progr
     progress.report("member files read", f, files.size());
     const std::string& file = files[f];
     Rmatrix member(file, sep);
-    forMember(quotedPath(file), [&] {
+    inMember(quotedPath(file), [&] {
       member.fetchData();
       member.setMatrix(false);
     });
@@ -232,10 +213,8 @@ MemberWeights readMemberWeightsFile(const std::string& path, char sep) {
     std::string cell(fields.back());
     trim(name, " \t");
     trim(cell, " \t");
-    errno = 0;
-    char* end = nullptr;
-    const double weight = std::strtod(cell.c_str(), &end);
-    const bool number = !cell.empty() && end == cell.c_str() + cell.size() && errno != ERANGE;
+    double weight = 0.0;
+    const bool number = readNumber(cell, weight);
     if (!number || !(weight > 0.0) || !std::isfinite(weight)) {
       if (line == 1 && !number) continue;  // a header
       file.refuseLine(entry, "Member '" + name + "' has no positive weight: '" + cell + "'");
@@ -331,8 +310,8 @@ void aggregatePanel(const Panel& panel, PanelResult& result, const MethodDescrip
   switch (result.aggregation) {
     case Aggregation::Judgements: {
       std::shared_ptr<Rmatrix> matrix = meanOfJudgements(panel, result);
-      forMember("the geometric mean of the judgements",
-                [&] { result.aggregateResult = method.onMatrix(*matrix, progress); });
+      inMember("the geometric mean of the judgements",
+               [&] { result.aggregateResult = method.onMatrix(*matrix, progress); });
       result.weights = method.localWeights(*result.aggregateResult);
       result.aggregateMatrix = std::move(matrix);
       break;

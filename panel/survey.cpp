@@ -1,9 +1,7 @@
 // The survey reader: one line per respondent, one column per pair "A_B",
 // cells on the signed Saaty scale (or ratios), turned into a panel.
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -14,6 +12,7 @@
 
 #include "panel/panel.h"
 #include "table/line_reader.h"
+#include "table/number_cell.h"
 
 namespace pairwise {
 
@@ -22,12 +21,6 @@ namespace {
 constexpr const char* kBlanks = " \t";
 
 std::string bare(std::string text) { return trim(text, kBlanks); }
-
-std::string_view bareView(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // The most judgements a survey holds: respondents x pairs of its
 // alternatives, 2^27 doubles (1 GiB). The pairs are held for every
@@ -39,27 +32,10 @@ constexpr std::uint64_t kMaxJudgements = std::uint64_t{1} << 27;
 // R's NA.
 constexpr std::string_view kNotAnswered = "NA";
 
-// A decimal number as C's strtod reads it, the whole text and finite;
-// false for anything else.
-bool readDecimal(const std::string& text, double& value) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  value = std::strtod(text.c_str(), &end);
-  return end == text.c_str() + text.size() && errno != ERANGE && std::isfinite(value);
-}
-
-// A ratio: a number or a fraction p/q of two numbers, q not zero.
-bool readRatio(const std::string& text, double& value) {
-  const std::size_t slash = text.find('/');
-  if (slash == std::string::npos) return readDecimal(text, value);
-  double p = 0.0, q = 0.0;
-  if (!readDecimal(bare(text.substr(0, slash)), p) ||
-      !readDecimal(bare(text.substr(slash + 1)), q) || q == 0.0)
-    return false;
-  value = p / q;
-  return std::isfinite(value);
-}
+// A cell on the signed Saaty scale holds a number, one with --survey-scale
+// ratio a number or a fraction; either finite.
+constexpr NumberGrammar kSaatyCell{false, false, true};
+constexpr NumberGrammar kRatioCell{false, true, true};
 
 // The column names split into the two alternatives of their pairs. A name
 // with one '_' splits there; a name with several splits at the one place
@@ -85,7 +61,7 @@ std::vector<std::pair<std::string, std::string>> splitPairColumns(
   for (const std::string& column : columns) {
     const std::string_view name(column);
     const auto sides = [&](std::size_t at) {
-      return std::make_pair(bareView(name.substr(0, at)), bareView(name.substr(at + 1)));
+      return std::make_pair(trimmedCell(name.substr(0, at)), trimmedCell(name.substr(at + 1)));
     };
     std::size_t chosen = name.find('_');
     if (name.find('_', chosen + 1) != std::string_view::npos) {
@@ -222,13 +198,13 @@ Panel readSurvey(const std::string& path, char sep, SurveySign sign, SurveyScale
           " (0 is no judgement: leave the cell empty or write NA for a pair not answered)";
       double ratio = 0.0;
       if (scale == SurveyScale::Ratio) {
-        const bool number = readRatio(cell, ratio);
+        const bool number = readNumber(cell, ratio, kRatioCell);
         if (!number || !(ratio > 0.0))
           refuseCell(number && ratio == 0.0 ? "Not a positive ratio" + kZero
                                             : "Not a positive ratio");
       } else {
         double k = 0.0;
-        const bool number = readDecimal(cell, k);
+        const bool number = readNumber(cell, k, kSaatyCell);
         if (number && k == 0.0) refuseCell("Not on the signed Saaty scale" + kZero);
         if (!number || std::fabs(k) < 1.0)
           refuseCell(cell.find('/') != std::string::npos

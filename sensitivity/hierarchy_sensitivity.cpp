@@ -22,6 +22,7 @@
 #include <sstream>
 
 #include "format/format.h"
+#include "format/number_text.h"
 #include "hierarchy/hierarchy.h"
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
@@ -170,12 +171,6 @@ void considerCritical(CriticalChange& best, double bestKey, double key, int crit
   best.passes = passes;
   best.passed = passed;
   bestKeyOut = key;
-}
-
-std::string numberText(double x) {
-  std::ostringstream os;
-  os << x;
-  return os.str();
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <sstream>
 
 #include "format/format.h"
+#include "format/number_text.h"
 #include "hierarchy/hierarchy.h"
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
@@ -165,12 +166,6 @@ void pmRanks(const Rmatrix& matrix, const PmResult& r, MatrixSensitivity& s) {
       s.ranks.push_back(t);
     }
   }
-}
-
-std::string numberText(double x) {
-  std::ostringstream os;
-  os << x;
-  return os.str();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "advice/advice.h"
 #include "hierarchy/hierarchy.h"
 #include "methods/methods.h"
+#include "util/text_columns.h"
 
 namespace pairwise {
 

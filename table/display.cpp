@@ -1,10 +1,12 @@
 // The framed display of a table: tabData::showSource and the frame it shares
 // with the fixed-point table's views.
+#include <algorithm>
 #include <charconv>
 #include <iomanip>
 #include <ostream>
 
 #include "table/table.h"
+#include "util/text_columns.h"
 
 namespace pairwise {
 
@@ -22,17 +24,19 @@ std::string showFramed(std::ostream& out, const std::string& name,
                        const std::vector<std::string>& colLabels, int cols,
                        const std::function<std::string_view(int, int)>& cell, int width) {
   const int w = width;
+  // Names padded by the columns they take, the numbers by setw.
+  const std::size_t columns = static_cast<std::size_t>(std::max(w, 0));
   const std::string rule =
       " " + std::string(static_cast<std::size_t>((cols + 1) * (w + 3) + 1), '-') + "\n";
   out << std::endl;
   out << " Table: " << name << std::endl;
   out << rule;
-  out << " | " << std::setw(w) << name;
-  for (int j = 0; j < cols; ++j) out << " | " << std::setw(w) << colLabels.at(j);
+  out << " | " << padded(name, columns);
+  for (int j = 0; j < cols; ++j) out << " | " << padded(colLabels.at(j), columns);
   out << " | " << std::endl;
   out << rule;
   for (int i = 0; i < rows; ++i) {
-    out << " | " << std::setw(w) << rowLabels.at(i);
+    out << " | " << padded(rowLabels.at(i), columns);
     for (int j = 0; j < cols; ++j) out << " | " << std::setw(w) << cell(i, j);
     out << " | " << std::endl;
   }

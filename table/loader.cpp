@@ -1,14 +1,9 @@
 // tabData: the loader of delimited tables, one pass over the file, and its
 // input checks.
-#include <array>
-#include <cerrno>
-#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "table/line_reader.h"
 #include "table/table.h"
@@ -17,152 +12,39 @@ namespace pairwise {
 
 namespace {
 
-const double kNaN = std::numeric_limits<double>::quiet_NaN();
-
 // Calls visit(physicalLine, line) for every line of the file that is not
-// blank, lines ending at '\n' as std::getline ends them, holding no more of
-// the file than the line being read. One trailing carriage return is dropped
-// first, so files saved on Windows read like any other, and a UTF-8
-// byte-order mark at the start (spreadsheets write one when saving "CSV
-// UTF-8") is not part of the table name. A path that cannot be opened (a
-// directory included) is refused with the loader's message, and a line
-// longer than kLineLimit as soon as that much of it is read (one byte over
-// the limit may be the carriage return of a Windows line end, three more a
-// byte-order mark). That refusal comes before any refusal of visit, which
-// is thrown once the whole file has been read: a file is judged by its size
-// before its contents, whatever line its contents fail in.
+// blank, as LineReader reads them (table/line_reader.h: a file, "-" for
+// standard input, gzip-compressed input; one trailing carriage return and a
+// UTF-8 byte-order mark at the start dropped; a path that cannot be opened
+// and a line longer than kLineLimit refused). The refusal of a long line
+// comes before any refusal of visit, which is thrown once the whole file has
+// been read: a file is judged by its size before its contents, whatever line
+// its contents fail in.
 template <typename Visit>
 void forEachLine(const std::string& filename, Visit visit) {
-  std::error_code ec;
-  std::ifstream in;
-  // Unbuffered: the chunks below are read straight from the file.
-  in.rdbuf()->pubsetbuf(nullptr, 0);
-  if (!std::filesystem::is_directory(filename, ec)) in.open(filename, std::ios::binary);
-  if (!in.is_open())
-    refuse(kStatusRefused, "\n - file: '" + filename + "' can't be opened!\n ... exiting!\n\n");
+  LineReader reader(filename);
   std::exception_ptr refused;  // visit's first refusal
   std::string line;
-  int physical = 0;
-  auto lineEnded = [&](std::string_view raw) {
-    if (refused) return;
+  std::string_view raw;
+  for (int physical = 0; reader.next(raw); ++physical) {
+    if (refused || raw.find_first_not_of(" \t") == std::string_view::npos) continue;
     try {
-      static const char kByteOrderMark[] = "\xEF\xBB\xBF";
-      if (physical == 0 && raw.substr(0, 3) == kByteOrderMark) raw.remove_prefix(3);
-      if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-      if (raw.size() > kLineLimit)
-        refuseLongLine(filename, static_cast<std::uint64_t>(physical) + 1);
-      if (raw.find_first_not_of(" \t") != std::string_view::npos) {
-        line.assign(raw);
-        visit(physical, line);
-      }
+      line.assign(raw);
+      visit(physical, line);
     } catch (...) {
       refused = std::current_exception();
     }
-  };
-  std::array<char, 1 << 16> chunk;
-  std::string partial;           // the start of a line that goes on past its chunk
-  std::size_t partialBytes = 0;  // its length, also once visit has refused
-  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
-    const std::string_view bytes(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    std::size_t from = 0;
-    for (std::size_t at = bytes.find('\n'); at != std::string_view::npos;
-         at = bytes.find('\n', from)) {
-      if (partialBytes == 0) {
-        lineEnded(bytes.substr(from, at - from));
-      } else {
-        if (!refused) partial.append(bytes.substr(from, at - from));
-        lineEnded(partial);
-        partial.clear();
-        partialBytes = 0;
-      }
-      ++physical;
-      from = at + 1;
-    }
-    partialBytes += bytes.size() - from;
-    if (!refused) partial.append(bytes.substr(from));
-    if (partialBytes > kLineLimit + 4)
-      refuseLongLine(filename, static_cast<std::uint64_t>(physical) + 1);
   }
-  if (partialBytes > 0) lineEnded(partial);
   if (refused) std::rethrow_exception(refused);
-}
-
-// Blanks and tabs around a cell's text are not part of it.
-const char kCellBlanks[] = " \t";
-
-std::string_view trimmed(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(kCellBlanks);
-  if (begin == std::string_view::npos) return {};
-  return text.substr(begin, text.find_last_not_of(kCellBlanks) - begin + 1);
-}
-
-// Reads text as one number, the way strtod reads it in the C locale, when
-// the whole text is consumed and the value lies within double's range.
-// std::from_chars reads the plain decimal forms (a matrix's cells) several
-// times faster and, rounding correctly as strtod does, to the same double;
-// every other form it reads differently or not at all (a leading '+', the
-// hexadecimal form, "inf", "nan", leading white space other than blanks),
-// and every value it gives that is not a normal number (0, subnormal, out of
-// range: where strtod's errno tells the range), is left to strtod.
-bool wholeNumber(std::string_view text, double& value) {
-  if (text.empty()) return false;
-  const char* const last = text.data() + text.size();
-  double fast = 0;
-  const std::from_chars_result r = std::from_chars(text.data(), last, fast);
-  if (r.ec == std::errc() && r.ptr == last && std::isnormal(fast)) {
-    value = fast;
-    return true;
-  }
-  const std::string copy(text);
-  const char* begin = copy.c_str();
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtod(begin, &end);
-  return end == begin + copy.size() && errno != ERANGE;
-}
-
-// A cell's number. After trimming blanks and tabs the cell is, as a whole,
-// "*" (missing, NaN, where allowed), a number, or a fraction p/q of two
-// numbers with blanks allowed around the slash and q not zero. False for
-// anything else.
-bool cellNumber(std::string_view cell, bool starIsMissing, double& value) {
-  const std::string_view text = trimmed(cell);
-  if (starIsMissing && text == "*") {
-    value = kNaN;
-    return true;
-  }
-  if (wholeNumber(text, value)) return true;
-  const std::size_t slash = text.find('/');
-  if (slash == std::string_view::npos) return false;
-  double numerator = 0, denominator = 0;
-  if (!wholeNumber(trimmed(text.substr(0, slash)), numerator) ||
-      !wholeNumber(trimmed(text.substr(slash + 1)), denominator) || denominator == 0)
-    return false;
-  value = numerator / denominator;
-  return true;
-}
-
-// The refusal of a cell that is not a number: its trimmed text, its line and
-// its cell (1-based).
-std::string notANumber(std::string_view cell, std::uint64_t physicalLine, std::size_t position) {
-  return "Input error! Not a number: '" + std::string(trimmed(cell)) + "' in line " +
-         std::to_string(physicalLine + 1) + ", cell " + std::to_string(position + 1) + "\n";
 }
 
 // The text kept for a matrix cell: as read, except that a missing cell is
 // always "*", blanks around it or not.
 std::string_view cellText(std::string_view cell) {
-  return trimmed(cell) == "*" ? std::string_view("*") : cell;
+  return trimmedCell(cell) == "*" ? std::string_view("*") : cell;
 }
 
 }  // namespace
-
-double readNumberCell(const std::string& cell, std::uint64_t physicalLine, std::size_t position) {
-  double value = 0;
-  if (!cellNumber(cell, false, value))
-    refuse(kStatusRefused, notANumber(cell, physicalLine, position));
-  return value;
-}
 
 tabData::tabData(std::string filename_, char sep_) : filename(std::move(filename_)), sep(sep_) {}
 
@@ -207,7 +89,7 @@ void tabData::preloadData() {
     double value = 0;
     for (std::size_t k = 1; k < cells.size(); ++k) {
       if (annotation(k)) continue;
-      if (!cellNumber(cells[k], flownorm, value)) {
+      if (!readNumber(cells[k], value, {flownorm})) {
         valueRefusal_ = notANumber(cells[k], static_cast<std::uint64_t>(line), k);
         return;
       }
@@ -230,7 +112,7 @@ void tabData::preloadData() {
     std::string_view firstText;  // column 0's text
     double value = 0;
     for (std::size_t k = 1; k < cells.size(); ++k) {
-      if (!cellNumber(cells[k], true, value)) {
+      if (!readNumber(cells[k], value, {true})) {
         valueRefusal_ = notANumber(cells[k], static_cast<std::uint64_t>(line), k);
         return;
       }

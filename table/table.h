@@ -20,15 +20,9 @@
 #include <vector>
 
 #include "graph/graph.h"
+#include "table/number_cell.h"
 
 namespace pairwise {
-
-// The loader's reading of one numeric cell, for readers of other formats
-// (table/loader.cpp): reads a cell as the tables' cells are read ("*" is not
-// a number here) and refuses anything else with the loader's text,
-// physicalLine and position 0-based. (Other formats read their lines with
-// LineReader, table/line_reader.h, and cut them with FieldSplitter.)
-double readNumberCell(const std::string& cell, std::uint64_t physicalLine, std::size_t position);
 
 // The texts of a table's cells, [row][column], in one buffer with an offset
 // and a length per cell, so that a million cells do not take a million

@@ -2,9 +2,7 @@
 // potential method's report, best first.
 #include <algorithm>
 #include <cmath>
-#include <iomanip>
 #include <map>
-#include <sstream>
 
 #include "format/format.h"
 #include "lists/bootstrap.h"

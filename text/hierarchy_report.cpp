@@ -14,6 +14,7 @@
 #include "methods/methods.h"
 #include "panel/panel.h"
 #include "text/text.h"
+#include "util/text_columns.h"
 
 namespace pairwise {
 
@@ -67,7 +68,7 @@ void printHierarchyTree(std::ostream& out, const HierarchyResult& result) {
                 : "  synthesis: distributive\n\n");
   std::size_t width = 4;  // "node"
   for (const HierarchyNode& node : result.nodes)
-    width = std::max(width, 2 * static_cast<std::size_t>(node.depth) + node.name.size());
+    width = std::max(width, 2 * static_cast<std::size_t>(node.depth) + textColumns(node.name));
   out << "  " << std::left << std::setw(static_cast<int>(width)) << "node" << std::right
       << std::setw(12) << "local" << std::setw(12) << "global"
       << "   consistency\n";
@@ -76,7 +77,7 @@ void printHierarchyTree(std::ostream& out, const HierarchyResult& result) {
     const std::size_t indent = 2 * static_cast<std::size_t>(node.depth);
     line.assign("  ");
     line.append(indent, ' ');
-    appendLeft(line, node.name, width > indent ? width - indent : 0);
+    appendPadded(line, node.name, width > indent ? width - indent : 0, true);
     appendGeneral(line, node.localWeight, 12);
     appendGeneral(line, node.globalWeight, 12);
     if (node.matrix >= 0) {
@@ -89,13 +90,13 @@ void printHierarchyTree(std::ostream& out, const HierarchyResult& result) {
   }
 
   std::size_t nameWidth = 0;
-  for (const std::string& name : result.alternatives) nameWidth = std::max(nameWidth, name.size());
+  for (const std::string& name : result.alternatives)
+    nameWidth = std::max(nameWidth, textColumns(name));
   out << "\n  Ranking (global priority)\n  -------------------------\n";
   int rank = 0;
   for (int i : result.ranking)
-    out << "  " << std::setw(4) << ++rank << ". " << std::left
-        << std::setw(static_cast<int>(nameWidth)) << result.alternatives[i] << std::right << "  "
-        << result.priorities[i] << "\n";
+    out << "  " << std::setw(4) << ++rank << ". " << padded(result.alternatives[i], nameWidth, true)
+        << "  " << result.priorities[i] << "\n";
   if (!result.notInModel.empty() || !result.comparedUnderOnly.empty()) out << "\n";
   for (std::size_t i = 0; i < result.notInModel.size(); ++i)
     out << (i == 0 ? "  not in the model: " : ", ") << result.notInModel[i]

@@ -16,16 +16,6 @@
 
 namespace pairwise {
 
-namespace {
-
-std::string numberText(double x) {
-  std::ostringstream os;
-  os << x;
-  return os.str();
-}
-
-}  // namespace
-
 void printMeasuredCriterion(std::ostream& out, const MeasuredCriterion& c, const std::string& name,
                             const std::vector<double>& localWeights) {
   const bool ratings = c.kind == MeasureKind::Ratings;

@@ -10,6 +10,7 @@
 
 #include "panel/panel.h"
 #include "text/text.h"
+#include "util/text_columns.h"
 
 namespace pairwise {
 
@@ -17,7 +18,7 @@ namespace {
 
 std::size_t widest(const std::vector<std::string>& names, std::size_t least) {
   std::size_t width = least;
-  for (const std::string& name : names) width = std::max(width, name.size());
+  for (const std::string& name : names) width = std::max(width, textColumns(name));
   return width;
 }
 
@@ -40,8 +41,8 @@ void printAggregateWeights(std::ostream& out, const PanelResult& r) {
   const std::size_t width = widest(r.alternatives, 11);
   out << "\n    aggregate weights\n    -----------------\n";
   for (std::size_t i = 0; i < r.alternatives.size(); ++i)
-    out << "      " << std::left << std::setw(static_cast<int>(width)) << r.alternatives[i]
-        << std::right << " " << std::setw(12) << r.weights[i] << "\n";
+    out << "      " << padded(r.alternatives[i], width, true) << " " << std::setw(12)
+        << r.weights[i] << "\n";
 }
 
 void printAgreement(std::ostream& out, const PanelResult& r) {
@@ -58,7 +59,7 @@ void printAgreement(std::ostream& out, const PanelResult& r) {
       << "\n";
   for (std::size_t k = 0; k < a.pairs.size(); ++k) {
     const PairAgreement& p = a.pairs[k];
-    out << "      " << std::left << std::setw(width) << names[k] << std::right << " "
+    out << "      " << padded(names[k], static_cast<std::size_t>(width), true) << " "
         << std::setw(9) << p.answered << " " << std::setw(12) << p.geometricMean << " "
         << std::setw(12) << p.geometricSd << "\n";
   }
@@ -68,7 +69,7 @@ void printAgreement(std::ostream& out, const PanelResult& r) {
   for (std::size_t m : a.farthest) farthest.push_back(r.members[m].name);
   const int memberWidth = static_cast<int>(widest(farthest, 6));
   for (std::size_t m : a.farthest)
-    out << "        " << std::left << std::setw(memberWidth) << r.members[m].name << std::right
+    out << "        " << padded(r.members[m].name, static_cast<std::size_t>(memberWidth), true)
         << " " << std::setw(12) << r.members[m].distance << "\n";
 }
 
@@ -86,7 +87,7 @@ void printMemberTable(std::ostream& out, const PanelResult& r) {
   out << " " << std::setw(12) << "distance"
       << "   consistency\n";
   for (const PanelMember& m : r.members) {
-    out << "      " << std::left << std::setw(width) << m.name << std::right << " " << std::setw(8)
+    out << "      " << padded(m.name, static_cast<std::size_t>(width), true) << " " << std::setw(8)
         << m.weight;
     for (std::size_t i = 0; i < r.alternatives.size(); ++i) {
       out << " " << std::setw(columns[i]);

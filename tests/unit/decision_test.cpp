@@ -17,24 +17,6 @@
 
 namespace {
 
-// A matrix named T with alternatives a0, a1, ...; the entries below the
-// diagonal are the reciprocals of those above.
-Rmatrix reciprocalMatrix(const std::vector<std::vector<double>>& upper) {
-  Rmatrix r("unused.csv", ';');
-  const int n = static_cast<int>(upper.size());
-  r.data.assign(n, std::vector<double>(n, 1.0));
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) {
-      r.data[i][j] = upper[i][j];
-      r.data[j][i] = 1 / upper[i][j];
-    }
-  r.nrows = r.ncols = n;
-  for (int i = 0; i < n; ++i) r.subjects.push_back("a" + std::to_string(i));
-  r.variables = r.subjects;
-  r.tabname = "T";
-  return r;
-}
-
 // A reciprocal matrix of order n with entries drawn from Saaty's scale.
 Rmatrix randomMatrix(int n, unsigned seed) {
   std::mt19937 rng(seed);
@@ -42,12 +24,12 @@ Rmatrix randomMatrix(int n, unsigned seed) {
   std::vector<std::vector<double>> upper(n, std::vector<double>(n, 1.0));
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) upper[i][j] = scale[rng() % 11];
-  return reciprocalMatrix(upper);
+  return reciprocalMatrixOf(upper);
 }
 
 // The windows example: Cost 3 times Safety and 7 times Style, Safety 5 times
 // Style.
-Rmatrix windows() { return reciprocalMatrix({{1, 3, 7}, {0, 1, 5}, {0, 0, 1}}); }
+Rmatrix windows() { return reciprocalMatrixOf({{1, 3, 7}, {0, 1, 5}, {0, 0, 1}}); }
 
 std::vector<double> weightsUnder(const char* method, const Rmatrix& m) {
   const MethodDescriptor& d = *findMethod(method);
@@ -169,7 +151,7 @@ TEST(Advice, PlantedWrongEntryComesFirst) {
   for (int i = 0; i < 5; ++i)
     for (int j = i + 1; j < 5; ++j) upper[i][j] = w[i] / w[j];
   upper[0][2] = 0.25;
-  const Rmatrix m = reciprocalMatrix(upper);
+  const Rmatrix m = reciprocalMatrixOf(upper);
   for (const char* method : kMethods) {
     SCOPED_TRACE(method);
     const MethodDescriptor& d = *findMethod(method);
@@ -252,7 +234,7 @@ TEST(Advice, MendingAThreeByThreeJudgementTakesAThirdOfItsCycleAway) {
 TEST(Advice, MendingALargeJudgementCanRaisePotentialMethodsAngle) {
   // Flows ln 7, ln 2, ln 2 around one cycle: the fit halves the large one,
   // and what is left of the flows is mostly the cycle.
-  const Rmatrix m = reciprocalMatrix({{1, 1. / 7, 2}, {0, 1, 0.5}, {0, 0, 1}});
+  const Rmatrix m = reciprocalMatrixOf({{1, 1. / 7, 2}, {0, 1, 0.5}, {0, 0, 1}});
   const MatrixAdvice advice = advisePm(m, solvePm(m, Progress()), 3);
   ASSERT_EQ(advice.judgements.size(), 3u);
   // All three deviate alike (by a third of the cycle): in matrix order.

@@ -53,19 +53,9 @@ class RecordingSink : public FindingsSink {
   int copRatioPasses_;
 };
 
-Rmatrix matrixOf(const std::vector<std::vector<double>>& m) {
-  Rmatrix r("unused.csv", ';');
-  r.data = m;
-  r.nrows = static_cast<int>(m.size());
-  r.ncols = static_cast<int>(m.size());
-  for (int i = 0; i < r.nrows; ++i) r.subjects.push_back("s" + std::to_string(i));
-  r.tabname = "T";
-  return r;
-}
-
 // 0 -> 1 -> 2 -> 0 by 2 each, and weights that put 2 first, then 1, then 0.
 Rmatrix cycleWithRisingWeights() {
-  Rmatrix r = matrixOf({{1, 2, 0.5}, {0.5, 1, 2}, {2, 0.5, 1}});
+  Rmatrix r = squareMatrixOf({{1, 2, 0.5}, {0.5, 1, 2}, {2, 0.5, 1}});
   r.matrixWeight = {{0, 1}, {1, 2}, {2, 4}};
   return r;
 }
@@ -91,7 +81,7 @@ TEST(FindingsSink, MatrixTestsDeliverEveryFindingOnceInReportOrder) {
 
 TEST(FindingsSink, BlockIsDeliveredOncePerPassTheSinkAsksFor) {
   // Intensities M(0,1) = 3 > M(0,2) = 2, but w0/w1 = 2 < w0/w2 = 4.
-  Rmatrix r = matrixOf({{1, 3, 2}, {1.0 / 3, 1, 1.5}, {0.5, 1.0 / 1.5, 1}});
+  Rmatrix r = squareMatrixOf({{1, 3, 2}, {1.0 / 3, 1, 1.5}, {0.5, 1.0 / 1.5, 1}});
   r.matrixWeight = {{0, 4}, {1, 2}, {2, 1}};
   const std::string once = "ratio 0102 2 4\n";
   for (int passes : {1, 2, 3}) {

@@ -4,6 +4,7 @@
 // numbers read as strtod reads them.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -73,8 +74,8 @@ TEST(LoaderPass, RefusesInTheOrderOfTheChecksNotOfTheLines) {
 TEST(LoaderPass, ALineTooLongToHoldIsRefusedBeforeTheLinesAboveIt) {
   // Lines 2 and 3 repeat the "weight" line; line 4 goes on past the limit
   // (and four bytes of slack for a carriage return and a byte-order mark)
-  // by more than the 64 KiB the file is read in, so that it is found too
-  // long while it is read: the file's size is judged first.
+  // by 64 KiB, so that it is found too long while it is read: the file's
+  // size is judged first.
   const std::string names = "T;a;b\nweight;1;1\nweight;1;1\n";
   const std::string tooLong = "r;" + std::string(kLineLimit + (1 << 16) + 8, '1') + "\n";
   PassFile file(names + tooLong);
@@ -82,16 +83,22 @@ TEST(LoaderPass, ALineTooLongToHoldIsRefusedBeforeTheLinesAboveIt) {
   EXPECT_TRUE(refuses([&] { t.fetchData(); }, kStatusRefused,
                       "Input error! Line 4 of '" + file.path() +
                           "' is longer than 16 MiB (16777216 bytes), the longest line read\n"));
-  // A line that ends before that is judged in its turn, after line 3.
-  PassFile slack(names + "r;" + std::string(kLineLimit + 4, '1') + "\n");
-  tabData u(slack.path(), ';');
+  // So is a line one byte over the limit that ends in the same block.
+  PassFile over(names + "r;" + std::string(kLineLimit - 1, '1') + "\n");
+  tabData v(over.path(), ';');
+  EXPECT_TRUE(refuses([&] { v.fetchData(); }, kStatusRefused,
+                      "Input error! Line 4 of '" + over.path() +
+                          "' is longer than 16 MiB (16777216 bytes), the longest line read\n"));
+  // A line of the limit itself is judged in its turn, after line 3.
+  PassFile limit(names + "r;" + std::string(kLineLimit - 2, '1') + "\r\n");
+  tabData u(limit.path(), ';');
   EXPECT_TRUE(
       refuses([&] { u.fetchData(); }, kStatusRefused, "Variables weight is defined already\n\n"));
 }
 
 TEST(LoaderPass, ALineAcrossManyChunksReadsWhole) {
-  // A row of 20,000 cells (some 200 KB, past the 64 KiB the file is read
-  // in) behind a byte-order mark and with a Windows line end.
+  // A row of 20,000 cells (some 200 KB) behind a byte-order mark and with a
+  // Windows line end.
   const int n = 20000;
   std::string header = "\xEF\xBB\xBFT", row = "r";
   for (int j = 0; j < n; ++j) {
@@ -251,6 +258,29 @@ TEST(LoaderPass, ReadsEveryNumberAsStrtodDoes) {
                 std::string("Input error! Not a number: '") + cell + "' in line 2, cell 2\n"))
         << cell;
   }
+}
+
+// A table is read through the same line reader as every other input: a
+// gzip-compressed file reads as its text, line ends and byte-order mark
+// handled alike.
+TEST(LoaderPass, AGzipCompressedTableReadsAsItsText) {
+  const std::string text = "\xEF\xBB\xBFT;a;b\r\na;1;2\r\n\r\nb;1/2;1\r\n";
+  PassFile plain(text);
+  PassFile packed("");
+  gzFile out = gzopen(packed.path().c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  ASSERT_EQ(gzwrite(out, text.data(), static_cast<unsigned>(text.size())),
+            static_cast<int>(text.size()));
+  gzclose(out);
+  tabData t(plain.path(), ';'), u(packed.path(), ';');
+  t.fetchData();
+  u.fetchData();
+  EXPECT_EQ(u.tabname, "T");
+  EXPECT_EQ(u.subjects, t.subjects);
+  EXPECT_EQ(u.variables, t.variables);
+  EXPECT_EQ(u.data, t.data);
+  EXPECT_EQ(u.subjectLines, (std::vector<int>{2, 4}));
+  EXPECT_EQ(u.data[1][0], 0.5);
 }
 
 }  // namespace

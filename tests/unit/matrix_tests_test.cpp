@@ -17,17 +17,6 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// An Rmatrix holding the given square matrix, without a file behind it.
-Rmatrix matrixOf(const std::vector<std::vector<double>>& m) {
-  Rmatrix r("unused.csv", ';');
-  r.data = m;
-  r.nrows = static_cast<int>(m.size());
-  r.ncols = static_cast<int>(m.size());
-  for (int i = 0; i < r.nrows; ++i) r.subjects.push_back("s" + std::to_string(i));
-  r.tabname = "T";
-  return r;
-}
-
 // 0 -> 1 -> 2 -> 0 by 2 each: M(0,1) = 2, M(1,2) = 2, M(0,2) = 1/2.
 const std::vector<std::vector<double>> kCycle = {{1, 2, 0.5}, {0.5, 1, 2}, {2, 0.5, 1}};
 // Consistent with w = (6, 3, 2): M(0,1) = 2, M(1,2) = 1.5, M(0,2) = 3.
@@ -47,12 +36,12 @@ std::string printed(const Rmatrix& r, void (Rmatrix::*test)(std::ostream&) const
 }
 
 TEST(MatrixTransitivity, ConsistentMatrixIsOk) {
-  EXPECT_EQ(printed(matrixOf(kConsistent), &Rmatrix::testTransitivity),
+  EXPECT_EQ(printed(squareMatrixOf(kConsistent), &Rmatrix::testTransitivity),
             transitivityReport("     OK!\n"));
 }
 
 TEST(MatrixTransitivity, CycleReportsEachRotationInLoopOrder) {
-  EXPECT_EQ(printed(matrixOf(kCycle), &Rmatrix::testTransitivity),
+  EXPECT_EQ(printed(squareMatrixOf(kCycle), &Rmatrix::testTransitivity),
             transitivityReport("\n   -Intranzitive triples: [(0,1,2),(1,2,0),(2,0,1)]\n"));
 }
 
@@ -61,7 +50,8 @@ TEST(MatrixTransitivity, TripleThroughMissingEntryIsNeverReported) {
   std::vector<std::vector<double>> m = kCycle;
   m[0][2] = kNaN;
   m[2][0] = kNaN;
-  EXPECT_EQ(printed(matrixOf(m), &Rmatrix::testTransitivity), transitivityReport("     OK!\n"));
+  EXPECT_EQ(printed(squareMatrixOf(m), &Rmatrix::testTransitivity),
+            transitivityReport("     OK!\n"));
 }
 
 TEST(MatrixTransitivity, AgreesWithTheTripleScanAcrossWordBoundaries) {
@@ -82,7 +72,7 @@ TEST(MatrixTransitivity, AgreesWithTheTripleScanAcrossWordBoundaries) {
                                  ? "     OK!\n"
                                  : "\n   -Intranzitive triples: [" + triples.str() + "]\n";
     std::ostringstream out;
-    matrixOf(m).testTransitivity(out);
+    squareMatrixOf(m).testTransitivity(out);
     EXPECT_EQ(out.str(), "# testing transitivity ---------------------------\n\n" + body +
                              "\n# end of testing transitivity ---------------------------\n\n")
         << "order " << n;
@@ -90,21 +80,21 @@ TEST(MatrixTransitivity, AgreesWithTheTripleScanAcrossWordBoundaries) {
 }
 
 TEST(MatrixCopViolation, TiesCountSoAllOnesReportsEveryPairTowardsAHeavierWeight) {
-  Rmatrix r = matrixOf(kOnes3);
+  Rmatrix r = squareMatrixOf(kOnes3);
   r.matrixWeight = {{0, 0.5}, {1, 0.3}, {2, 0.2}};
   EXPECT_EQ(printed(r, &Rmatrix::testCOP_violation),
             "\n   -COP is violated on pairs: [(1,0),(2,0),(2,1)]\n");
 }
 
 TEST(MatrixCopViolation, WeightsFollowingThePreferencesPrintNothing) {
-  Rmatrix r = matrixOf(kConsistent);
+  Rmatrix r = squareMatrixOf(kConsistent);
   r.matrixWeight = {{0, 6}, {1, 3}, {2, 2}};
   EXPECT_EQ(printed(r, &Rmatrix::testCOP_violation), "");
 }
 
 TEST(MatrixCopViolation, MissingWeightReadsZeroWithoutTouchingTheMap) {
   // w_1 = 0: M(1,0) w_0 / w_1 is infinite; M(1,1) w_1 / w_1 is not a number.
-  Rmatrix r = matrixOf({{1, 1}, {1, 1}});
+  Rmatrix r = squareMatrixOf({{1, 1}, {1, 1}});
   r.matrixWeight = {{0, 0.5}};
   EXPECT_EQ(printed(r, &Rmatrix::testCOP_violation), "\n   -COP is violated on pairs: [(1,0)]\n");
   EXPECT_EQ(r.matrixWeight.size(), 1u);
@@ -122,7 +112,7 @@ const char kRatioFinding[] =
     "  COP ratio values (w_i/w_j)/(w_k/w_l): [(2.000000/4.000000)]\n";
 
 TEST(MatrixCopRatio, GivenMapIsUsedUnchanged) {
-  Rmatrix r = matrixOf(kIntensities);
+  Rmatrix r = squareMatrixOf(kIntensities);
   r.matrixWeight = kFollowing;
   std::ostringstream out;
   r.testCOP_ratio(out, kInverting);
@@ -138,7 +128,7 @@ TEST(MatrixCopRatio, EmptyMapIsReplacedByTheMatrixWeights) {
       {kFollowing, ""},             // own weights follow all three
   };
   for (const Case& c : cases) {
-    Rmatrix r = matrixOf(kIntensities);
+    Rmatrix r = squareMatrixOf(kIntensities);
     r.matrixWeight = c.own;
     std::ostringstream out;
     r.testCOP_ratio(out, {});
@@ -148,7 +138,7 @@ TEST(MatrixCopRatio, EmptyMapIsReplacedByTheMatrixWeights) {
 
 TEST(MatrixCopRatio, EqualIntensitiesAreNeverCompared) {
   // Every off-diagonal entry above 1 equals 2: no strictly larger intensity.
-  Rmatrix r = matrixOf({{1, 2, 2}, {0.5, 1, 2}, {0.5, 0.5, 1}});
+  Rmatrix r = squareMatrixOf({{1, 2, 2}, {0.5, 1, 2}, {0.5, 0.5, 1}});
   r.matrixWeight = {{0, 1}, {1, 5}, {2, 2}};
   std::ostringstream out;
   r.testCOP_ratio(out, {});
@@ -201,7 +191,7 @@ TEST(MatrixCopRatio, AgreesWithTheQuadrupleScanOnRandomMatrices) {
     std::map<int, double> w;
     for (int i = 0; i < n; ++i) w[i] = 1 + rng() % 4;
     if (round % 4 == 1) w.erase(n - 1);
-    Rmatrix r = matrixOf(m);
+    Rmatrix r = squareMatrixOf(m);
     r.matrixWeight = w;
     std::ostringstream out;
     r.testCOP_ratio(out, {});
@@ -230,7 +220,7 @@ TEST(MatrixKulakowski, ReportsUncheckedPairsAndViolations) {
       {5, "  Kulakowski index may not be checked for (i,j): [(0,1),(2,3)]\n"},
   };
   for (const Case& c : cases) {
-    Rmatrix r = matrixOf(kTwoPairs);
+    Rmatrix r = squareMatrixOf(kTwoPairs);
     std::ostringstream out;
     r.testKulakowskiGindex(out, c.g);
     EXPECT_EQ(out.str(), c.expected) << "g = " << c.g;
@@ -253,7 +243,7 @@ TEST(MatrixKulakowskiIndex, LargestCycleProductButNeverBelowOne) {
       {{}, 1.0},          // empty matrix
   };
   for (Case& c : cases) {
-    Rmatrix r = matrixOf(c.m);
+    Rmatrix r = squareMatrixOf(c.m);
     EXPECT_EQ(r.calculateKulakowskiGIndex(), c.expected);
   }
 }
@@ -276,20 +266,20 @@ TEST(MatrixGmiIndex, MultipliesUnderstatedRatiosOverOverstatedOnes) {
       {{{1, 2, 4}, {0.5, 1, 2}, {0.25, 0.5, 1}}, {{0, 4}, {1, 2}, {2, 1}}, 1.0},
   };
   for (Case& c : cases) {
-    Rmatrix r = matrixOf(c.m);
+    Rmatrix r = squareMatrixOf(c.m);
     r.matrixWeight = c.w;
     EXPECT_EQ(r.calculateGMIHalvorek(), c.expected);
   }
 }
 
 TEST(MatrixGmiIndex, OrderTwoDividesByZero) {
-  Rmatrix r = matrixOf({{1, 2}, {0.5, 1}});
+  Rmatrix r = squareMatrixOf({{1, 2}, {0.5, 1}});
   r.matrixWeight = {{0, 1}, {1, 1}};
   EXPECT_TRUE(std::isinf(r.calculateGMIHalvorek()));
 }
 
 TEST(MatrixShowWeights, ListsTheMapWithKeyWidthEight) {
-  Rmatrix r = matrixOf(kOnes3);
+  Rmatrix r = squareMatrixOf(kOnes3);
   std::map<int, double> w = {{0, 0.25}, {12, 0.75}};
   std::ostringstream out;
   r.showWeights(out, w, "W", 4);

@@ -7,6 +7,7 @@
 
 #include "panel/panel.h"
 #include "test_util.h"
+#include "util/member_refusal.h"
 
 namespace {
 
@@ -135,6 +136,22 @@ TEST(MemberWeightsTest, AnExactNameWinsOverANameWithoutExtension) {
                       "Input error! Member 'm' could be 'a/m.csv' or 'b/m.csv': name the member "
                       "as the panel does (line 1 of \"" +
                           path + "\")\n"));
+}
+
+// A weight is read as a matrix cell is: a fraction too, and the first line a
+// header only when its weight is not a number in that grammar.
+TEST(MemberWeightsTest, AWeightIsReadAsAMatrixCellFractionsIncluded) {
+  const ScratchDir dir;
+  const MemberWeights file =
+      readMemberWeightsFile(dir.write("w.csv", "r1;1/4\nr2; 3 / 2 \nm3;2e0\n"), ';');
+  ASSERT_EQ(file.lines.size(), 3u);
+  EXPECT_EQ(file.lines[0].weight, 0.25);
+  EXPECT_EQ(file.lines[1].weight, 1.5);
+  EXPECT_EQ(file.lines[2].weight, 2.0);
+  const std::string path = dir.write("zero.csv", "member;weight\nr1;1/0\n");
+  EXPECT_TRUE(refuses([&] { readMemberWeightsFile(path, ';'); }, kStatusRefused,
+                      "Input error! Member 'r1' has no positive weight: '1/0' (line 2 of " +
+                          quotedPath(path) + ")\n"));
 }
 
 }  // namespace

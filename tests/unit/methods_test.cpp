@@ -15,16 +15,6 @@ namespace {
 // Weights that went through logarithms and powers agree to a few ulps.
 constexpr double kTol = 1e-12;
 
-Rmatrix matrixOf(const std::vector<std::vector<double>>& m) {
-  Rmatrix r("unused.csv", ';');
-  r.data = m;
-  r.nrows = static_cast<int>(m.size());
-  r.ncols = m.empty() ? 0 : static_cast<int>(m[0].size());
-  for (int i = 0; i < r.nrows; ++i) r.subjects.push_back("s" + std::to_string(i));
-  r.tabname = "T";
-  return r;
-}
-
 const char kGmmHeader[] =
     "\n  ------------------------- \n       GMM METHOD\n      table:  T"
     "\n  -------------------------\n\n";
@@ -61,7 +51,7 @@ TEST(ReferenceTables, CrawfordLimitDipsAtOrderTwelve) {
 }
 
 TEST(GeometricMean, QuietPrintsOnlyTheHeaderButStillComputes) {
-  Rmatrix r = matrixOf({{1, 2, 4}, {0.5, 1, 2}, {0.25, 0.5, 1}});
+  Rmatrix r = squareMatrixOf({{1, 2, 4}, {0.5, 1, 2}, {0.25, 0.5, 1}});
   std::ostringstream out;
   r.solveGMM(out, false, true);
   EXPECT_EQ(out.str(), kGmmHeader);
@@ -73,7 +63,7 @@ TEST(GeometricMean, QuietPrintsOnlyTheHeaderButStillComputes) {
 
 TEST(GeometricMean, ColumnCountSetsTheRootAndWeightVectorMirrorsTheMap) {
   // Two rows of four cells: (1*2*4*2)^(1/4) = 2 and 1, so 2/3 and 1/3.
-  Rmatrix r = matrixOf({{1, 2, 4, 2}, {1, 1, 1, 1}});
+  Rmatrix r = squareMatrixOf({{1, 2, 4, 2}, {1, 1, 1, 1}});
   std::ostringstream out;
   r.solveGMM(out, false, true);
   ASSERT_EQ(r.matrixWeightVector.size(), 2u);
@@ -84,7 +74,7 @@ TEST(GeometricMean, ColumnCountSetsTheRootAndWeightVectorMirrorsTheMap) {
 }
 
 TEST(GeometricMean, OverwritesRowKeysButKeepsOthers) {
-  Rmatrix r = matrixOf({{1, 3}, {1.0 / 3, 1}});
+  Rmatrix r = squareMatrixOf({{1, 3}, {1.0 / 3, 1}});
   r.matrixWeight = {{0, 9}, {7, 0.5}};
   std::ostringstream out;
   r.solveGMM(out, false, true);
@@ -94,7 +84,7 @@ TEST(GeometricMean, OverwritesRowKeysButKeepsOthers) {
 }
 
 TEST(GeometricMean, OrderTwoListsWeightsWithoutDeviance) {
-  Rmatrix r = matrixOf({{1, 1}, {1, 1}});
+  Rmatrix r = squareMatrixOf({{1, 1}, {1, 1}});
   std::ostringstream out;
   r.solveGMM(out, false, false);
   EXPECT_EQ(out.str(), std::string(kGmmHeader) +
@@ -106,21 +96,21 @@ TEST(GeometricMean, OrderTwoListsWeightsWithoutDeviance) {
 TEST(CrawfordDeviance, SumsSquaredLogErrorsOverTheUpperTriangle) {
   // The 3-cycle 2, 2, 1/2 with equal weights: each error is +-ln 2, the
   // divisor (n-2)(n-1)/2 is 1.
-  Rmatrix cycle = matrixOf({{1, 2, 0.5}, {0.5, 1, 2}, {2, 0.5, 1}});
+  Rmatrix cycle = squareMatrixOf({{1, 2, 0.5}, {0.5, 1, 2}, {2, 0.5, 1}});
   cycle.matrixWeight = {{0, 1.0 / 3}, {1, 1.0 / 3}, {2, 1.0 / 3}};
   EXPECT_NEAR(cycle.calculateCrawfordSsquared(), 3 * std::log(2.0) * std::log(2.0), kTol);
 
   // Order 4, divisor 3: only M(0,3) = e (reciprocal e^-1) disagrees with
   // equal weights, so s^2 = 1/3.
   const double e = std::exp(1.0);
-  Rmatrix one = matrixOf({{1, 1, 1, e}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1 / e, 1, 1, 1}});
+  Rmatrix one = squareMatrixOf({{1, 1, 1, e}, {1, 1, 1, 1}, {1, 1, 1, 1}, {1 / e, 1, 1, 1}});
   one.matrixWeight = {{0, 0.25}, {1, 0.25}, {2, 0.25}, {3, 0.25}};
   EXPECT_NEAR(one.calculateCrawfordSsquared(), 1.0 / 3, kTol);
 }
 
 TEST(Eigenvector, ReplacesTheWeightMapAndReturnsTheResult) {
   const std::vector<std::vector<double>> m = {{1, 3}, {1.0 / 3, 1}};
-  Rmatrix r = matrixOf(m);
+  Rmatrix r = squareMatrixOf(m);
   r.matrixWeight = {{5, 1.0}};
   std::ostringstream out;
   r.solvePerron(out, false);
@@ -140,7 +130,7 @@ TEST(Eigenvector, TiedLargestEigenvaluesKeepTheFirst) {
   // Two disconnected blocks of ones, both with Perron root 2:
   //   {0,1}  {2,3}
   // The first root found belongs to the block of rows 0 and 1.
-  Rmatrix r = matrixOf({{1, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 1, 1}});
+  Rmatrix r = squareMatrixOf({{1, 1, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 1}, {0, 0, 1, 1}});
   std::ostringstream out;
   r.solvePerron(out, false);
   EXPECT_NEAR(r.matrixWeight.at(0), 0.5, kTol);
@@ -156,7 +146,7 @@ TEST(Eigenvector, ConsistentMatrixGivesOrderAsRootAndGeneratingWeights) {
   std::vector<std::vector<double>> m(3, std::vector<double>(3));
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) m[i][j] = w[i] / w[j];
-  Rmatrix r = matrixOf(m);
+  Rmatrix r = squareMatrixOf(m);
   std::ostringstream out;
   r.solvePerron(out, false);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(r.matrixWeight.at(i), w[i] / 10, kTol);
@@ -188,7 +178,7 @@ TEST(Eigenvector, ConsistencyRatioUsesTheRandomIndexUpToOrderFifteen) {
       {16, nullptr},
   };
   for (const Case& c : cases) {
-    Rmatrix r = matrixOf(circulant(c.n));
+    Rmatrix r = squareMatrixOf(circulant(c.n));
     std::ostringstream out;
     r.solvePerron(out, false);
     const std::string text = out.str();
@@ -207,7 +197,7 @@ TEST(MatrixMethods, RefuseComparisonsInUnlinkedGroupsBeforeTheirHeader) {
   const double nan = std::nan("");
   //   s0 - s1    s2 - s3: no chain of comparisons between the two pairs.
   Rmatrix r =
-      matrixOf({{1, 2, nan, nan}, {0.5, 1, nan, nan}, {nan, nan, 1, 2}, {nan, nan, 0.5, 1}});
+      squareMatrixOf({{1, 2, nan, nan}, {0.5, 1, nan, nan}, {nan, nan, 1, 2}, {nan, nan, 0.5, 1}});
   const std::string groups =
       "Input error! The comparisons fall into 2 unlinked groups: {s0, s1}, "
       "{s2, s3}. ";
@@ -226,7 +216,7 @@ TEST(MatrixMethods, RefuseComparisonsInUnlinkedGroupsBeforeTheirHeader) {
 
 TEST(MatrixMethods, RefuseAMissingDiagonalEntryAsAnAlternativeNotComparedWithItself) {
   const double nan = std::nan("");
-  Rmatrix r = matrixOf({{1, 2, 4}, {0.5, nan, 2}, {0.25, 0.5, 1}});
+  Rmatrix r = squareMatrixOf({{1, 2, 4}, {0.5, nan, 2}, {0.25, 0.5, 1}});
   const std::string text =
       "Input error! 's1' and 's1' are not compared: GMM needs every pair compared; -m PM "
       "accepts missing comparisons\n";
@@ -235,7 +225,7 @@ TEST(MatrixMethods, RefuseAMissingDiagonalEntryAsAnAlternativeNotComparedWithIts
 
 TEST(MatrixMethods, APairGivenOnOneSideIsCompared) {
   const double nan = std::nan("");
-  Rmatrix r = matrixOf({{1, 2, nan}, {0.5, 1, 3}, {4, 1.0 / 3, 1}});
+  Rmatrix r = squareMatrixOf({{1, 2, nan}, {0.5, 1, 3}, {4, 1.0 / 3, 1}});
   std::ostringstream out;
   r.solveGMM(out, false, true);
   r.solvePerron(out, false);
@@ -248,7 +238,7 @@ namespace {
 
 // Every entry 1: the consistent matrix of n equal alternatives.
 Rmatrix onesOf(int n) {
-  return matrixOf(std::vector<std::vector<double>>(
+  return squareMatrixOf(std::vector<std::vector<double>>(
       static_cast<std::size_t>(n), std::vector<double>(static_cast<std::size_t>(n), 1)));
 }
 
@@ -288,7 +278,7 @@ TEST(GmmMethod, LongRowsWhoseProductsLeaveTheRangeOfADouble) {
   std::vector<std::vector<double>> m(n, std::vector<double>(n));
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) m[i][j] = (i + 1.0) / (j + 1.0);
-  const GmmResult result = solveGmm(matrixOf(m));
+  const GmmResult result = solveGmm(squareMatrixOf(m));
   ASSERT_EQ(result.weights.size(), 1000u);
   for (int i : {0, 1, 499, 998, 999})
     EXPECT_NEAR(result.weights[static_cast<std::size_t>(i)] / ((i + 1.0) / 500500.0), 1.0, 1e-12)

@@ -16,31 +16,13 @@
 
 namespace {
 
-// A matrix with alternatives a0, a1, ...; the entries below the diagonal are
-// the reciprocals of those above, NaN above for a pair not compared.
-Rmatrix matrixOf(const std::vector<std::vector<double>>& upper) {
-  Rmatrix r("unused.csv", ';');
-  const int n = static_cast<int>(upper.size());
-  r.data.assign(n, std::vector<double>(n, 1.0));
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j) {
-      r.data[i][j] = upper[i][j];
-      r.data[j][i] = 1 / upper[i][j];
-    }
-  r.nrows = r.ncols = n;
-  for (int i = 0; i < n; ++i) r.subjects.push_back("a" + std::to_string(i));
-  r.variables = r.subjects;
-  r.tabname = "T";
-  return r;
-}
-
 Rmatrix randomMatrix(int n, unsigned seed) {
   std::mt19937 rng(seed);
   const double scale[] = {1. / 9, 1. / 7, 1. / 5, 1. / 3, 1. / 2, 1, 2, 3, 5, 7, 9};
   std::vector<std::vector<double>> upper(n, std::vector<double>(n, 1.0));
   for (int i = 0; i < n; ++i)
     for (int j = i + 1; j < n; ++j) upper[i][j] = scale[rng() % 11];
-  return matrixOf(upper);
+  return reciprocalMatrixOf(upper);
 }
 
 std::vector<double> weightsUnder(const MethodDescriptor& d, const Rmatrix& m) {
@@ -72,11 +54,11 @@ std::vector<MatrixCase> matrixCases() {
   for (const char* method : {"EVM", "GMM", "PM"})
     for (unsigned seed : {1u, 2u, 3u}) cases.push_back({method, randomMatrix(4 + seed, seed)});
   // Seven of ten pairs: PM's potentials move by L+ (e_head - e_tail).
-  cases.push_back({"PM", matrixOf({{1, 3, missing, 5, missing},
-                                   {0, 1, 2, missing, 3},
-                                   {0, 0, 1, 4, 1. / 3},
-                                   {0, 0, 0, 1, missing},
-                                   {0, 0, 0, 0, 1}})});
+  cases.push_back({"PM", reciprocalMatrixOf({{1, 3, missing, 5, missing},
+                                             {0, 1, 2, missing, 3},
+                                             {0, 0, 1, 4, 1. / 3},
+                                             {0, 0, 0, 1, missing},
+                                             {0, 0, 0, 0, 1}})});
   return cases;
 }
 
@@ -132,8 +114,8 @@ TEST(RankThresholds, GeometricMeanTiesAdjacentRanksByTheirOwnJudgement) {
   // Row products 120, 1, 1/3, 1/5, 1/8: dividing the pair's own judgement
   // by t closes the gap at 2 ln t / 5, every other judgement at ln t / 5 at
   // most, so the factors are the square roots of the products' ratios.
-  const Rmatrix m =
-      matrixOf({{1, 3, 2, 5, 4}, {0, 1, 2, 0.5, 3}, {0, 0, 1, 4, 1. / 3}, {0, 0, 0, 1, 2}, {}});
+  const Rmatrix m = reciprocalMatrixOf(
+      {{1, 3, 2, 5, 4}, {0, 1, 2, 0.5, 3}, {0, 0, 1, 4, 1. / 3}, {0, 0, 0, 1, 2}, {}});
   const MatrixSensitivity s = everyRank(*findMethod("GMM"), m);
   const double expected[] = {std::sqrt(120.0), std::sqrt(3.0), std::sqrt(5.0 / 3),
                              std::sqrt(8.0 / 5)};

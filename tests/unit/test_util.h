@@ -157,3 +157,20 @@ inline Rmatrix squareMatrixOf(const std::vector<std::vector<double>>& rows) {
   r.tabname = "T";
   return r;
 }
+
+// A comparison matrix held in memory from its entries above the diagonal
+// (NaN for a pair not compared), those below their reciprocals and the
+// diagonal 1: alternatives a0, a1, ... as rows and columns, table T.
+inline Rmatrix reciprocalMatrixOf(const std::vector<std::vector<double>>& upper) {
+  const std::size_t n = upper.size();
+  std::vector<std::vector<double>> rows(n, std::vector<double>(n, 1.0));
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 1; j < n; ++j) {
+      rows[i][j] = upper[i][j];
+      rows[j][i] = 1 / upper[i][j];
+    }
+  Rmatrix r = squareMatrixOf(rows);
+  for (std::size_t i = 0; i < n; ++i) r.subjects[i] = "a" + std::to_string(i);
+  r.variables = r.subjects;
+  return r;
+}
