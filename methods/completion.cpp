@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "methods/methods.h"
+#include "solver/solver.h"
 #include "util/util.h"
 
 namespace pairwise {
@@ -274,7 +275,10 @@ Eigen::VectorXd logLeastSquares(const Eigen::MatrixXd& a) {
       b(i) += half;
       b(j) -= half;
     }
-  return laplacian.ldlt().solve(b);
+  GraphSolveReport report;
+  Eigen::VectorXd x = solveDenseSymmetric(laplacian, b, report);
+  if (!report.converged) refuseUnsolved("The logarithmic least squares of the completion", report);
+  return x;
 }
 
 CompletionRun optimalCompletion(const Eigen::MatrixXd& a) {

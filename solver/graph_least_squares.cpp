@@ -9,7 +9,6 @@
 // Cholesky factorisation. Graphs past kDenseGraphNodes go through conjugate
 // gradients preconditioned by the degrees instead.
 #include <Eigen/Dense>
-#include <Eigen/IterativeLinearSolvers>
 #include <Eigen/SparseCore>
 #include <cmath>
 
@@ -47,6 +46,9 @@ Eigen::MatrixXd denseGraphLaplacian(const GraphEdges& g) {
 
 Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g) {
   std::vector<Eigen::Triplet<double>> entries;
+  // Exactly as many as there are: a vector grown by doubling would hold up
+  // to twice that (on every thread that assembles one).
+  entries.reserve(2 * g.head.size() + static_cast<std::size_t>(g.nodes));
   std::vector<double> degree(static_cast<std::size_t>(g.nodes), 0.0);
   for (std::size_t e = 0; e < g.head.size(); ++e) {
     if (!g.active.empty() && !g.active[e]) continue;
@@ -105,16 +107,15 @@ Eigen::VectorXd solveSparseGraphLaplacian(const Eigen::SparseMatrix<double>& l,
     report.converged = true;
     return x;
   }
-  Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper> cg;
-  cg.setTolerance(kIterativeTolerance);
-  cg.setMaxIterations(10 * l.rows() + 1000);
-  cg.compute(l);
-  x = guess != nullptr ? Eigen::VectorXd(cg.solveWithGuess(b, *guess))
-                       : Eigen::VectorXd(cg.solve(b));
+  IterativeOptions options;
+  options.tolerance = kIterativeTolerance;
+  GraphSolveReport cg;
+  x = conjugateGradientsFrom(l, b, guess != nullptr ? *guess : x, options, cg);
   removeMean(x);
-  report.iterations = cg.iterations();
+  report.iterations = cg.iterations;
   report.residual = (b - l * x).norm() / b.norm();
-  report.converged = cg.info() == Eigen::Success && report.residual <= 1e3 * kIterativeTolerance;
+  report.converged = cg.end == CgEnd::Converged && report.residual <= 1e3 * kIterativeTolerance;
+  report.end = report.converged ? CgEnd::Converged : cg.converged ? CgEnd::Stalled : cg.end;
   return x;
 }
 
