@@ -54,22 +54,35 @@ Eigen::MatrixXd inverseOfSymmetric(const Eigen::MatrixXd& a, GraphSolveReport& r
   return inverse;
 }
 
-Eigen::MatrixXd laplacianPseudoInverse(const Eigen::MatrixXd& laplacian, GraphSolveReport& report) {
+Eigen::MatrixXd laplacianPseudoInverse(const Eigen::MatrixXd& laplacian, GraphSolveReport& report,
+                                       DenseFactorisation factorisation) {
   report = GraphSolveReport();
-  report.method = "LDLT";
+  const bool cholesky = factorisation == DenseFactorisation::Cholesky;
+  report.method = cholesky ? "Cholesky" : "LDLT";
   const Eigen::Index n = laplacian.rows();
   if (n == 0) {
     report.converged = true;
     return Eigen::MatrixXd();
   }
   const double share = 1.0 / static_cast<double>(n);
-  const Eigen::LDLT<Eigen::MatrixXd> factor((laplacian.array() + share).matrix());
-  Eigen::MatrixXd plus = factor.solve(Eigen::MatrixXd::Identity(n, n));
+  const Eigen::MatrixXd shifted = laplacian.array() + share;
+  const Eigen::MatrixXd identity = Eigen::MatrixXd::Identity(n, n);
+  Eigen::MatrixXd plus;
+  bool factored = false;
+  if (cholesky) {
+    const Eigen::LLT<Eigen::MatrixXd> factor(shifted);
+    factored = factor.info() == Eigen::Success;
+    plus = factored ? Eigen::MatrixXd(factor.solve(identity)) : Eigen::MatrixXd::Zero(n, n);
+  } else {
+    const Eigen::LDLT<Eigen::MatrixXd> factor(shifted);
+    factored = factor.info() == Eigen::Success;
+    plus = factor.solve(identity);
+  }
   plus.array() -= share;
   // L L+ v = v for every v summing to zero.
   const Eigen::VectorXd v = Eigen::VectorXd::LinSpaced(n, 1.0, static_cast<double>(n)).array() -
                             (static_cast<double>(n) + 1.0) / 2.0;
-  judge(laplacian, v, plus * v, factor.info() == Eigen::Success && plus.allFinite(), report);
+  judge(laplacian, v, plus * v, factored && plus.allFinite(), report);
   return plus;
 }
 

@@ -139,20 +139,7 @@ Eigen::VectorXd solveDenseLaplacian(const Eigen::MatrixXd& l, const Eigen::Vecto
 }
 
 Eigen::MatrixXd graphLaplacianPseudoInverse(const GraphEdges& g, GraphSolveReport& report) {
-  report = GraphSolveReport();
-  report.method = "Cholesky";
-  const Eigen::MatrixXd l = denseGraphLaplacian(g);
-  const double n = g.nodes;
-  const Eigen::LLT<Eigen::MatrixXd> factor(l.array() + 1.0 / n);
-  const Eigen::MatrixXd identity = Eigen::MatrixXd::Identity(g.nodes, g.nodes);
-  Eigen::MatrixXd p = factor.info() == Eigen::Success ? Eigen::MatrixXd(factor.solve(identity))
-                                                      : Eigen::MatrixXd::Zero(g.nodes, g.nodes);
-  p.array() -= 1.0 / n;
-  // L L+ is the projection I - J/n onto the vectors summing to zero.
-  Eigen::MatrixXd projection = identity.array() - 1.0 / n;
-  report.residual = (l * p - projection).norm() / std::sqrt(n);
-  report.converged = factor.info() == Eigen::Success && report.residual <= kDenseTolerance;
-  return p;
+  return laplacianPseudoInverse(denseGraphLaplacian(g), report, DenseFactorisation::Cholesky);
 }
 
 }  // namespace pairwise

@@ -119,7 +119,8 @@ Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g);
 Eigen::VectorXd solveSparseGraphLaplacian(const Eigen::SparseMatrix<double>& l,
                                           const Eigen::VectorXd& b, const Eigen::VectorXd* guess,
                                           GraphSolveReport& report);
-// The dense pseudo-inverse of the active edges' Laplacian (a linked graph).
+// The dense pseudo-inverse of the active edges' Laplacian (a linked graph):
+// laplacianPseudoInverse by Cholesky.
 Eigen::MatrixXd graphLaplacianPseudoInverse(const GraphEdges& g, GraphSolveReport& report);
 
 // Defined in solver/order_effect.cpp. The least squares of a list with the
@@ -183,8 +184,12 @@ Eigen::VectorXd solveDenseSymmetric(const Eigen::MatrixXd& a, const Eigen::Vecto
 Eigen::MatrixXd inverseOfSymmetric(const Eigen::MatrixXd& a, GraphSolveReport& report);
 // L+ = (L + J/n)^-1 - J/n of the dense Laplacian of a linked graph (J all
 // ones): the pseudo-inverse behind standard errors and thresholds, checked on
-// a vector summing to zero.
-Eigen::MatrixXd laplacianPseudoInverse(const Eigen::MatrixXd& laplacian, GraphSolveReport& report);
+// a vector summing to zero. L + J/n is factored by LDLT or by Cholesky (LLT,
+// "Cholesky" in the report): both are sound, and each caller keeps the one
+// whose digits its reports have always printed.
+enum class DenseFactorisation { Ldlt, Cholesky };
+Eigen::MatrixXd laplacianPseudoInverse(const Eigen::MatrixXd& laplacian, GraphSolveReport& report,
+                                       DenseFactorisation factorisation = DenseFactorisation::Ldlt);
 // "Solver error! <what> did not converge: ..." with the report's numbers,
 // status 1: the refusal of a caller whose solve did not converge.
 [[noreturn]] void refuseUnsolved(const std::string& what, const GraphSolveReport& report);
