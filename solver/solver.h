@@ -6,6 +6,7 @@
 
 #include <Eigen/SparseCore>
 #include <functional>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -224,6 +225,32 @@ GraphSolveReport matrixFreeConjugateGradient(const VectorOperator& apply,
                                              const VectorOperator& precondition,
                                              const std::vector<double>& b, double tolerance,
                                              long long cap, double aNorm, std::vector<double>& x);
+
+// Defined in solver/power_iteration.cpp. The Perron vector of a strictly
+// positive matrix by power iteration x <- (A + shift I) x / 1'(A + shift I) x
+// from x (a positive start, or the uniform vector when x is none; divided by
+// its sum first where normalizeStart), stopped when the spread of the ratios
+// ((A + shift I) x)_i / x_i, relative to the root, is at rounding level and
+// no longer halving (rounding level: floor, or where that is 0, 2 (n + 3)
+// unit roundoffs, one more with a shift), is 0, or is within the tolerance.
+// The report: the steps,
+// the last spread, and converged, with x summing to 1 and lambda its root
+// 1'A x / 1'x; not converged when the iteration overflows, underflows or
+// takes maxSteps without settling.
+struct PowerIterationOptions {
+  int maxSteps = 1500;
+  double shift = 0;
+  double tolerance = 0;
+  double floor = 0;
+  bool normalizeStart = false;
+};
+struct PowerIterationReport {
+  int iterations = 0;
+  double spread = std::numeric_limits<double>::quiet_NaN();
+  bool converged = false;
+};
+PowerIterationReport perronPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& x,
+                                          double& lambda, const PowerIterationOptions& options);
 
 // Defined in solver/inconsistency.cpp. The inconsistency angle, in degrees
 // rounded to two decimals, between a flow and its fitted part whose cosine
