@@ -171,8 +171,8 @@ std::vector<double> laplacianSolve(std::size_t nodes, const std::vector<int>& he
   const GraphSolveReport report = matrixFreeConjugateGradient(
       apply, precondition, b, 1e-14, static_cast<long long>(10 * nodes + 10), norm, x);
   if (!report.converged)
-    refuseUnsolved("The advice's effective resistance on a component of " +
-                       std::to_string(nodes) + " alternatives",
+    refuseUnsolved("The advice's effective resistance on a component of " + std::to_string(nodes) +
+                       " alternatives",
                    report);
   return x;
 }

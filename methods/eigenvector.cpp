@@ -6,8 +6,8 @@
 
 #include "consistency/consistency.h"
 #include "methods/methods.h"
-#include "solver/solver.h"
 #include "methods/random_index.h"
+#include "solver/solver.h"
 #include "util/util.h"
 
 namespace pairwise {

@@ -27,8 +27,8 @@
 
 #include "methods/decision.h"
 #include "methods/methods.h"
-#include "solver/solver.h"
 #include "methods/perron_model.h"
+#include "solver/solver.h"
 
 namespace pairwise {
 

@@ -8,7 +8,6 @@
 
 namespace pairwise {
 
-
 PmResult pmResultOf(std::shared_ptr<Flow> flow, std::vector<std::string> notCompared) {
   PmResult result;
   result.table = flow->getName();

@@ -70,9 +70,10 @@ void multiply(const std::vector<Pair>& pairs, const Layout& layout,
 // preconditioned residual is projected off the kernel at every step, so the
 // iterates stay orthogonal to it instead of drifting along it.
 GraphSolveReport conjugateGradient(const std::vector<Pair>& pairs, const Layout& layout,
-                            const std::vector<Curvature>& curvature,
-                            const std::vector<int>& groupStarts, const std::vector<double>& rhs,
-                            double tolerance, long long cap, std::vector<double>& y);
+                                   const std::vector<Curvature>& curvature,
+                                   const std::vector<int>& groupStarts,
+                                   const std::vector<double>& rhs, double tolerance, long long cap,
+                                   std::vector<double>& y);
 
 // The groups of the parameter vector: the first position of every group's
 // run of log-strengths, and the end (the parameters are laid out group by

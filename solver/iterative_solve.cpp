@@ -55,6 +55,11 @@ GraphSolveReport matrixFreeConjugateGradient(const VectorOperator& apply,
   double rz = dot(r, z);
   bool reached = false, brokeDown = false;
   double rNorm = bNorm;
+  // Where a floor is asked for, the iterate of the smallest residual so far:
+  // past its rounding level the recurrence can climb again, far above it.
+  const bool keepBest = aNorm > 0;
+  std::vector<double> best;
+  double bestNorm = bNorm;
   long long step = 0;
   while (step < cap) {
     apply(p, q);
@@ -74,6 +79,10 @@ GraphSolveReport matrixFreeConjugateGradient(const VectorOperator& apply,
       reached = true;
       break;
     }
+    if (keepBest && rNorm < bestNorm) {
+      bestNorm = rNorm;
+      best = x;
+    }
     precondition(r, z);
     const double rzNext = dot(r, z);
     const double beta = rzNext / rz;
@@ -88,8 +97,10 @@ GraphSolveReport matrixFreeConjugateGradient(const VectorOperator& apply,
     return report;
   }
   report.end = brokeDown ? CgEnd::Stalled : CgEnd::Cap;
-  if (aNorm > 0) {
-    // The residual recomputed from x, held against what rounding leaves.
+  if (keepBest) {
+    // The residual of the best iterate recomputed from it, held against
+    // what rounding leaves.
+    if (!best.empty()) x.swap(best);
     std::vector<double> ax(n);
     apply(x, ax);
     double squares = 0;

@@ -219,8 +219,9 @@ using VectorOperator = std::function<void(const std::vector<double>& in, std::ve
 // iterations are the steps, its residual the recurrence's |r| / |b|. A
 // solve that ends above the tolerance is held against the rounding floor
 // (see solver/conjugate_gradient.h) of aNorm, an upper bound of |A| (0: no
-// floor): the residual is then recomputed from x, and the solve converged at
-// the floor when it is within it.
+// floor): x is then the iterate of the smallest residual the recurrence met,
+// its residual recomputed from it, and the solve converged at the floor when
+// that is within the floor.
 GraphSolveReport matrixFreeConjugateGradient(const VectorOperator& apply,
                                              const VectorOperator& precondition,
                                              const std::vector<double>& b, double tolerance,

@@ -263,8 +263,8 @@ Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report,
   // times n is room for that loss, not a proven bound. The 1000 keeps the cap
   // at 1000 or more, which is the larger part for components below 100 nodes,
   // where extra steps cost next to nothing.
-  const std::size_t cap = options.iterationCap != 0 ? options.iterationCap
-                                                    : static_cast<std::size_t>(10 * n + 1000);
+  const std::size_t cap =
+      options.iterationCap != 0 ? options.iterationCap : static_cast<std::size_t>(10 * n + 1000);
   // The node pairs off a spanning tree: the rank of what the tree's Laplacian
   // leaves out. Few of them, and the tree is the better preconditioner.
   const long long pairs = (static_cast<long long>(laplace.nonZeros()) - n) / 2;

@@ -18,8 +18,9 @@ namespace {
 
 // The options of a solve with the given threshold, cap and preconditioner
 // (by default the diagonal one), passed to the calls they steer.
-SparseSolveOptions settingsOf(std::size_t threshold, std::size_t cap,
-                              SparsePreconditioner preconditioner = SparsePreconditioner::Diagonal) {
+SparseSolveOptions settingsOf(
+    std::size_t threshold, std::size_t cap,
+    SparsePreconditioner preconditioner = SparsePreconditioner::Diagonal) {
   SparseSolveOptions options;
   options.denseThreshold = threshold;
   options.iterationCap = cap;
