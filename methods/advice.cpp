@@ -168,8 +168,8 @@ std::vector<double> laplacianSolve(std::size_t nodes, const std::vector<int>& he
   };
   // |L|_inf is twice the largest degree.
   const double norm = 2 * (degree.empty() ? 0.0 : *std::max_element(degree.begin(), degree.end()));
-  const GraphSolveReport report = matrixFreeConjugateGradient(
-      apply, precondition, b, 1e-14, static_cast<long long>(10 * nodes + 10), norm, x);
+  const GraphSolveReport report =
+      matrixFreeCg(apply, precondition, b, 1e-14, static_cast<long long>(10 * nodes + 10), norm, x);
   if (!report.converged)
     refuseUnsolved("The advice's effective resistance on a component of " + std::to_string(nodes) +
                        " alternatives",

@@ -98,7 +98,7 @@ GraphSolveReport conjugateGradient(const std::vector<Pair>& pairs, const Layout&
     for (std::size_t i = 0; i < n; ++i) z[i] = diagonal[i] * r[i];
     centre(groupStarts, z);
   };
-  return matrixFreeConjugateGradient(apply, precondition, rhs, tolerance, cap, 0.0, y);
+  return matrixFreeCg(apply, precondition, rhs, tolerance, cap, 0.0, y);
 }
 
 void centre(const std::vector<int>& groupStarts, std::vector<double>& x) {

@@ -36,10 +36,9 @@ double dot(const std::vector<double>& u, const std::vector<double>& v) {
 
 }  // namespace
 
-GraphSolveReport matrixFreeConjugateGradient(const VectorOperator& apply,
-                                             const VectorOperator& precondition,
-                                             const std::vector<double>& b, double tolerance,
-                                             long long cap, double aNorm, std::vector<double>& x) {
+GraphSolveReport matrixFreeCg(const VectorOperator& apply, const VectorOperator& precondition,
+                              const std::vector<double>& b, double tolerance, long long cap,
+                              double aNorm, std::vector<double>& x) {
   GraphSolveReport report;
   report.method = "conjugate gradients";
   const std::size_t n = b.size();

@@ -222,10 +222,9 @@ using VectorOperator = std::function<void(const std::vector<double>& in, std::ve
 // floor): x is then the iterate of the smallest residual the recurrence met,
 // its residual recomputed from it, and the solve converged at the floor when
 // that is within the floor.
-GraphSolveReport matrixFreeConjugateGradient(const VectorOperator& apply,
-                                             const VectorOperator& precondition,
-                                             const std::vector<double>& b, double tolerance,
-                                             long long cap, double aNorm, std::vector<double>& x);
+GraphSolveReport matrixFreeCg(const VectorOperator& apply, const VectorOperator& precondition,
+                              const std::vector<double>& b, double tolerance, long long cap,
+                              double aNorm, std::vector<double>& x);
 
 // Defined in solver/power_iteration.cpp. The Perron vector of a strictly
 // positive matrix by power iteration x <- (A + shift I) x / 1'(A + shift I) x

@@ -46,10 +46,9 @@ void jacobiPath(const std::vector<double>& r, std::vector<double>& z) {
   z[2] = r[2];
 }
 
-TEST(SolverReport, MatrixFreeConjugateGradientReportsItsConvergedSteps) {
+TEST(SolverReport, MatrixFreeCgReportsItsConvergedSteps) {
   std::vector<double> x;
-  const GraphSolveReport report =
-      matrixFreeConjugateGradient(applyPath, jacobiPath, kPathRhs, 1e-14, 100, 4.0, x);
+  const GraphSolveReport report = matrixFreeCg(applyPath, jacobiPath, kPathRhs, 1e-14, 100, 4.0, x);
   EXPECT_TRUE(report.converged);
   EXPECT_EQ(report.end, CgEnd::Converged);
   EXPECT_EQ(report.iterations, 2);
@@ -60,10 +59,9 @@ TEST(SolverReport, MatrixFreeConjugateGradientReportsItsConvergedSteps) {
   EXPECT_NEAR(x[1] - x[2], 0.0, 1e-15);
 }
 
-TEST(SolverReport, MatrixFreeConjugateGradientStoppedAtItsCapIsNotConverged) {
+TEST(SolverReport, MatrixFreeCgStoppedAtItsCapIsNotConverged) {
   std::vector<double> x;
-  const GraphSolveReport report =
-      matrixFreeConjugateGradient(applyPath, jacobiPath, kPathRhs, 1e-14, 1, 4.0, x);
+  const GraphSolveReport report = matrixFreeCg(applyPath, jacobiPath, kPathRhs, 1e-14, 1, 4.0, x);
   EXPECT_FALSE(report.converged);
   EXPECT_EQ(report.end, CgEnd::Cap);
   EXPECT_EQ(report.iterations, 1);
@@ -73,13 +71,12 @@ TEST(SolverReport, MatrixFreeConjugateGradientStoppedAtItsCapIsNotConverged) {
 
 // An operator that sends everything to zero: p'Ap is 0 at the first step,
 // the iteration breaks down and says so.
-TEST(SolverReport, MatrixFreeConjugateGradientThatBreaksDownIsStalled) {
+TEST(SolverReport, MatrixFreeCgThatBreaksDownIsStalled) {
   std::vector<double> x;
   const VectorOperator zero = [](const std::vector<double>& in, std::vector<double>& out) {
     out.assign(in.size(), 0.0);
   };
-  const GraphSolveReport report =
-      matrixFreeConjugateGradient(zero, jacobiPath, kPathRhs, 1e-14, 100, 0.0, x);
+  const GraphSolveReport report = matrixFreeCg(zero, jacobiPath, kPathRhs, 1e-14, 100, 0.0, x);
   EXPECT_FALSE(report.converged);
   EXPECT_EQ(report.end, CgEnd::Stalled);
   EXPECT_EQ(report.iterations, 0);
@@ -92,7 +89,7 @@ TEST(SolverReport, MatrixFreeConjugateGradientThatBreaksDownIsStalled) {
 // iterate is kept, and its residual recomputed from it is within the
 // rounding floor (converged at the floor). Without a norm to hold it
 // against, the same solve is not converged.
-TEST(SolverReport, MatrixFreeConjugateGradientBelowRoundingIsHeldAgainstTheFloor) {
+TEST(SolverReport, MatrixFreeCgBelowRoundingIsHeldAgainstTheFloor) {
   std::mt19937 rng(4);
   const std::size_t n = 300;
   std::vector<int> head, tail;
@@ -125,14 +122,12 @@ TEST(SolverReport, MatrixFreeConjugateGradientBelowRoundingIsHeldAgainstTheFloor
   double largest = 0;
   for (double d : degree) largest = std::max(largest, d);
   std::vector<double> x;
-  const GraphSolveReport atFloor =
-      matrixFreeConjugateGradient(apply, jacobi, b, 1e-300, 400, 2 * largest, x);
+  const GraphSolveReport atFloor = matrixFreeCg(apply, jacobi, b, 1e-300, 400, 2 * largest, x);
   EXPECT_TRUE(atFloor.converged);
   EXPECT_EQ(atFloor.end, CgEnd::ConvergedAtFloor);
   EXPECT_LE(atFloor.iterations, 400);
   EXPECT_LT(atFloor.residual, 1e-12);
-  const GraphSolveReport noFloor =
-      matrixFreeConjugateGradient(apply, jacobi, b, 1e-300, 400, 0.0, x);
+  const GraphSolveReport noFloor = matrixFreeCg(apply, jacobi, b, 1e-300, 400, 0.0, x);
   EXPECT_FALSE(noFloor.converged);
   EXPECT_NE(noFloor.end, CgEnd::Converged);
 }
@@ -272,7 +267,8 @@ std::string randomList(int n, int extra, unsigned seed) {
 // unconverged potentials. With the default stop every solve converges.
 TEST(SolverReport, BootstrapCountsAndLeavesOutResamplesWhoseSolveStoppedAtTheCap) {
   ScratchDir dir;
-  const PmResult result = solvePairs(dir.write("list.csv", randomList(40, 200, 2)), ';', Progress());
+  const PmResult result =
+      solvePairs(dir.write("list.csv", randomList(40, 200, 2)), ';', Progress());
   IterativeOptions once;
   once.tolerance = 1e-10;
   once.cap = 1;
@@ -305,7 +301,8 @@ std::string league(unsigned seed) {
 // refused with how far it came, not reported.
 TEST(SolverReport, BradleyTerryFitHeldToOneStepIsRefused) {
   ScratchDir dir;
-  const OutcomeTable table = readOutcomes(dir.write("league.csv", league(3)), ';', false, Progress());
+  const OutcomeTable table =
+      readOutcomes(dir.write("league.csv", league(3)), ';', false, Progress());
   BtOptions once;
   once.maxIterations = 1;
   EXPECT_TRUE(refusesWhere(
@@ -320,7 +317,8 @@ TEST(SolverReport, BradleyTerryFitHeldToOneStepIsRefused) {
 // The outcome bootstrap on 1, 2 and 5 threads: the same intervals.
 TEST(SolverReport, OutcomeBootstrapGivesTheSameIntervalsOnAnyNumberOfThreads) {
   ScratchDir dir;
-  const OutcomeTable table = readOutcomes(dir.write("league.csv", league(8)), ';', false, Progress());
+  const OutcomeTable table =
+      readOutcomes(dir.write("league.csv", league(8)), ';', false, Progress());
   BtOptions options;
   const BtFit fit = fitBradleyTerry(table, options);
   options.threads = 1;
