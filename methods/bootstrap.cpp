@@ -44,7 +44,19 @@ struct LocalEdges {
 class ResampleSolver {
  public:
   ResampleSolver(const PmResult& result, const LocalEdges& edges, const IterativeOptions& options)
-      : result_(result), edges_(edges), options_(options) {}
+      : result_(result), edges_(edges), options_(options), graphs_(result.components.size()) {
+    // Every component's edges once, shared by the resamples of every thread.
+    for (std::size_t k = 0; k < graphs_.size(); ++k) {
+      GraphEdges& g = graphs_[k];
+      g.nodes = static_cast<int>(result.components[k].alternatives.size());
+      for (int edge : edges.ofComponent[k]) {
+        const auto e = static_cast<std::size_t>(edge);
+        g.head.push_back(edges.head[e]);
+        g.tail.push_back(edges.tail[e]);
+        g.weight.push_back(edges.weight[e]);
+      }
+    }
+  }
 
   std::vector<std::vector<double>> solve(const std::vector<std::uint32_t>& count) const {
     std::vector<std::vector<double>> potentials(result_.components.size());
@@ -58,29 +70,30 @@ class ResampleSolver {
     const PmComponent& c = result_.components[static_cast<std::size_t>(k)];
     const auto n = static_cast<Eigen::Index>(c.alternatives.size());
     const std::vector<int>& ofComponent = edges_.ofComponent[static_cast<std::size_t>(k)];
-    // The drawn edges, each weighing its weight times its draws.
-    GraphEdges drawn;
-    drawn.nodes = static_cast<int>(n);
-    std::vector<double> flow;
+    // The draws of the component's edges, each weighing its weight times
+    // its draws.
+    std::vector<std::uint32_t> times(ofComponent.size());
+    Eigen::VectorXd b = Eigen::VectorXd::Zero(n);
     std::vector<char> present(static_cast<std::size_t>(n), 0);
-    for (int edge : ofComponent) {
-      const auto e = static_cast<std::size_t>(edge);
+    for (std::size_t j = 0; j < ofComponent.size(); ++j) {
+      const auto e = static_cast<std::size_t>(ofComponent[j]);
+      times[j] = count[e];
       if (count[e] == 0) continue;
+      const double w = edges_.weight[e] * count[e];
       const int h = edges_.head[e], t = edges_.tail[e];
-      drawn.head.push_back(h);
-      drawn.tail.push_back(t);
-      drawn.weight.push_back(edges_.weight[e] * count[e]);
-      flow.push_back(edges_.flow[e]);
+      b(h) += w * edges_.flow[e];
+      b(t) -= w * edges_.flow[e];
       present[static_cast<std::size_t>(h)] = present[static_cast<std::size_t>(t)] = 1;
     }
     std::vector<double> x(c.potentials.begin(), c.potentials.end());
     if (n < 2) return x;
-    const Eigen::VectorXd b = graphRightHandSide(drawn, flow);
     const Eigen::VectorXd guess = Eigen::Map<const Eigen::VectorXd>(c.potentials.data(), n);
     Eigen::VectorXd solved = guess;
     if (b.norm() > 0.0) {
       GraphSolveReport report;
-      solved = conjugateGradientsFrom(sparseGraphLaplacian(drawn), b, guess, options_, report);
+      solved =
+          conjugateGradientsFrom(sparseGraphLaplacian(graphs_[static_cast<std::size_t>(k)], times),
+                                 b, guess, options_, report);
       // A solve that did not reach the tolerance gives no values: the
       // component is left out of this resample, and counted.
       if (!report.converged) {
@@ -103,6 +116,7 @@ class ResampleSolver {
   const PmResult& result_;
   const LocalEdges& edges_;
   const IterativeOptions options_;
+  std::vector<GraphEdges> graphs_;
 
  public:
   // Component solves of every resample so far that did not converge.

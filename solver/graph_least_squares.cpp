@@ -44,19 +44,26 @@ Eigen::MatrixXd denseGraphLaplacian(const GraphEdges& g) {
   return l;
 }
 
-Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g) {
+namespace {
+
+// The sparse Laplacian of the active edges that `include` takes, edge e
+// weighing weight(e); `edges` of them.
+template <typename Include, typename Weight>
+Eigen::SparseMatrix<double> assembleSparseLaplacian(const GraphEdges& g, std::size_t edges,
+                                                    Include include, Weight weight) {
   std::vector<Eigen::Triplet<double>> entries;
   // Exactly as many as there are: a vector grown by doubling would hold up
   // to twice that (on every thread that assembles one).
-  entries.reserve(2 * g.head.size() + static_cast<std::size_t>(g.nodes));
+  entries.reserve(2 * edges + static_cast<std::size_t>(g.nodes));
   std::vector<double> degree(static_cast<std::size_t>(g.nodes), 0.0);
   for (std::size_t e = 0; e < g.head.size(); ++e) {
-    if (!g.active.empty() && !g.active[e]) continue;
+    if ((!g.active.empty() && !g.active[e]) || !include(e)) continue;
+    const double w = weight(e);
     const int h = g.head[e], t = g.tail[e];
-    entries.emplace_back(h, t, -g.weight[e]);
-    entries.emplace_back(t, h, -g.weight[e]);
-    degree[static_cast<std::size_t>(h)] += g.weight[e];
-    degree[static_cast<std::size_t>(t)] += g.weight[e];
+    entries.emplace_back(h, t, -w);
+    entries.emplace_back(t, h, -w);
+    degree[static_cast<std::size_t>(h)] += w;
+    degree[static_cast<std::size_t>(t)] += w;
   }
   for (int i = 0; i < g.nodes; ++i)
     entries.emplace_back(
@@ -64,6 +71,23 @@ Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g) {
   Eigen::SparseMatrix<double> l(g.nodes, g.nodes);
   l.setFromTriplets(entries.begin(), entries.end());
   return l;
+}
+
+}  // namespace
+
+Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g) {
+  return assembleSparseLaplacian(
+      g, g.head.size(), [](std::size_t) { return true; },
+      [&](std::size_t e) { return g.weight[e]; });
+}
+
+Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g,
+                                                 const std::vector<std::uint32_t>& times) {
+  std::size_t edges = 0;
+  for (std::uint32_t k : times) edges += k > 0 ? 1 : 0;
+  return assembleSparseLaplacian(
+      g, edges, [&](std::size_t e) { return times[e] > 0; },
+      [&](std::size_t e) { return g.weight[e] * times[e]; });
 }
 
 namespace {

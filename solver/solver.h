@@ -5,6 +5,7 @@
 #pragma once
 
 #include <Eigen/SparseCore>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -117,6 +118,10 @@ Eigen::VectorXd solveDenseLaplacian(const Eigen::MatrixXd& l, const Eigen::Vecto
 // and x = L+ b from it by conjugate gradients preconditioned by the
 // diagonal, to a relative residual of 1e-12, zero mean.
 Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g);
+// The same with edge e weighing weight[e] times[e] (0: left out): a resample
+// that draws edge e times[e] times.
+Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g,
+                                                 const std::vector<std::uint32_t>& times);
 Eigen::VectorXd solveSparseGraphLaplacian(const Eigen::SparseMatrix<double>& l,
                                           const Eigen::VectorXd& b, const Eigen::VectorXd* guess,
                                           GraphSolveReport& report);
