@@ -26,9 +26,6 @@ namespace {
 // limits' tables end there).
 constexpr int kMostSteppedAlternatives = 15;
 
-// pi to the 16 significant digits that make the double nearest to it.
-constexpr double kPi = 3.141592653589793;
-
 // One judgement in the running for the advice: its deviation and its place
 // in matrix order (ties keep that order).
 struct Candidate {
@@ -149,11 +146,12 @@ double s2With(const Rmatrix& matrix, const std::vector<double>& u, int r, int c,
 
 // x = L+ b on the vertices of one component, L its Laplacian over the given
 // edges (parallel edges counted), b summing to zero: conjugate gradients
-// preconditioned by the degrees, to a relative residual of 1e-14. A complete
-// component (L = m I - J on the vectors summing to zero) takes one step.
+// preconditioned by the degrees, to a relative residual of 1e-14 or the
+// rounding floor. A complete component (L = m I - J on the vectors summing
+// to zero) takes one step. A solve that does not converge is refused.
 std::vector<double> laplacianSolve(std::size_t nodes, const std::vector<int>& head,
-                                   const std::vector<int>& tail, std::vector<double> b) {
-  std::vector<double> degree(nodes, 0.0), x(nodes, 0.0), z(nodes), p(nodes), q(nodes);
+                                   const std::vector<int>& tail, const std::vector<double>& b) {
+  std::vector<double> degree(nodes, 0.0), x;
   for (std::size_t e = 0; e < head.size(); ++e) {
     degree[static_cast<std::size_t>(head[e])] += 1;
     degree[static_cast<std::size_t>(tail[e])] += 1;
@@ -166,32 +164,17 @@ std::vector<double> laplacianSolve(std::size_t nodes, const std::vector<int>& he
       out[t] -= in[h];
     }
   };
-  const auto dot = [](const std::vector<double>& u, const std::vector<double>& v) {
-    double s = 0;
-    for (std::size_t i = 0; i < u.size(); ++i) s += u[i] * v[i];
-    return s;
-  };
-  std::vector<double>& r = b;
-  const double norm0 = std::sqrt(dot(r, r));
-  if (norm0 == 0) return x;
-  for (std::size_t i = 0; i < nodes; ++i) p[i] = z[i] = degree[i] > 0 ? r[i] / degree[i] : 0;
-  double rz = dot(r, z);
-  for (std::size_t step = 0; step < 10 * nodes + 10; ++step) {
-    apply(p, q);
-    const double pq = dot(p, q);
-    if (!(pq > 0)) break;
-    const double alpha = rz / pq;
-    for (std::size_t i = 0; i < nodes; ++i) {
-      x[i] += alpha * p[i];
-      r[i] -= alpha * q[i];
-    }
-    if (std::sqrt(dot(r, r)) <= 1e-14 * norm0) break;
+  const auto precondition = [&](const std::vector<double>& r, std::vector<double>& z) {
     for (std::size_t i = 0; i < nodes; ++i) z[i] = degree[i] > 0 ? r[i] / degree[i] : 0;
-    const double next = dot(r, z);
-    const double beta = next / rz;
-    rz = next;
-    for (std::size_t i = 0; i < nodes; ++i) p[i] = z[i] + beta * p[i];
-  }
+  };
+  // |L|_inf is twice the largest degree.
+  const double norm = 2 * (degree.empty() ? 0.0 : *std::max_element(degree.begin(), degree.end()));
+  const GraphSolveReport report =
+      matrixFreeCg(apply, precondition, b, 1e-14, static_cast<long long>(10 * nodes + 10), norm, x);
+  if (!report.converged)
+    refuseUnsolved("The advice's effective resistance on a component of " + std::to_string(nodes) +
+                       " alternatives",
+                   report);
   return x;
 }
 
@@ -200,9 +183,7 @@ std::vector<double> laplacianSolve(std::size_t nodes, const std::vector<int>& he
 // AX being F's projection), in degrees rounded to two decimals.
 double angleOf(double flowSquared, double fittedSquared) {
   if (!(fittedSquared > 0) || !(flowSquared > 0)) return kUnknown;
-  double q = std::sqrt(fittedSquared) / std::sqrt(flowSquared);
-  if (q > 1.0) q = 1.0;
-  return std::round(std::acos(q) * 180.0 / kPi * 100.0) / 100.0;
+  return inconsistencyAngle(std::sqrt(fittedSquared) / std::sqrt(flowSquared));
 }
 
 }  // namespace

@@ -70,13 +70,12 @@ void LaplaceSolve(benchmark::State& state) {
   const auto flow =
       bench::comparisonGraph(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   state.counters["edges"] = static_cast<double>(flow->Enum);
-  const std::size_t saved = sparseLaplaceThreshold();
-  sparseLaplaceThreshold() = state.range(2) ? 0 : static_cast<std::size_t>(-1);
+  SparseSolveOptions options;
+  options.denseThreshold = state.range(2) ? 0 : static_cast<std::size_t>(-1);
   for (auto _ : state) {
-    flow->solve_laplace(1);
+    flow->solve_laplace(1, options);
     benchmark::DoNotOptimize(flow->potential[0]);
   }
-  sparseLaplaceThreshold() = saved;
 }
 BENCHMARK(LaplaceSolve)
     ->ArgsProduct({{50, 100, 200, 400, 800, 1600}, {0, 4, 20}, {0, 1}})

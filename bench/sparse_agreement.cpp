@@ -22,12 +22,11 @@ namespace {
 // path when it has more than threshold nodes (complete graphs too, which the
 // solver would otherwise take in closed form); the seconds it took.
 double solvedWith(Flow& flow, std::size_t threshold) {
-  const std::size_t saved = sparseLaplaceThreshold();
-  sparseLaplaceThreshold() = threshold;
+  SparseSolveOptions options;
+  options.denseThreshold = threshold;
   const auto start = std::chrono::steady_clock::now();
-  flow.solve_laplace(1);
+  flow.solve_laplace(1, options);
   const auto end = std::chrono::steady_clock::now();
-  sparseLaplaceThreshold() = saved;
   return std::chrono::duration<double>(end - start).count();
 }
 

@@ -35,6 +35,8 @@ namespace pairwise {
 
 // ---------------------------------------------------------------------------
 // A named, directed, weighted multigraph in three parallel edge vectors.
+struct SparseSolveOptions;  // solver/solver.h
+
 class Edgelist : public std::enable_shared_from_this<Edgelist> {
  public:
   explicit Edgelist(std::string name);
@@ -426,7 +428,10 @@ class Flow : public Edgelist {
 
   // Defined in solver/dispatch.cpp.
   void solve(bool useLaplace);
+  // The same with the Laplace solves steered by options (solver/solver.h).
+  void solve(bool useLaplace, const SparseSolveOptions& options);
   void solve_laplace(int c);  // dense or sparse (solver/sparse_laplace.cpp) by size
+  void solve_laplace(int c, const SparseSolveOptions& options);
   // Enters phi[i] as the potential of nodes[i] (ascending nodes of component
   // c) into potential[] and, under the node's name, componentPotential[c].
   void enterPotentials(int c, const std::vector<int>& nodes, const std::vector<double>& phi);

@@ -12,7 +12,6 @@
 #include "lists/bootstrap.h"
 
 #include <Eigen/Dense>
-#include <Eigen/IterativeLinearSolvers>
 #include <Eigen/SparseCore>
 #include <algorithm>
 #include <atomic>
@@ -45,8 +44,20 @@ struct LocalEdges {
 // NaN for an alternative that no drawn comparison reaches.
 class ResampleSolver {
  public:
-  ResampleSolver(const PmResult& result, const LocalEdges& edges)
-      : result_(result), edges_(edges) {}
+  ResampleSolver(const PmResult& result, const LocalEdges& edges, const IterativeOptions& options)
+      : result_(result), edges_(edges), options_(options), graphs_(result.components.size()) {
+    // Every component's edges once, shared by the resamples of every thread.
+    for (std::size_t k = 0; k < graphs_.size(); ++k) {
+      GraphEdges& g = graphs_[k];
+      g.nodes = static_cast<int>(result.components[k].alternatives.size());
+      for (int edge : edges.ofComponent[k]) {
+        const auto e = static_cast<std::size_t>(edge);
+        g.head.push_back(edges.head[e]);
+        g.tail.push_back(edges.tail[e]);
+        g.weight.push_back(edges.weight[e]);
+      }
+    }
+  }
 
   std::vector<std::vector<double>> solve(const std::vector<std::uint32_t>& count) const {
     std::vector<std::vector<double>> potentials(result_.components.size());
@@ -59,57 +70,54 @@ class ResampleSolver {
   std::vector<double> solveComponent(int k, const std::vector<std::uint32_t>& count) const {
     const PmComponent& c = result_.components[static_cast<std::size_t>(k)];
     const auto n = static_cast<Eigen::Index>(c.alternatives.size());
-    std::vector<Eigen::Triplet<double>> entries;
-    // Exactly as many as there are: a vector grown by doubling would hold
-    // up to twice that on every thread.
-    entries.reserve(2 * edges_.ofComponent[static_cast<std::size_t>(k)].size() +
-                    static_cast<std::size_t>(n));
+    const std::vector<int>& ofComponent = edges_.ofComponent[static_cast<std::size_t>(k)];
+    // The draws of the component's edges, each weighing its weight times
+    // its draws.
+    std::vector<std::uint32_t> times(ofComponent.size());
     Eigen::VectorXd b = Eigen::VectorXd::Zero(n);
-    Eigen::VectorXd degree = Eigen::VectorXd::Zero(n);
-    for (int edge : edges_.ofComponent[static_cast<std::size_t>(k)]) {
-      const auto e = static_cast<std::size_t>(edge);
+    std::vector<char> present(static_cast<std::size_t>(n), 0);
+    for (std::size_t j = 0; j < ofComponent.size(); ++j) {
+      const auto e = static_cast<std::size_t>(ofComponent[j]);
+      times[j] = count[e];
       if (count[e] == 0) continue;
       const double w = edges_.weight[e] * count[e];
       const int h = edges_.head[e], t = edges_.tail[e];
-      entries.emplace_back(h, t, -w);
-      entries.emplace_back(t, h, -w);
-      degree(h) += w;
-      degree(t) += w;
       b(h) += w * edges_.flow[e];
       b(t) -= w * edges_.flow[e];
+      present[static_cast<std::size_t>(h)] = present[static_cast<std::size_t>(t)] = 1;
     }
     std::vector<double> x(c.potentials.begin(), c.potentials.end());
     if (n < 2) return x;
-    for (Eigen::Index i = 0; i < n; ++i)
-      entries.emplace_back(i, i, degree(i) > 0.0 ? degree(i) : 1.0);
-    Eigen::SparseMatrix<double> laplace(n, n);
-    laplace.setFromTriplets(entries.begin(), entries.end());
-    Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper> cg;
-    cg.setTolerance(kTolerance);
-    cg.setMaxIterations(10 * n + 1000);
-    cg.compute(laplace);
-    const Eigen::Map<const Eigen::VectorXd> guess(c.potentials.data(), n);
-    Eigen::VectorXd solved =
-        b.norm() > 0.0 ? Eigen::VectorXd(cg.solveWithGuess(b, guess)) : Eigen::VectorXd(guess);
-    // A solve that did not reach the tolerance gives no values: the
-    // component is left out of this resample, and counted.
-    if (b.norm() > 0.0 && !(cg.info() == Eigen::Success && cg.error() <= kTolerance)) {
-      ++unsolved_;
-      return std::vector<double>(x.size(), std::numeric_limits<double>::quiet_NaN());
+    const Eigen::VectorXd guess = Eigen::Map<const Eigen::VectorXd>(c.potentials.data(), n);
+    Eigen::VectorXd solved = guess;
+    if (b.norm() > 0.0) {
+      GraphSolveReport report;
+      solved =
+          conjugateGradientsFrom(sparseGraphLaplacian(graphs_[static_cast<std::size_t>(k)], times),
+                                 b, guess, options_, report);
+      // A solve that did not reach the tolerance gives no values: the
+      // component is left out of this resample, and counted.
+      if (!report.converged) {
+        ++unsolved_;
+        return std::vector<double>(x.size(), std::numeric_limits<double>::quiet_NaN());
+      }
     }
     double sum = 0.0;
-    int present = 0;
+    int reached = 0;
     for (Eigen::Index i = 0; i < n; ++i)
-      if (degree(i) > 0.0) sum += solved(i), ++present;
-    const double mean = present > 0 ? sum / present : 0.0;
+      if (present[static_cast<std::size_t>(i)]) sum += solved(i), ++reached;
+    const double mean = reached > 0 ? sum / reached : 0.0;
     for (Eigen::Index i = 0; i < n; ++i)
-      x[static_cast<std::size_t>(i)] =
-          degree(i) > 0.0 ? solved(i) - mean : std::numeric_limits<double>::quiet_NaN();
+      x[static_cast<std::size_t>(i)] = present[static_cast<std::size_t>(i)]
+                                           ? solved(i) - mean
+                                           : std::numeric_limits<double>::quiet_NaN();
     return x;
   }
 
   const PmResult& result_;
   const LocalEdges& edges_;
+  const IterativeOptions options_;
+  std::vector<GraphEdges> graphs_;
 
  public:
   // Component solves of every resample so far that did not converge.
@@ -198,7 +206,8 @@ void weightsAndRanks(const std::vector<double>& phi, std::vector<double>& weight
 
 // sigma^2 (L+)_ii for a component: the residual variance over the degrees of
 // freedom (comparisons less the alternatives plus one) times the diagonal of
-// the weighted Laplacian's pseudo-inverse; NaN without a degree of freedom.
+// the weighted Laplacian's pseudo-inverse; NaN without a degree of freedom
+// or where the pseudo-inverse does not solve to its tolerance.
 std::vector<double> standardErrors(const PmComponent& c, int k, const LocalEdges& edges) {
   const auto n = static_cast<Eigen::Index>(c.alternatives.size());
   Eigen::MatrixXd laplace = Eigen::MatrixXd::Zero(n, n);
@@ -226,12 +235,13 @@ std::vector<double> standardErrors(const PmComponent& c, int k, const LocalEdges
   const long long freedom = m - (n - 1);
   if (freedom <= 0) return se;
   const double variance = residual / static_cast<double>(freedom);
-  // L+ = (L + J/n)^-1 - J/n on a connected component.
-  const double share = 1.0 / static_cast<double>(n);
-  const Eigen::MatrixXd inverse =
-      (laplace.array() + share).matrix().ldlt().solve(Eigen::MatrixXd::Identity(n, n));
+  GraphSolveReport report;
+  const Eigen::MatrixXd plus = laplacianPseudoInverse(laplace, report);
+  // Weights so far apart that the factorisation cannot resolve the light
+  // ones leave no standard errors rather than unsound ones.
+  if (!report.converged) return se;
   for (Eigen::Index i = 0; i < n; ++i)
-    se[static_cast<std::size_t>(i)] = std::sqrt(std::max(0.0, variance * (inverse(i, i) - share)));
+    se[static_cast<std::size_t>(i)] = std::sqrt(std::max(0.0, variance * plus(i, i)));
   return se;
 }
 
@@ -252,6 +262,14 @@ std::vector<double> potentialStandardErrors(const PmResult& result) {
 
 BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64_t seed,
                               const Progress& progress, unsigned threads) {
+  IterativeOptions solve;
+  solve.tolerance = kTolerance;
+  return bootstrapList(result, resamples, seed, progress, threads, solve);
+}
+
+BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64_t seed,
+                              const Progress& progress, unsigned threads,
+                              const IterativeOptions& solve) {
   if (result.flow && result.flow->reduced())
     refuse(kStatusUsage,
            " --bootstrap: resamples single comparisons, which a reduced list does not hold\n");
@@ -299,7 +317,7 @@ BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64
   constexpr std::size_t kStretches = 64;
   const std::size_t stretch = (3 * width + kStretches - 1) / kStretches;
   std::vector<std::mutex> locks(kStretches);
-  const ResampleSolver solver(result, edges);
+  const ResampleSolver solver(result, edges, solve);
   // Resample s draws from its own generator, seeded from the seed and s, so
   // the bytes do not depend on how the resamples are shared out.
   auto resample = [&](int s, std::vector<std::uint32_t>& count, std::vector<double>& w,

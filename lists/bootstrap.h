@@ -24,7 +24,8 @@ constexpr std::size_t kStandardErrorLimit = 2000;
 
 // One alternative's 2.5 % and 97.5 % percentiles over the resamples (NaN
 // where no resample drew a comparison of it) and the standard error of its
-// potential (NaN beyond kStandardErrorLimit or without a degree of freedom).
+// potential (NaN beyond kStandardErrorLimit, without a degree of freedom or
+// where its pseudo-inverse does not solve to the tolerance).
 struct BootstrapInterval {
   std::string name;
   int component = 0;
@@ -48,6 +49,12 @@ struct BootstrapResult {
 // share the resamples (0: one per core); progress counts them.
 BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64_t seed,
                               const Progress& progress, unsigned threads = 0);
+// The same with each resample's solves stopped where `solve` says (the
+// above: a relative residual of 1e-10 within 10 n + 1000 steps).
+struct IterativeOptions;  // solver/solver.h
+BootstrapResult bootstrapList(const PmResult& result, int resamples, std::uint64_t seed,
+                              const Progress& progress, unsigned threads,
+                              const IterativeOptions& solve);
 
 // The least-squares standard errors of the potentials, component by
 // component in their order (NaN beyond kStandardErrorLimit or without a

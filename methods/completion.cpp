@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "methods/methods.h"
+#include "solver/solver.h"
 #include "util/util.h"
 
 namespace pairwise {
@@ -274,7 +275,10 @@ Eigen::VectorXd logLeastSquares(const Eigen::MatrixXd& a) {
       b(i) += half;
       b(j) -= half;
     }
-  return laplacian.ldlt().solve(b);
+  GraphSolveReport report;
+  Eigen::VectorXd x = solveDenseSymmetric(laplacian, b, report);
+  if (!report.converged) refuseUnsolved("The logarithmic least squares of the completion", report);
+  return x;
 }
 
 CompletionRun optimalCompletion(const Eigen::MatrixXd& a) {
@@ -371,16 +375,21 @@ Eigen::MatrixXd harkerCompletion(const Eigen::MatrixXd& a) {
   // H is irreducible on a linked matrix, with a positive diagonal, so the
   // power iteration converges from any positive start; the spread of the
   // ratios (H x)_i / x_i bounds the root's error as for a positive matrix.
-  Eigen::VectorXd x = Eigen::VectorXd::Constant(n, 1.0 / static_cast<double>(n));
-  const double floor = 4.0 * static_cast<double>(n + 3) * std::numeric_limits<double>::epsilon();
-  double previousSpread = std::numeric_limits<double>::infinity();
-  for (int step = 0; step < 100000; ++step) {
-    const Eigen::VectorXd y = h * x;
-    const Eigen::ArrayXd ratios = y.array() / x.array();
-    const double spread = (ratios.maxCoeff() - ratios.minCoeff()) / ratios.maxCoeff();
-    x = y / y.sum();
-    if (spread == 0 || (spread <= floor && spread > previousSpread / 2)) break;
-    previousSpread = spread;
+  // Its diagonal of up to n makes the ratios' rounding larger than on a
+  // positive matrix: the spread is held against four times the floor there.
+  PowerIterationOptions options;
+  options.maxSteps = 100000;
+  options.floor = 4.0 * static_cast<double>(n + 3) * std::numeric_limits<double>::epsilon();
+  Eigen::VectorXd x;
+  double lambda = 0;
+  const PowerIterationReport report = perronPowerIteration(h, x, lambda, options);
+  if (!report.converged) {
+    GraphSolveReport failed;
+    failed.method = "power iteration";
+    failed.iterations = report.iterations;
+    failed.residual = report.spread;
+    failed.end = CgEnd::Cap;
+    refuseUnsolved("The Perron vector of Harker's matrix", failed);
   }
   Eigen::MatrixXd completed = a;
   for (const MissingPair& p : missingPairsOf(a)) {

@@ -7,6 +7,7 @@
 #include "consistency/consistency.h"
 #include "methods/methods.h"
 #include "methods/random_index.h"
+#include "solver/solver.h"
 #include "util/util.h"
 
 namespace pairwise {
@@ -30,27 +31,13 @@ bool isStrictlyPositive(const Eigen::MatrixXd& a) {
 
 }  // namespace
 
-// Power iteration from the uniform vector, x <- A x / 1'A x.
-//
-// Why it converges: a strictly positive matrix has, by Perron and Frobenius,
-// a simple real root lambda above the modulus of every other eigenvalue, and
-// the uniform start has a positive component along its positive eigenvector,
-// so the error shrinks by |lambda_2| / lambda per step. For a reciprocal
-// matrix the other eigenvalues sum to n - lambda <= 0 and are small: they all
-// vanish for a consistent matrix (one step suffices), and for random
-// Saaty-scale matrices of orders 300 and 1000 the ratio is 0.11 and 0.06, so
-// 13 to 17 steps of n^2 multiplications each reach rounding level.
-//
-// When to stop: x stays positive, so the ratios r_i = (A x)_i / x_i are
-// defined, and min r_i <= lambda <= max r_i (Collatz and Wielandt). Their
-// spread bounds both the error of lambda and the residual:
-// |A x - lambda x|_1 <= (max r - min r) |x|_1. At the fixed point each
-// computed ratio is within (n + 3) unit roundoffs of lambda (n for a dot
-// product of positive terms, 1 for the division, 2 for the rounding of x
-// itself), so a spread within twice that is rounding noise that no further
-// step can be told from. Iteration goes on while the spread still halves per
-// step and stops at the first step below that floor that gains less, or when
-// the spread is 0.
+// Power iteration from the uniform vector, x <- A x / 1'A x (see
+// solver/power_iteration.cpp for why it converges and when it stops). For a
+// reciprocal matrix the other eigenvalues sum to n - lambda <= 0 and are
+// small: they all vanish for a consistent matrix (one step suffices), and for
+// random Saaty-scale matrices of orders 300 and 1000 the ratio
+// |lambda_2| / lambda is 0.11 and 0.06, so 13 to 17 steps of n^2
+// multiplications each reach rounding level.
 //
 // With a shift s > 0 the iteration runs on A + s I: the same vectors, roots
 // moved by s, still strictly positive. Shifted by an estimate of lambda, a
@@ -60,41 +47,18 @@ bool isStrictlyPositive(const Eigen::MatrixXd& a) {
 // small it is against the largest, which a decomposition cannot give.
 bool perronByPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& vector, double& lambda,
                             double shift) {
+  if (!isStrictlyPositive(a)) return false;
+  PowerIterationOptions options;
   // A ratio |lambda_2| / lambda of 0.97 still reaches rounding level within
   // this many steps; closer roots are left to the full decomposition.
-  constexpr int kMaxSteps = 1500;
-  const Eigen::Index n = a.rows();
-  if (!isStrictlyPositive(a)) return false;
-  const double unitRoundoff = std::numeric_limits<double>::epsilon() / 2;
-  // One more rounding per ratio where the shift is added.
-  const double noiseFloor = 2.0 * static_cast<double>(n + (shift > 0 ? 4 : 3)) * unitRoundoff;
-  Eigen::VectorXd x = Eigen::VectorXd::Constant(n, 1.0 / static_cast<double>(n));
-  Eigen::VectorXd y(n);
-  double previousSpread = std::numeric_limits<double>::infinity();
-  for (int step = 0; step < kMaxSteps; ++step) {
-    y.noalias() = a * x;
-    if (shift > 0) y += shift * x;
-    const double total = y.sum();
-    const double root = total / x.sum();
-    double low = y(0) / x(0), high = low;
-    for (Eigen::Index i = 1; i < n; ++i) {
-      const double r = y(i) / x(i);
-      low = std::min(low, r);
-      high = std::max(high, r);
-    }
-    if (!std::isfinite(total) || !(low > 0)) return false;  // overflow or underflow
-    const double spread = (high - low) / root;
-    const bool converged = spread == 0 || (spread <= noiseFloor && spread > previousSpread / 2);
-    if (converged) {
-      // 1'A x / 1'x of the converged x
-      lambda = shift > 0 ? (a * x).sum() / x.sum() : root;
-      vector = x / x.sum();
-      return true;
-    }
-    previousSpread = spread;
-    x = y / total;
-  }
-  return false;
+  options.maxSteps = 1500;
+  options.shift = shift;
+  Eigen::VectorXd x;
+  double root = 0;
+  if (!perronPowerIteration(a, x, root, options).converged) return false;
+  vector = x;
+  lambda = root;
+  return true;
 }
 
 namespace {

@@ -8,13 +8,6 @@
 
 namespace pairwise {
 
-namespace {
-
-// The natural base: potentials are natural logarithms of ratios.
-constexpr double kNaturalBase = 2.718281828459045;
-
-}  // namespace
-
 PmResult pmResultOf(std::shared_ptr<Flow> flow, std::vector<std::string> notCompared) {
   PmResult result;
   result.table = flow->getName();

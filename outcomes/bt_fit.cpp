@@ -102,8 +102,9 @@ std::vector<double> standardErrors(const bt::Problem& p, const std::vector<doubl
       const Eigen::Index b = p.groupStarts[g], n = p.groupStarts[g + 1] - b;
       j.block(b, b, n, n).array() += 1.0 / static_cast<double>(n);
     }
-    const Eigen::MatrixXd inverse = j.ldlt().solve(Eigen::MatrixXd::Identity(
-        static_cast<Eigen::Index>(size), static_cast<Eigen::Index>(size)));
+    GraphSolveReport solved;
+    const Eigen::MatrixXd inverse = inverseOfSymmetric(j, solved);
+    if (!solved.converged) refuseUnsolved("The standard errors' information matrix", solved);
     for (std::size_t g = 0; g + 1 < p.groupStarts.size(); ++g) {
       const int b = p.groupStarts[g], n = p.groupStarts[g + 1] - b;
       for (int i = b; i < b + n; ++i)
@@ -120,7 +121,9 @@ std::vector<double> standardErrors(const bt::Problem& p, const std::vector<doubl
     unit[i] = 1.0;
     // A relative residual of 1e-8 gives the variance to about as many digits,
     // more than a standard error needs.
-    (void)bt::conjugateGradient(p.pairs, p.layout, curvature, p.groupStarts, unit, 1e-8, 100000, y);
+    const GraphSolveReport solved =
+        bt::conjugateGradient(p.pairs, p.layout, curvature, p.groupStarts, unit, 1e-8, 100000, y);
+    if (!solved.converged) refuseUnsolved("The standard error of a model parameter", solved);
     errors[i] = std::sqrt(std::max(0.0, y[i]));
   }
   return errors;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "outcomes/outcomes.h"
+#include "solver/solver.h"
 
 namespace pairwise {
 namespace bt {
@@ -64,13 +65,15 @@ void multiply(const std::vector<Pair>& pairs, const Layout& layout,
 
 // Preconditioned conjugate gradients (Jacobi) on H y = rhs, rhs orthogonal
 // to H's kernel (the groups' shifts, groupStarts as for centre()), to a
-// relative residual of tolerance or cap steps; returns the steps taken. The
+// relative residual of tolerance or cap steps; returns how it ended (the
+// steps taken, the residual, whether it reached the tolerance). The
 // preconditioned residual is projected off the kernel at every step, so the
 // iterates stay orthogonal to it instead of drifting along it.
-long long conjugateGradient(const std::vector<Pair>& pairs, const Layout& layout,
-                            const std::vector<Curvature>& curvature,
-                            const std::vector<int>& groupStarts, const std::vector<double>& rhs,
-                            double tolerance, long long cap, std::vector<double>& y);
+GraphSolveReport conjugateGradient(const std::vector<Pair>& pairs, const Layout& layout,
+                                   const std::vector<Curvature>& curvature,
+                                   const std::vector<int>& groupStarts,
+                                   const std::vector<double>& rhs, double tolerance, long long cap,
+                                   std::vector<double>& y);
 
 // The groups of the parameter vector: the first position of every group's
 // run of log-strengths, and the end (the parameters are laid out group by

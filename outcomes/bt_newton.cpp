@@ -75,10 +75,11 @@ double dot(const std::vector<double>& u, const std::vector<double>& v) {
 
 }  // namespace
 
-long long conjugateGradient(const std::vector<Pair>& pairs, const Layout& layout,
-                            const std::vector<Curvature>& curvature,
-                            const std::vector<int>& groupStarts, const std::vector<double>& rhs,
-                            double tolerance, long long cap, std::vector<double>& y) {
+GraphSolveReport conjugateGradient(const std::vector<Pair>& pairs, const Layout& layout,
+                                   const std::vector<Curvature>& curvature,
+                                   const std::vector<int>& groupStarts,
+                                   const std::vector<double>& rhs, double tolerance, long long cap,
+                                   std::vector<double>& y) {
   const std::size_t n = rhs.size();
   // The Hessian's diagonal as the preconditioner.
   std::vector<double> diagonal(n, 0.0);
@@ -90,34 +91,14 @@ long long conjugateGradient(const std::vector<Pair>& pairs, const Layout& layout
     if (layout.tau >= 0) diagonal[static_cast<std::size_t>(layout.tau)] += c.tt;
   }
   for (double& d : diagonal) d = d > 0.0 ? 1.0 / d : 1.0;
-  y.assign(n, 0.0);
-  std::vector<double> r = rhs, z(n), p(n), q(n);
-  const double rhsNorm = std::sqrt(dot(rhs, rhs));
-  if (rhsNorm == 0.0) return 0;
-  for (std::size_t i = 0; i < n; ++i) z[i] = diagonal[i] * r[i];
-  centre(groupStarts, z);
-  p = z;
-  double rz = dot(r, z);
-  long long step = 0;
-  while (step < cap) {
-    multiply(pairs, layout, curvature, p, q);
-    const double pq = dot(p, q);
-    if (!(pq > 0.0)) break;
-    const double alpha = rz / pq;
-    for (std::size_t i = 0; i < n; ++i) {
-      y[i] += alpha * p[i];
-      r[i] -= alpha * q[i];
-    }
-    ++step;
-    if (std::sqrt(dot(r, r)) <= tolerance * rhsNorm) break;
+  const auto apply = [&](const std::vector<double>& in, std::vector<double>& out) {
+    multiply(pairs, layout, curvature, in, out);
+  };
+  const auto precondition = [&](const std::vector<double>& r, std::vector<double>& z) {
     for (std::size_t i = 0; i < n; ++i) z[i] = diagonal[i] * r[i];
     centre(groupStarts, z);
-    const double rzNext = dot(r, z);
-    const double beta = rzNext / rz;
-    rz = rzNext;
-    for (std::size_t i = 0; i < n; ++i) p[i] = z[i] + beta * p[i];
-  }
-  return step;
+  };
+  return matrixFreeCg(apply, precondition, rhs, tolerance, cap, 0.0, y);
 }
 
 void centre(const std::vector<int>& groupStarts, std::vector<double>& x) {
@@ -158,8 +139,11 @@ BtSolveReport newton(const std::vector<Pair>& pairs, const Layout& layout,
     // Below 1e-8 the iteration would chase rounding: the Newton step is
     // then exact enough for the next gradient to meet any tolerance.
     const double forcing = std::clamp(report.gradient, 1e-8, 0.1);
+    // An inexact step is the design: a solve that stops at the cap still
+    // moves the iteration on, whose own report says how it ended.
     report.cgSteps +=
-        conjugateGradient(pairs, layout, curvature, groupStarts, gradient, forcing, kStepCap, step);
+        conjugateGradient(pairs, layout, curvature, groupStarts, gradient, forcing, kStepCap, step)
+            .iterations;
     centre(groupStarts, step);
     const double slope = dot(gradient, step);
     double t = 1.0;

@@ -22,6 +22,7 @@
 
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
+#include "solver/solver.h"
 #include "util/util.h"
 
 namespace pairwise {
@@ -38,28 +39,11 @@ bool isJudgement(double x) { return std::isfinite(x) && x > 0; }
 // to 1 on return), stopped once the spread of (Ax)_i / x_i is at rounding
 // level and no longer halving. False when it does not settle.
 bool perronOf(const Eigen::MatrixXd& a, Eigen::VectorXd& x) {
-  constexpr int kMaxSteps = 200;  // warm starts settle in a few; beyond, the solver
-  const Eigen::Index n = a.rows();
-  const double noiseFloor =
-      2.0 * static_cast<double>(n + 3) * std::numeric_limits<double>::epsilon() / 2;
-  Eigen::VectorXd y(n);
-  double previous = std::numeric_limits<double>::infinity();
-  x /= x.sum();
-  for (int step = 0; step < kMaxSteps; ++step) {
-    y.noalias() = a * x;
-    const double total = y.sum();
-    double low = y(0) / x(0), high = low;
-    for (Eigen::Index i = 1; i < n; ++i) {
-      low = std::min(low, y(i) / x(i));
-      high = std::max(high, y(i) / x(i));
-    }
-    if (!std::isfinite(total) || !(low > 0)) return false;
-    const double spread = (high - low) / total;
-    x = y / total;
-    if (spread == 0 || (spread <= noiseFloor && spread > previous / 2)) return true;
-    previous = spread;
-  }
-  return false;
+  PowerIterationOptions options;
+  options.maxSteps = 200;  // warm starts settle in a few; beyond, the solver
+  options.normalizeStart = true;
+  double lambda = 0;
+  return perronPowerIteration(a, x, lambda, options).converged;
 }
 
 // The matrix with M(row, column) multiplied by e^(direction tau), its

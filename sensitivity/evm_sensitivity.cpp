@@ -28,6 +28,7 @@
 #include "methods/methods.h"
 #include "sensitivity/perron_model.h"
 #include "sensitivity/sensitivity.h"
+#include "solver/solver.h"
 
 namespace pairwise {
 
@@ -79,35 +80,11 @@ class DirectPerronProbe {
 // error of the vector's components to first order, is within it: a check of
 // which alternative is ahead needs no more.
 bool perronFrom(const Eigen::MatrixXd& a, Eigen::VectorXd& x, double tolerance = 0) {
-  constexpr int kMaxSteps = 1500;
-  const Eigen::Index n = a.rows();
-  if (x.size() != n || !(x.minCoeff() > 0)) x = Eigen::VectorXd::Constant(n, 1.0 / n);
-  const double unitRoundoff = std::numeric_limits<double>::epsilon() / 2;
-  const double noiseFloor = 2.0 * static_cast<double>(n + 3) * unitRoundoff;
-  Eigen::VectorXd y(n);
-  double previousSpread = kInfinity;
-  x /= x.sum();
-  for (int step = 0; step < kMaxSteps; ++step) {
-    y.noalias() = a * x;
-    const double total = y.sum();
-    const double root = total / x.sum();
-    double low = y(0) / x(0), high = low;
-    for (Eigen::Index i = 1; i < n; ++i) {
-      const double r = y(i) / x(i);
-      low = std::min(low, r);
-      high = std::max(high, r);
-    }
-    if (!std::isfinite(total) || !(low > 0)) return false;
-    const double spread = (high - low) / root;
-    if (spread == 0 || (spread <= noiseFloor && spread > previousSpread / 2) ||
-        spread <= tolerance) {
-      x /= x.sum();
-      return true;
-    }
-    previousSpread = spread;
-    x = y / total;
-  }
-  return false;
+  PowerIterationOptions options;
+  options.tolerance = tolerance;
+  options.normalizeStart = true;
+  double lambda = 0;
+  return perronPowerIteration(a, x, lambda, options).converged;
 }
 
 DirectPerronProbe::DirectPerronProbe(const Eigen::MatrixXd& a, const Eigen::VectorXd& w0)

@@ -19,6 +19,7 @@
 #include "format/format.h"
 #include "methods/methods.h"
 #include "sensitivity/sensitivity.h"
+#include "solver/solver.h"
 
 namespace pairwise {
 
@@ -128,8 +129,11 @@ SolvedComponent solvedComponentOf(const SolvedEdges& v, int component) {
   for (Eigen::Index a = 0; a < m && c.simple; ++a)
     for (Eigen::Index b = a + 1; b < m && c.simple; ++b) c.simple = laplacian(a, b) == -1;
   if (!c.simple) {
-    const Eigen::MatrixXd mean = Eigen::MatrixXd::Constant(m, m, 1.0 / static_cast<double>(m));
-    c.plus = (laplacian + mean).ldlt().solve(Eigen::MatrixXd::Identity(m, m)) - mean;
+    GraphSolveReport report;
+    c.plus = laplacianPseudoInverse(laplacian, report);
+    if (!report.converged)
+      refuseUnsolved("The thresholds' pseudo-inverse of component " + std::to_string(component),
+                     report);
   }
   return c;
 }

@@ -10,7 +10,9 @@
 
 namespace pairwise {
 
-void Flow::solve(bool useLaplace) {
+void Flow::solve(bool useLaplace) { solve(useLaplace, SparseSolveOptions()); }
+
+void Flow::solve(bool useLaplace, const SparseSolveOptions& options) {
   if (!flowFlags["topology"]) refuse(kStatusRefused, "No topology ... \n");
   for (int c = 1; c <= ncomp; ++c) {
     progress.report("components solved", static_cast<std::uint64_t>(c - 1),
@@ -21,7 +23,7 @@ void Flow::solve(bool useLaplace) {
     } else if (isComplete(c) && !weighted()) {
       solve_complete(c);
     } else if (useLaplace) {
-      solve_laplace(c);
+      solve_laplace(c, options);
     } else {
       solve_cycle(c);
     }
@@ -35,7 +37,9 @@ void Flow::solve(bool useLaplace) {
   makeWeight();
 }
 
-void Flow::solve_laplace(int c) {
+void Flow::solve_laplace(int c) { solve_laplace(c, SparseSolveOptions()); }
+
+void Flow::solve_laplace(int c, const SparseSolveOptions& options) {
   const Span<int> nodes = components()[c];
   Eigen::VectorXd x;
   // Weights many orders apart leave the dense factorisation a handful of
@@ -48,7 +52,7 @@ void Flow::solve_laplace(int c) {
   std::size_t edges = 0;
   double lightest = 1.0, heaviest = 1.0;
   std::vector<std::pair<int, int>> pairs;
-  const bool dense = nodes.size() <= sparseLaplaceThreshold();
+  const bool dense = nodes.size() <= options.denseThreshold;
   if (dense && weighted())
     structure().forEachEdgeOf(c, [&](int e) {
       const double w = edgeWeight[static_cast<std::size_t>(e)];
@@ -65,7 +69,7 @@ void Flow::solve_laplace(int c) {
     spreadTree = pairs.size() + 1 == nodes.size();
   }
   if (!dense || spreadTree) {
-    x = solveSparseLaplace(*this, c);
+    x = solveSparseLaplace(*this, c, nullptr, options);
   } else {
     makeFlowDiffEigen(c);
     makeLaplaceMatrix(c);

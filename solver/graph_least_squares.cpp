@@ -9,7 +9,6 @@
 // Cholesky factorisation. Graphs past kDenseGraphNodes go through conjugate
 // gradients preconditioned by the degrees instead.
 #include <Eigen/Dense>
-#include <Eigen/IterativeLinearSolvers>
 #include <Eigen/SparseCore>
 #include <cmath>
 
@@ -45,16 +44,26 @@ Eigen::MatrixXd denseGraphLaplacian(const GraphEdges& g) {
   return l;
 }
 
-Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g) {
+namespace {
+
+// The sparse Laplacian of the active edges that `include` takes, edge e
+// weighing weight(e); `edges` of them.
+template <typename Include, typename Weight>
+Eigen::SparseMatrix<double> assembleSparseLaplacian(const GraphEdges& g, std::size_t edges,
+                                                    Include include, Weight weight) {
   std::vector<Eigen::Triplet<double>> entries;
+  // Exactly as many as there are: a vector grown by doubling would hold up
+  // to twice that (on every thread that assembles one).
+  entries.reserve(2 * edges + static_cast<std::size_t>(g.nodes));
   std::vector<double> degree(static_cast<std::size_t>(g.nodes), 0.0);
   for (std::size_t e = 0; e < g.head.size(); ++e) {
-    if (!g.active.empty() && !g.active[e]) continue;
+    if ((!g.active.empty() && !g.active[e]) || !include(e)) continue;
+    const double w = weight(e);
     const int h = g.head[e], t = g.tail[e];
-    entries.emplace_back(h, t, -g.weight[e]);
-    entries.emplace_back(t, h, -g.weight[e]);
-    degree[static_cast<std::size_t>(h)] += g.weight[e];
-    degree[static_cast<std::size_t>(t)] += g.weight[e];
+    entries.emplace_back(h, t, -w);
+    entries.emplace_back(t, h, -w);
+    degree[static_cast<std::size_t>(h)] += w;
+    degree[static_cast<std::size_t>(t)] += w;
   }
   for (int i = 0; i < g.nodes; ++i)
     entries.emplace_back(
@@ -62,6 +71,23 @@ Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g) {
   Eigen::SparseMatrix<double> l(g.nodes, g.nodes);
   l.setFromTriplets(entries.begin(), entries.end());
   return l;
+}
+
+}  // namespace
+
+Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g) {
+  return assembleSparseLaplacian(
+      g, g.head.size(), [](std::size_t) { return true; },
+      [&](std::size_t e) { return g.weight[e]; });
+}
+
+Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g,
+                                                 const std::vector<std::uint32_t>& times) {
+  std::size_t edges = 0;
+  for (std::uint32_t k : times) edges += k > 0 ? 1 : 0;
+  return assembleSparseLaplacian(
+      g, edges, [&](std::size_t e) { return times[e] > 0; },
+      [&](std::size_t e) { return g.weight[e] * times[e]; });
 }
 
 namespace {
@@ -105,16 +131,15 @@ Eigen::VectorXd solveSparseGraphLaplacian(const Eigen::SparseMatrix<double>& l,
     report.converged = true;
     return x;
   }
-  Eigen::ConjugateGradient<Eigen::SparseMatrix<double>, Eigen::Lower | Eigen::Upper> cg;
-  cg.setTolerance(kIterativeTolerance);
-  cg.setMaxIterations(10 * l.rows() + 1000);
-  cg.compute(l);
-  x = guess != nullptr ? Eigen::VectorXd(cg.solveWithGuess(b, *guess))
-                       : Eigen::VectorXd(cg.solve(b));
+  IterativeOptions options;
+  options.tolerance = kIterativeTolerance;
+  GraphSolveReport cg;
+  x = conjugateGradientsFrom(l, b, guess != nullptr ? *guess : x, options, cg);
   removeMean(x);
-  report.iterations = cg.iterations();
+  report.iterations = cg.iterations;
   report.residual = (b - l * x).norm() / b.norm();
-  report.converged = cg.info() == Eigen::Success && report.residual <= 1e3 * kIterativeTolerance;
+  report.converged = cg.end == CgEnd::Converged && report.residual <= 1e3 * kIterativeTolerance;
+  report.end = report.converged ? CgEnd::Converged : cg.converged ? CgEnd::Stalled : cg.end;
   return x;
 }
 
@@ -138,20 +163,7 @@ Eigen::VectorXd solveDenseLaplacian(const Eigen::MatrixXd& l, const Eigen::Vecto
 }
 
 Eigen::MatrixXd graphLaplacianPseudoInverse(const GraphEdges& g, GraphSolveReport& report) {
-  report = GraphSolveReport();
-  report.method = "Cholesky";
-  const Eigen::MatrixXd l = denseGraphLaplacian(g);
-  const double n = g.nodes;
-  const Eigen::LLT<Eigen::MatrixXd> factor(l.array() + 1.0 / n);
-  const Eigen::MatrixXd identity = Eigen::MatrixXd::Identity(g.nodes, g.nodes);
-  Eigen::MatrixXd p = factor.info() == Eigen::Success ? Eigen::MatrixXd(factor.solve(identity))
-                                                      : Eigen::MatrixXd::Zero(g.nodes, g.nodes);
-  p.array() -= 1.0 / n;
-  // L L+ is the projection I - J/n onto the vectors summing to zero.
-  Eigen::MatrixXd projection = identity.array() - 1.0 / n;
-  report.residual = (l * p - projection).norm() / std::sqrt(n);
-  report.converged = factor.info() == Eigen::Success && report.residual <= kDenseTolerance;
-  return p;
+  return laplacianPseudoInverse(denseGraphLaplacian(g), report, DenseFactorisation::Cholesky);
 }
 
 }  // namespace pairwise

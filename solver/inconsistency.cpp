@@ -28,9 +28,6 @@ const std::map<int, double>& incIdx10Table() {
 
 namespace {
 
-// pi to the 16 significant digits that make the double nearest to it.
-constexpr double kPi = 3.141592653589793;
-
 double lookup(const std::map<int, double>& table, int n) {
   auto it = table.find(n);
   return it == table.end() ? 0.0 : it->second;
@@ -110,11 +107,15 @@ double Flow::setInconsistencyIndex(int c) {
       q = F.dot(AX) / (AX.norm() * flowNorm);
     }
   }
-  if (q > 1.0) q = 1.0;  // rounding may push a consistent flow above 1
   // Potentials that fit nothing (a flow wholly in the cycle space, such as a
   // pure cycle of judgements) leave AX zero: the flow is orthogonal to every
   // potential difference, 90 degrees. A zero flow stays 0/0.
   if (std::isnan(q) && AX.norm() == 0.0 && flowNorm > 0.0) q = 0.0;
+  return inconsistencyAngle(q);
+}
+
+double inconsistencyAngle(double q) {
+  if (q > 1.0) q = 1.0;  // rounding may push a consistent flow above 1
   const double angle = std::acos(q) * 180.0 / kPi;
   return std::round(angle * 100.0) / 100.0;
 }

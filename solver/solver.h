@@ -5,7 +5,11 @@
 #pragma once
 
 #include <Eigen/SparseCore>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <map>
+#include <vector>
 
 #include "graph/graph.h"
 #include "solver/conjugate_gradient.h"
@@ -27,9 +31,6 @@ const std::map<int, double>& incIdx10Table();
 void scaleWeightsByLargest(std::vector<double>& weights);
 
 // Defined in solver/sparse_laplace.cpp.
-// Components with more nodes than this go through solveSparseLaplace instead
-// of the dense system; a reference so that tests can move it.
-std::size_t& sparseLaplaceThreshold();
 // How a sparse solve ended: the conjugate-gradient iterations as Eigen counts
 // them (the cap when it stops there; otherwise the steps before the one that
 // ended it), the relative residual |b - Lx| / |b| it reached (as the
@@ -44,15 +45,30 @@ struct SparseSolveReport {
   CgEnd end = CgEnd::Converged;
   bool converged = false;
 };
-// The iteration cap of solveSparseLaplace when not 0, instead of the one it
-// derives from the component's size; a reference so that tests can force a
-// solve to stop early.
-std::size_t& sparseIterationCapOverride();
 // The preconditioner of a sparse solve: chosen by the component's shape (a
 // spanning tree where few node pairs lie off it, the diagonal otherwise), or
-// one of the two whatever the shape; a reference so that tests can fix it.
+// one of the two whatever the shape.
 enum class SparsePreconditioner { ByShape, Diagonal, SpanningTree };
-SparsePreconditioner& sparsePreconditionerOverride();
+// Measured with bench/core_bench (LaplaceSolve, the whole solve of one
+// component): on a complete graph the two paths take the same time at 100
+// nodes (0.17 ms) and the sparse one wins from there on (200: 0.72 against
+// 0.91 ms; 800: 11 against 37 ms); on random graphs of average degree 4 to
+// 20 the sparse one is twice as fast at 100 nodes and five times at 200.
+// The threshold stays at 400 all the same: the consistency tests print
+// potential differences down to rounding (an Xdiff of 2.2e-16 by the dense
+// solve reads 5.6e-16 by the sparse one on a complete 300-node matrix), so
+// moving a size class from one path to the other changes its reports.
+constexpr std::size_t kSparseLaplaceThreshold = 400;
+// What steers the Laplace solves of a flow, passed down to every solve (each
+// call its own, so that two solves on two threads never share a setting):
+// components with more nodes than denseThreshold are solved sparse; the
+// sparse solve's iteration cap when not 0, instead of the 10 n + 1000 it
+// derives from the component's size; its preconditioner.
+struct SparseSolveOptions {
+  std::size_t denseThreshold = kSparseLaplaceThreshold;
+  std::size_t iterationCap = 0;
+  SparsePreconditioner preconditioner = SparsePreconditioner::ByShape;
+};
 // The zero-mean potentials of component c (in position order) from its sparse
 // Laplacian, by preconditioned conjugate gradients to a relative residual of
 // 1e-12, or to the rounding floor where the residual stops falling above
@@ -60,7 +76,8 @@ SparsePreconditioner& sparsePreconditionerOverride();
 // *report when report is given, also when it ends without either: then the
 // solve is refused (status 1, "Solver error! ...", saying whether it stalled
 // or stopped at its cap) instead of returning potentials.
-Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report = nullptr);
+Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report = nullptr,
+                                   const SparseSolveOptions& options = SparseSolveOptions());
 
 }  // namespace pairwise
 
@@ -83,6 +100,7 @@ struct GraphSolveReport {
   long long iterations = 0;
   double residual = 0;
   bool converged = false;
+  CgEnd end = CgEnd::Converged;  // of an iterative solve
 };
 // Graphs of at most this many nodes are solved by a dense factorisation.
 constexpr int kDenseGraphNodes = 2000;
@@ -100,10 +118,15 @@ Eigen::VectorXd solveDenseLaplacian(const Eigen::MatrixXd& l, const Eigen::Vecto
 // and x = L+ b from it by conjugate gradients preconditioned by the
 // diagonal, to a relative residual of 1e-12, zero mean.
 Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g);
+// The same with edge e weighing weight[e] times[e] (0: left out): a resample
+// that draws edge e times[e] times.
+Eigen::SparseMatrix<double> sparseGraphLaplacian(const GraphEdges& g,
+                                                 const std::vector<std::uint32_t>& times);
 Eigen::VectorXd solveSparseGraphLaplacian(const Eigen::SparseMatrix<double>& l,
                                           const Eigen::VectorXd& b, const Eigen::VectorXd* guess,
                                           GraphSolveReport& report);
-// The dense pseudo-inverse of the active edges' Laplacian (a linked graph).
+// The dense pseudo-inverse of the active edges' Laplacian (a linked graph):
+// laplacianPseudoInverse by Cholesky.
 Eigen::MatrixXd graphLaplacianPseudoInverse(const GraphEdges& g, GraphSolveReport& report);
 
 // Defined in solver/order_effect.cpp. The least squares of a list with the
@@ -153,5 +176,90 @@ class GraphLeastSquares {
   Eigen::SparseMatrix<double> sparse0_;
   Eigen::VectorXd b0_;
 };
+
+// Defined in solver/dense_solve.cpp. Dense factorisations (LDLT, diagonal
+// pivoting) of symmetric positive definite matrices. Each fills a report
+// (method "LDLT", iterations 0): the relative residual |b - A x| / |b| it
+// left, and converged when everything is finite and the normwise backward
+// error |b - A x| / (|A| |x| + |b|) is within kDenseBackwardError.
+constexpr double kDenseBackwardError = 1e-8;
+// x with A x = b.
+Eigen::VectorXd solveDenseSymmetric(const Eigen::MatrixXd& a, const Eigen::VectorXd& b,
+                                    GraphSolveReport& report);
+// A^-1, checked on one right-hand side (A^-1 v for v_i = i + 1).
+Eigen::MatrixXd inverseOfSymmetric(const Eigen::MatrixXd& a, GraphSolveReport& report);
+// L+ = (L + J/n)^-1 - J/n of the dense Laplacian of a linked graph (J all
+// ones): the pseudo-inverse behind standard errors and thresholds, checked on
+// a vector summing to zero. L + J/n is factored by LDLT or by Cholesky (LLT,
+// "Cholesky" in the report): both are sound, and each caller keeps the one
+// whose digits its reports have always printed.
+enum class DenseFactorisation { Ldlt, Cholesky };
+Eigen::MatrixXd laplacianPseudoInverse(const Eigen::MatrixXd& laplacian, GraphSolveReport& report,
+                                       DenseFactorisation factorisation = DenseFactorisation::Ldlt);
+// "Solver error! <what> did not converge: ..." with the report's numbers,
+// status 1: the refusal of a caller whose solve did not converge.
+[[noreturn]] void refuseUnsolved(const std::string& what, const GraphSolveReport& report);
+
+// Defined in solver/iterative_solve.cpp.
+// Where an iterative solve stops: the relative residual |r| / |b| the
+// recurrence has to reach and the most steps it may take (0: the solve's
+// own cap). Tests pass a tiny cap to see a solve that does not converge.
+struct IterativeOptions {
+  double tolerance = 1e-12;
+  long long cap = 0;
+};
+// Conjugate gradients (Eigen's, preconditioned by the diagonal) on a
+// symmetric matrix from a start x0: x with l x = b to the tolerance within
+// the cap (0: 10 n + 1000). The report holds Eigen's iterations and residual
+// estimate; converged when Eigen reports success within the tolerance.
+Eigen::VectorXd conjugateGradientsFrom(const Eigen::SparseMatrix<double>& l,
+                                       const Eigen::VectorXd& b, const Eigen::VectorXd& x0,
+                                       const IterativeOptions& options, GraphSolveReport& report);
+// out = A in for a matrix that is never formed.
+using VectorOperator = std::function<void(const std::vector<double>& in, std::vector<double>& out)>;
+// Preconditioned conjugate gradients from x = 0 on a symmetric positive
+// semi-definite A applied by `apply`, with z = M^-1 r from `precondition`,
+// b in A's range: steps until the recurrence's |r| falls to tolerance |b|,
+// p'Ap stops being positive or the cap (every step counted). The report's
+// iterations are the steps, its residual the recurrence's |r| / |b|. A
+// solve that ends above the tolerance is held against the rounding floor
+// (see solver/conjugate_gradient.h) of aNorm, an upper bound of |A| (0: no
+// floor): x is then the iterate of the smallest residual the recurrence met,
+// its residual recomputed from it, and the solve converged at the floor when
+// that is within the floor.
+GraphSolveReport matrixFreeCg(const VectorOperator& apply, const VectorOperator& precondition,
+                              const std::vector<double>& b, double tolerance, long long cap,
+                              double aNorm, std::vector<double>& x);
+
+// Defined in solver/power_iteration.cpp. The Perron vector of a strictly
+// positive matrix by power iteration x <- (A + shift I) x / 1'(A + shift I) x
+// from x (a positive start, or the uniform vector when x is none; divided by
+// its sum first where normalizeStart), stopped when the spread of the ratios
+// ((A + shift I) x)_i / x_i, relative to the root, is at rounding level and
+// no longer halving (rounding level: floor, or where that is 0, 2 (n + 3)
+// unit roundoffs, one more with a shift), is 0, or is within the tolerance.
+// The report: the steps,
+// the last spread, and converged, with x summing to 1 and lambda its root
+// 1'A x / 1'x; not converged when the iteration overflows, underflows or
+// takes maxSteps without settling.
+struct PowerIterationOptions {
+  int maxSteps = 1500;
+  double shift = 0;
+  double tolerance = 0;
+  double floor = 0;
+  bool normalizeStart = false;
+};
+struct PowerIterationReport {
+  int iterations = 0;
+  double spread = std::numeric_limits<double>::quiet_NaN();
+  bool converged = false;
+};
+PowerIterationReport perronPowerIteration(const Eigen::MatrixXd& a, Eigen::VectorXd& x,
+                                          double& lambda, const PowerIterationOptions& options);
+
+// Defined in solver/inconsistency.cpp. The inconsistency angle, in degrees
+// rounded to two decimals, between a flow and its fitted part whose cosine
+// is q (above 1 by rounding: 0).
+double inconsistencyAngle(double q);
 
 }  // namespace pairwise

@@ -13,30 +13,6 @@
 
 namespace pairwise {
 
-std::size_t& sparseLaplaceThreshold() {
-  // Measured with bench/core_bench (LaplaceSolve, the whole solve of one
-  // component): on a complete graph the two paths take the same time at 100
-  // nodes (0.17 ms) and the sparse one wins from there on (200: 0.72 against
-  // 0.91 ms; 800: 11 against 37 ms); on random graphs of average degree 4 to
-  // 20 the sparse one is twice as fast at 100 nodes and five times at 200.
-  // The threshold stays at 400 all the same: the consistency tests print
-  // potential differences down to rounding (an Xdiff of 2.2e-16 by the dense
-  // solve reads 5.6e-16 by the sparse one on a complete 300-node matrix), so
-  // moving a size class from one path to the other changes its reports.
-  static std::size_t threshold = 400;
-  return threshold;
-}
-
-SparsePreconditioner& sparsePreconditionerOverride() {
-  static SparsePreconditioner choice = SparsePreconditioner::ByShape;
-  return choice;
-}
-
-std::size_t& sparseIterationCapOverride() {
-  static std::size_t cap = 0;  // 0: the cap that solveSparseLaplace derives
-  return cap;
-}
-
 namespace {
 
 // The relative residual |b - Lx| / |b| that the iteration has to reach.
@@ -273,7 +249,8 @@ CgResult iterate(const Eigen::SparseMatrix<double>& laplace, const Eigen::Vector
 
 }  // namespace
 
-Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report) {
+Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report,
+                                   const SparseSolveOptions& options) {
   flow.makeFlowDiffEigen(c);
   Eigen::VectorXd b = flow.flowDiffEigen;
   const auto n = static_cast<Eigen::Index>(flow.components()[c].size());
@@ -286,14 +263,13 @@ Eigen::VectorXd solveSparseLaplace(Flow& flow, int c, SparseSolveReport* report)
   // times n is room for that loss, not a proven bound. The 1000 keeps the cap
   // at 1000 or more, which is the larger part for components below 100 nodes,
   // where extra steps cost next to nothing.
-  const std::size_t cap = sparseIterationCapOverride() != 0
-                              ? sparseIterationCapOverride()
-                              : static_cast<std::size_t>(10 * n + 1000);
+  const std::size_t cap =
+      options.iterationCap != 0 ? options.iterationCap : static_cast<std::size_t>(10 * n + 1000);
   // The node pairs off a spanning tree: the rank of what the tree's Laplacian
   // leaves out. Few of them, and the tree is the better preconditioner.
   const long long pairs = (static_cast<long long>(laplace.nonZeros()) - n) / 2;
   const long long offTree = pairs - (n - 1);
-  const SparsePreconditioner choice = sparsePreconditionerOverride();
+  const SparsePreconditioner choice = options.preconditioner;
   const bool fewCycles = choice == SparsePreconditioner::ByShape
                              ? offTree <= std::max<long long>(kTreePreconditionedPairs, n / 50)
                              : choice == SparsePreconditioner::SpanningTree;

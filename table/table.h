@@ -182,7 +182,7 @@ class Rmatrix : public tabData, public Flow {
   double calculateGMIHalvorek();
   void showWeights(std::ostream& out, std::map<int, double>& w, std::string title, int width) const;
 
-  double pmBase = 2.718281828459045;
+  double pmBase = kNaturalBase;
   // The eigenvector method completes an incomplete matrix by Harker's method
   // instead of the eigenvector-optimal completion.
   bool harkerCompletion = false;

@@ -159,6 +159,13 @@ bool sort_cycle(const std::pair<int, bool>& a, const std::pair<int, bool>& b);
 bool sort_vector(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // ---------------------------------------------------------------------------
+// Constants, each to the 16 significant digits that make the double nearest
+// to it.
+constexpr double kPi = 3.141592653589793;
+// The natural base: potentials are natural logarithms of ratios.
+constexpr double kNaturalBase = 2.718281828459045;
+
+// ---------------------------------------------------------------------------
 // Refusals (util/strings.cpp).
 
 // Exit statuses of a run.

@@ -25,14 +25,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets the sparse threshold for one scope.
-struct Threshold {
-  std::size_t saved;
-  explicit Threshold(std::size_t t) : saved(sparseLaplaceThreshold()) {
-    sparseLaplaceThreshold() = t;
-  }
-  ~Threshold() { sparseLaplaceThreshold() = saved; }
-};
+// The options of a solve with the given sparse threshold.
+SparseSolveOptions threshold(std::size_t t) {
+  SparseSolveOptions options;
+  options.denseThreshold = t;
+  return options;
+}
 
 // A judgement of integer weight k counts as k copies of its line: on lists
 // small enough for the dense solve and large enough for the sparse one (and
@@ -193,16 +191,8 @@ TEST(SparseLaplace, AgreesWithTheDenseSolve) {
   for (const Shape& s : shapes) {
     auto dense = randomFlow(s.n, s.extra, rng, s.path);
     auto sparse = std::make_unique<Flow>(*dense);
-    {
-      Threshold t(static_cast<std::size_t>(-1));
-      std::ostringstream quiet;
-      dense->solve(true);
-    }
-    {
-      Threshold t(0);
-      std::ostringstream quiet;
-      sparse->solve(true);
-    }
+    dense->solve(true, threshold(static_cast<std::size_t>(-1)));
+    sparse->solve(true, threshold(0));
     ASSERT_EQ(dense->potential.size(), sparse->potential.size());
     for (const auto& [node, phi] : dense->potential)
       EXPECT_NEAR(sparse->potential[node], phi, 1e-10) << "n = " << s.n << ", node " << node;

@@ -16,28 +16,17 @@
 
 namespace {
 
-// Sets the sparse threshold, the iteration cap override and the
-// preconditioner for one scope and puts them back afterwards, also when the
-// test fails or throws.
-struct SparseSettings {
-  std::size_t savedThreshold;
-  std::size_t savedCap;
-  SparsePreconditioner savedPreconditioner;
-  SparseSettings(std::size_t threshold, std::size_t cap,
-                 SparsePreconditioner preconditioner = SparsePreconditioner::Diagonal)
-      : savedThreshold(sparseLaplaceThreshold()),
-        savedCap(sparseIterationCapOverride()),
-        savedPreconditioner(sparsePreconditionerOverride()) {
-    sparseLaplaceThreshold() = threshold;
-    sparseIterationCapOverride() = cap;
-    sparsePreconditionerOverride() = preconditioner;
-  }
-  ~SparseSettings() {
-    sparseLaplaceThreshold() = savedThreshold;
-    sparseIterationCapOverride() = savedCap;
-    sparsePreconditionerOverride() = savedPreconditioner;
-  }
-};
+// The options of a solve with the given threshold, cap and preconditioner
+// (by default the diagonal one), passed to the calls they steer.
+SparseSolveOptions settingsOf(
+    std::size_t threshold, std::size_t cap,
+    SparsePreconditioner preconditioner = SparsePreconditioner::Diagonal) {
+  SparseSolveOptions options;
+  options.denseThreshold = threshold;
+  options.iterationCap = cap;
+  options.preconditioner = preconditioner;
+  return options;
+}
 
 constexpr std::size_t kDenseAlways = static_cast<std::size_t>(-1);
 
@@ -109,20 +98,17 @@ TEST(SparseSolve, ReportsConvergenceAndMatchesTheDenseSolve) {
   for (const Shape& s : shapes) {
     const std::vector<Arc> arcs = connectedArcs(s.n, s.extra, s.path, rng);
     auto dense = preparedFlow(numbered(s.n), arcs);
-    {
-      SparseSettings settings(kDenseAlways, 0);
-      dense->solve(true);
-    }
+    dense->solve(true, settingsOf(kDenseAlways, 0));
     for (SparsePreconditioner preconditioner : preconditioners) {
       const std::string label = "n = " + std::to_string(s.n) + ", preconditioner " +
                                 std::to_string(static_cast<int>(preconditioner));
       auto sparse = std::make_unique<Flow>(*dense);
       ASSERT_EQ(sparse->ncomp, 1) << label;
-      SparseSettings settings(sparseLaplaceThreshold(), 0, preconditioner);
+      const SparseSolveOptions settings = settingsOf(kSparseLaplaceThreshold, 0, preconditioner);
       SparseSolveReport report;
       report.iterations = -1;  // every field must be written by the solve
       report.residual = -1.0;
-      const Eigen::VectorXd x = solveSparseLaplace(*sparse, 1, &report);
+      const Eigen::VectorXd x = solveSparseLaplace(*sparse, 1, &report, settings);
       EXPECT_TRUE(report.converged) << label;
       EXPECT_EQ(report.end, CgEnd::Converged) << label;
       EXPECT_GE(report.iterations, 0) << label;
@@ -175,10 +161,10 @@ std::vector<Arc> threePath() { return {{1, 0, 1.0}, {2, 1, 2.0}}; }
 
 TEST(SparseSolve, StoppedAtItsCapIsRefused) {
   auto flow = preparedFlow(3, threePath());
-  SparseSettings settings(sparseLaplaceThreshold(), 1);
+  const SparseSolveOptions settings = settingsOf(kSparseLaplaceThreshold, 1);
   SparseSolveReport report;
   report.converged = true;
-  EXPECT_TRUE(refuses([&] { solveSparseLaplace(*flow, 1, &report); }, kStatusRefused,
+  EXPECT_TRUE(refuses([&] { solveSparseLaplace(*flow, 1, &report, settings); }, kStatusRefused,
                       "Solver error! The potentials of component 1 (3 alternatives) did not "
                       "converge: 1 iterations reached relative residual 0.37091 against the "
                       "tolerance 1e-12\n"));
@@ -188,7 +174,7 @@ TEST(SparseSolve, StoppedAtItsCapIsRefused) {
   EXPECT_NEAR(report.residual, std::sqrt(93.0) / 26.0, 1e-15);
   // Without a report the refusal is the same.
   EXPECT_TRUE(
-      refusesWhere([&] { solveSparseLaplace(*flow, 1); }, kStatusRefused,
+      refusesWhere([&] { solveSparseLaplace(*flow, 1, nullptr, settings); }, kStatusRefused,
                    [](const std::string& text) { return text.rfind("Solver error! ", 0) == 0; },
                    "a solver error"));
 }
@@ -196,13 +182,9 @@ TEST(SparseSolve, StoppedAtItsCapIsRefused) {
 TEST(SparseSolve, TwoStepsSolveTheThreeNodePath) {
   auto flow = preparedFlow(3, threePath());
   auto dense = std::make_unique<Flow>(*flow);
-  {
-    SparseSettings settings(kDenseAlways, 0);
-    dense->solve(true);
-  }
-  SparseSettings settings(0, 2);
+  dense->solve(true, settingsOf(kDenseAlways, 0));
   SparseSolveReport report;
-  const Eigen::VectorXd x = solveSparseLaplace(*flow, 1, &report);
+  const Eigen::VectorXd x = solveSparseLaplace(*flow, 1, &report, settingsOf(0, 2));
   EXPECT_TRUE(report.converged);
   EXPECT_LE(report.residual, 1e-12);
   // The step that reaches the tolerance is not counted.
@@ -215,7 +197,8 @@ TEST(SparseSolve, TwoStepsSolveTheThreeNodePath) {
 // Through Flow::solve, as a run meets it: a component of 400 nodes on the
 // sparse path with a cap of 5 steps is refused with the numbers its report
 // holds, written with six significant digits; with the cap back to its
-// default the same flow solves.
+// default the same flow solves; the options steer only the calls they
+// are passed to.
 TEST(SparseSolve, RefusalReachesTheCallerOfSolve) {
   std::mt19937 rng(29);
   const std::vector<Arc> arcs = connectedArcs(400, 1200, false, rng);
@@ -224,10 +207,10 @@ TEST(SparseSolve, RefusalReachesTheCallerOfSolve) {
   SparseSolveReport report;
   std::string text;
   {
-    SparseSettings settings(0, 5);
-    EXPECT_THROW(solveSparseLaplace(*copy, 1, &report), Refusal);
+    const SparseSolveOptions settings = settingsOf(0, 5);
+    EXPECT_THROW(solveSparseLaplace(*copy, 1, &report, settings), Refusal);
     try {
-      flow->solve(true);
+      flow->solve(true, settings);
     } catch (const Refusal& r) {
       EXPECT_EQ(r.status(), kStatusRefused);
       text = r.what();
@@ -253,8 +236,7 @@ TEST(SparseSolve, RefusalReachesTheCallerOfSolve) {
   EXPECT_LE(digits, 6u);
   EXPECT_NEAR(std::stod(residual.str()), report.residual, report.residual * 1e-5);
 
-  SparseSettings settings(0, 0);
-  EXPECT_NO_THROW(flow->solve(true));
+  EXPECT_NO_THROW(flow->solve(true, settingsOf(0, 0)));
   EXPECT_EQ(flow->potential.size(), 400u);
 }
 
