@@ -441,6 +441,10 @@ class Flow : public Edgelist {
   void makeFlowDiffEigen(int c);
   void makeLaplaceMatrix(int c);
   Eigen::VectorXd solveLaplaceEq();
+  // The same for weights far apart: the node of the largest degree held at
+  // 0, the rest factored in extended precision and the solve refined, so
+  // that light edges beside far heavier ones keep their fit.
+  Eigen::VectorXd solveLaplaceEqRefined();
 
   // Defined in solver/cycle_space.cpp.
   void solve_cycle(int c);

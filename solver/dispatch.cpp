@@ -46,8 +46,8 @@ void Flow::solve_laplace(int c, const SparseSolveOptions& options) {
   // digits for the light edges (an edge of weight 1 beside one of 5e12 at
   // the same node is fitted to 1e-7). A component of n nodes and n - 1 such
   // edges is a tree, which the sparse solve walks exactly, whatever its
-  // weights.
-  // Parallel edges count as one pair, as the walk sums them.
+  // weights (parallel edges count as one pair, as the walk sums them); any
+  // other such component has its dense solve refined.
   constexpr double kWeightSpread = 1e6;
   std::size_t edges = 0;
   double lightest = 1.0, heaviest = 1.0;
@@ -62,7 +62,8 @@ void Flow::solve_laplace(int c, const SparseSolveOptions& options) {
       const int h = structure().head(e), t = structure().tail(e);
       pairs.emplace_back(std::min(h, t), std::max(h, t));
     });
-  bool spreadTree = heaviest > kWeightSpread * lightest;
+  const bool spread = heaviest > kWeightSpread * lightest;
+  bool spreadTree = spread;
   if (spreadTree) {
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
@@ -73,7 +74,7 @@ void Flow::solve_laplace(int c, const SparseSolveOptions& options) {
   } else {
     makeFlowDiffEigen(c);
     makeLaplaceMatrix(c);
-    x = solveLaplaceEq();
+    x = spread ? solveLaplaceEqRefined() : solveLaplaceEq();
   }
   // The i-th solution entry belongs to the i-th node in ascending order.
   const auto n = std::min(static_cast<std::size_t>(x.size()), nodes.size());

@@ -3,6 +3,9 @@
 // the dense solve, and the closed form that replaces it on complete
 // components.
 
+#include <algorithm>
+#include <cmath>
+
 #include "solver/solver.h"
 
 namespace pairwise {
@@ -91,6 +94,70 @@ Eigen::VectorXd Flow::solveLaplaceEq() {
   }
   normalizePotentialEigen(x);
   return x;
+}
+
+// Weights many orders apart leave the singular factorisation above two
+// faults: the multiple of the all-ones vector that its last pivot brings in
+// grows as large as the heavy weights are over the light ones, and
+// subtracting it leaves the potentials a few digits (an edge of weight 1
+// beside one of 2.6e12 was fitted to 4e-9); and the balances, summing to zero
+// only up to the rounding of the heaviest edges, are no longer consistent at
+// the light ones' scale. Here the node of the largest degree is held at 0
+// and dropped: the rest of L is regular, its entries as they are, and the
+// dropped node's equation, the one that the heavy rounding spoils, is the
+// one left out. The rest is factored in extended precision and the solve
+// refined with its residual until that no longer falls (at most eight
+// times); the potentials are then shifted to zero sum.
+Eigen::VectorXd Flow::solveLaplaceEqRefined() {
+  using Wide = Eigen::Matrix<long double, Eigen::Dynamic, Eigen::Dynamic>;
+  using WideVector = Eigen::Matrix<long double, Eigen::Dynamic, 1>;
+  const Eigen::Index n = laplaceMatrix.rows();
+  if (n < 2) return Eigen::VectorXd::Zero(n);
+  Eigen::Index held = 0;
+  laplaceMatrix.diagonal().maxCoeff(&held);
+  // The rows and columns other than held.
+  std::vector<Eigen::Index> keep;
+  for (Eigen::Index i = 0; i < n; ++i)
+    if (i != held) keep.push_back(i);
+  const auto m = static_cast<Eigen::Index>(keep.size());
+  Wide l(m, m);
+  WideVector b(m);
+  for (Eigen::Index i = 0; i < m; ++i) {
+    b(i) = flowDiffEigen(keep[static_cast<std::size_t>(i)]);
+    for (Eigen::Index j = 0; j < m; ++j)
+      l(i, j) = laplaceMatrix(keep[static_cast<std::size_t>(i)], keep[static_cast<std::size_t>(j)]);
+  }
+  const Eigen::LDLT<Wide> ldlt(l);
+  // The residual, and its size: the largest over the nodes of |r_i| against
+  // the sizes that node's row adds up (|L_ij| |x_j| and |b_i|), so that a
+  // light node's residual counts at its own scale.
+  auto residual = [&](const WideVector& at, long double& size) {
+    WideVector r = b - l * at;
+    size = 0;
+    for (Eigen::Index i = 0; i < m; ++i) {
+      const long double scale = std::fabs(b(i)) + l.row(i).cwiseAbs().dot(at.cwiseAbs());
+      if (scale > 0) size = std::max(size, std::fabs(r(i)) / scale);
+    }
+    return r;
+  };
+  WideVector x = ldlt.solve(b);
+  long double size = 0;
+  WideVector r = residual(x, size);
+  for (int step = 0; step < 8 && size > 0; ++step) {
+    WideVector next = x + ldlt.solve(r);
+    long double nextSize = 0;
+    const WideVector nextResidual = residual(next, nextSize);
+    if (!(nextSize < size)) break;
+    x = std::move(next);
+    r = nextResidual;
+    size = nextSize;
+  }
+  WideVector all = WideVector::Zero(n);
+  for (Eigen::Index i = 0; i < m; ++i) all(keep[static_cast<std::size_t>(i)]) = x(i);
+  all.array() -= all.mean();
+  Eigen::VectorXd potentials = all.cast<double>();
+  normalizePotentialEigen(potentials);
+  return potentials;
 }
 
 }  // namespace pairwise

@@ -76,6 +76,33 @@ TEST(Pairs, IntegerWeightsCountAsRepeatedLines) {
   }
 }
 
+// Weights 2.6e12 apart on a component with a cycle: the dense solve keeps
+// the light edges' digits. A leaf's only edge fits exactly, and the heavy
+// edge on the cycle fits to about the light weights over the heavy one
+// (before, the kernel multiple of the singular factorisation left both off
+// by 4e-9).
+TEST(Pairs, WeightsFarApartOnACycleKeepTheLightEdgesDigits) {
+  ScratchDir dir;
+  const PmResult r = solvePairs(dir.write("spread.csv",
+                                          "leaf;hub;1.5;1\n"
+                                          "hub;e;1;0.5\n"
+                                          "d;e;2;1\n"
+                                          "d;eq;0.5;1\n"
+                                          "at;eq;0.5;1\n"
+                                          "at;hub;4;2555864991902\n"),
+                                ';', Progress());
+  ASSERT_EQ(r.components.size(), 1u);
+  const PmComponent& c = r.components[0];
+  auto potential = [&](const std::string& name) {
+    for (std::size_t i = 0; i < c.alternatives.size(); ++i)
+      if (c.alternatives[i] == name) return c.potentials[i];
+    ADD_FAILURE() << name;
+    return 0.0;
+  };
+  EXPECT_NEAR(potential("leaf") - potential("hub"), std::log(1.5), 1e-15);
+  EXPECT_NEAR(potential("at") - potential("hub"), std::log(4.0), 1e-11);
+}
+
 TEST(Pairs, ListAndMatrixGiveTheSameReport) {
   std::mt19937 rng(18);
   // Ratios of at least 1 above the diagonal keep the matrix's edges in the
