@@ -6,18 +6,15 @@
 #include <limits>
 #include <string>
 
+#include "pairwise/request.h"
+
 namespace pairwise {
 
 struct HierarchyConsistency;
 
 // NaN: the method's own limit (Saaty's 0.1, Crawford's table, the 10 %
 // critical angle).
-struct ConsistencyLimits {
-  double maxCr = std::numeric_limits<double>::quiet_NaN();
-  double maxS2 = std::numeric_limits<double>::quiet_NaN();
-  double maxAngle = std::numeric_limits<double>::quiet_NaN();  // degrees
-  bool any() const { return maxCr == maxCr || maxS2 == maxS2 || maxAngle == maxAngle; }
-};
+// ConsistencyLimits: pairwise/request.h.
 
 // Defined in methods/consistency_limits.cpp.
 // The verdict judged again against the limit set for its measure: exceeded

@@ -28,7 +28,7 @@ std::string quoted(const fs::path& p) {
 }
 
 [[noreturn]] void refuseUnreadable(const fs::path& dir) {
-  refuse(kStatusRefused, "\n - dir: '" + quoted(dir) + "' can't be read!\n ... exiting!\n\n");
+  pairwise::refuseUnreadable("\n - dir: '" + quoted(dir) + "' can't be read!\n ... exiting!\n\n");
 }
 
 // Refuses a path that is not an existing directory. A status that cannot be
@@ -76,7 +76,8 @@ void forMember(const fs::path& file, Step step) {
   try {
     step();
   } catch (const Refusal& r) {
-    throw Refusal(r.status(), "  member: " + quoted(file) + "\n" + r.what(), r.toStandardError());
+    throw Refusal(r.kind(), r.status(), "  member: " + quoted(file) + "\n" + r.what(),
+                  r.toStandardError());
   }
 }
 

@@ -56,7 +56,8 @@ void forFile(const std::string& file, Step step) {
   try {
     step();
   } catch (const Refusal& r) {
-    throw Refusal(r.status(), "  member: " + quoted(file) + "\n" + r.what(), r.toStandardError());
+    throw Refusal(r.kind(), r.status(), "  member: " + quoted(file) + "\n" + r.what(),
+                  r.toStandardError());
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "methods/bootstrap.h"
 #include "methods/consistency_limits.h"
+#include "pairwise/request.h"
 #include "pairwise/results.h"
 #include "table/table.h"
 
@@ -218,7 +219,7 @@ struct MeasuredCriterion;
 // How a hierarchy's synthesis takes a leaf-comparing criterion's priorities:
 // as they are (distributive, summing to 1) or divided by their largest
 // (ideal), the global priorities then normalised to sum 1 (methods/synthesis.cpp).
-enum class Synthesis { Distributive, Ideal };
+// Synthesis: pairwise/request.h.
 struct PanelConsensus;  // methods/consensus.h
 
 // ---------------------------------------------------------------------------
@@ -391,13 +392,12 @@ const MethodDescriptor& potentialMethodDescriptor();
 // scale, its sign read from the left alternative of the pair (k > 1: A is
 // preferred k times) or from the right one, or plain ratios as in a matrix
 // file.
-enum class SurveySign { Left, Right };
-enum class SurveyScale { Signed, Ratio };
+// SurveySign, SurveyScale: pairwise/request.h.
 // How a panel becomes one result: the group method's own way (gGMM: the
 // unnormalised geometric mean of the members' GMM weights; gPM: the members'
 // flows joined), the method on the element-wise weighted geometric mean of
 // the judgements, or the weighted geometric mean of the members' weights.
-enum class Aggregation { Group, Judgements, Priorities };
+// Aggregation: pairwise/request.h.
 // What a run asks of the panels it meets.
 struct PanelChoice {
   Aggregation aggregation = Aggregation::Judgements;

@@ -40,7 +40,8 @@ void forMember(const std::string& label, Step step) {
   try {
     step();
   } catch (const Refusal& r) {
-    throw Refusal(r.status(), "  member: " + label + "\n" + r.what(), r.toStandardError());
+    throw Refusal(r.kind(), r.status(), "  member: " + label + "\n" + r.what(),
+                  r.toStandardError());
   }
 }
 

@@ -39,7 +39,7 @@ void forEachLine(const std::string& filename, Visit visit) {
   in.rdbuf()->pubsetbuf(nullptr, 0);
   if (!std::filesystem::is_directory(filename, ec)) in.open(filename, std::ios::binary);
   if (!in.is_open())
-    refuse(kStatusRefused, "\n - file: '" + filename + "' can't be opened!\n ... exiting!\n\n");
+    refuseUnreadable("\n - file: '" + filename + "' can't be opened!\n ... exiting!\n\n");
   std::exception_ptr refused;  // visit's first refusal
   std::string line;
   int physical = 0;

@@ -56,6 +56,8 @@ done
 pkg-config --libs pairwise | grep -qw -- -lpairwise_core || { echo "pkg-config: no -lpairwise_core"; exit 1; }
 [ $header = yes ] || { echo "pkg-config --cflags names no directory holding pairwise/pairwise.h"; exit 1; }
 # Only the interface is installed: no internal header beside it.
-extra=$(find "$prefix/include/pairwise" -name '*.h' ! -name pairwise.h ! -name results.h ! -name progress.h)
+extra=$(find "$prefix/include/pairwise" -name '*.h' ! -name pairwise.h ! -name results.h \
+  ! -name progress.h ! -name inputs.h ! -name request.h ! -name run.h ! -name error.h \
+  ! -name version.h)
 [ -z "$extra" ] || { echo "internal headers installed: $extra"; exit 1; }
 [ $library = yes ] || { echo "pkg-config --libs names no directory holding libpairwise_core.a"; exit 1; }

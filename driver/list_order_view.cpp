@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "cli/cli.h"
+#include "driver/driver.h"
 #include "methods/bootstrap.h"
 #include "output/json_writer.h"
 #include "output/output.h"
