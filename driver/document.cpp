@@ -16,7 +16,6 @@ namespace pairwise {
 
 namespace {
 
-
 // A stream buffer over an anonymous temporary file: a document is written
 // there whole and copied to standard output only once it is complete, so a
 // run that fails while writing it leaves standard output empty, and findings

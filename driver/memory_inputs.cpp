@@ -2,6 +2,7 @@
 // in memory with the checks a file's reader makes, the refusal naming the
 // comparison, respondent, column or member instead of a line.
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -116,8 +117,7 @@ std::unique_ptr<Rmatrix> rmatrixOf(const ComparisonMatrix& source, bool logit) {
   matrix->variables = source.alternatives;
   matrix->data = source.entries;
   matrix->nrows = static_cast<int>(source.entries.size());
-  matrix->ncols =
-      source.entries.empty() ? 0 : static_cast<int>(source.entries.front().size());
+  matrix->ncols = source.entries.empty() ? 0 : static_cast<int>(source.entries.front().size());
   for (const std::vector<double>& row : source.entries)
     if (static_cast<int>(row.size()) != matrix->ncols)
       refuseInput("The rows of the comparison matrix differ in length");
@@ -142,15 +142,17 @@ std::unique_ptr<Rmatrix> matrixOfJob(const Job& request, std::ostream* report) {
 
 std::unique_ptr<Flow> listFlowOfJob(const Job& request, const Progress& progress) {
   const ListCells cells = request.margins ? ListCells::Margins : ListCells::Ratios;
-  if (!request.memory.list) return readPairs(request.file, request.sep, progress, cells, request.orderEffect);
+  if (!request.memory.list)
+    return readPairs(request.file, request.sep, progress, cells, request.orderEffect);
   const ComparisonList& list = *request.memory.list;
   const bool codes = list.first.empty() && list.second.empty();
   const std::size_t n = list.values.size();
   if (codes ? list.firstCode.size() != n || list.secondCode.size() != n
             : list.first.size() != n || list.second.size() != n || !list.firstCode.empty() ||
                   !list.secondCode.empty())
-    refuseShape("A comparison list in memory: first and second names (or firstCode and "
-                "secondCode), one per value");
+    refuseShape(
+        "A comparison list in memory: first and second names (or firstCode and "
+        "secondCode), one per value");
   if (!list.weights.empty() && list.weights.size() != n)
     refuseShape("A comparison list in memory: no weights, or one per value");
   if (n == 0) refuseInput("The list '" + list.name + "' holds no comparison");
@@ -203,8 +205,7 @@ Panel surveyOfJob(const Job& request) {
   const RespondentTable& table = *request.memory.survey;
   Panel panel;
   panel.table = table.name;
-  if (table.columns.empty())
-    refuseInput("The survey '" + table.name + "' holds no pair column");
+  if (table.columns.empty()) refuseInput("The survey '" + table.name + "' holds no pair column");
   std::map<std::string, std::size_t> index;
   std::vector<std::pair<std::size_t, std::size_t>> ends;
   for (const auto& [first, second] : table.columns) {
@@ -226,8 +227,8 @@ Panel surveyOfJob(const Job& request) {
     const std::size_t p = panel.pairIndex(std::min(a, b), std::max(a, b));
     const auto [seen, fresh] = columnOfPair.emplace(p, c);
     if (!fresh)
-      refuseInput("Columns " + std::to_string(seen->second + 1) + " and " +
-                  std::to_string(c + 1) + " compare the same pair");
+      refuseInput("Columns " + std::to_string(seen->second + 1) + " and " + std::to_string(c + 1) +
+                  " compare the same pair");
     pairOf.push_back(p);
     forward.push_back(a < b);
   }
@@ -257,8 +258,7 @@ Panel surveyOfJob(const Job& request) {
       if (std::isnan(cell)) continue;  // not answered
       const auto refuseCell = [&](const std::string& why) {
         refuseInput(why + ": " + numberText(cell) + " from respondent '" + respondent +
-                    "', column '" + table.columns[c].first + "_" + table.columns[c].second +
-                    "'");
+                    "', column '" + table.columns[c].first + "_" + table.columns[c].second + "'");
       };
       double ratio = cell;
       if (request.surveyScale == SurveyScale::Ratio) {
@@ -283,11 +283,14 @@ Panel panelOfJob(const Job& request, const Progress& progress) {
   const std::vector<MemberMatrix>& members = *request.memory.members;
   if (members.empty()) refuseInput("The panel holds no member");
   Panel panel;
-  panel.table = request.file.empty() ? std::string("panel") : request.file;
+  // Named as a directory of member files is: by its last name.
+  const std::filesystem::path dir(request.file);
+  panel.table = dir.filename().string();
+  if (panel.table.empty()) panel.table = dir.parent_path().filename().string();
+  if (panel.table.empty()) panel.table = "panel";
   for (std::size_t f = 0; f < members.size(); ++f) {
     const MemberMatrix& member = members[f];
-    const std::string name =
-        member.name.empty() ? "member " + std::to_string(f + 1) : member.name;
+    const std::string name = member.name.empty() ? "member " + std::to_string(f + 1) : member.name;
     std::unique_ptr<Rmatrix> matrix;
     try {
       matrix = rmatrixOf(member.matrix, false);
@@ -305,7 +308,8 @@ Panel panelOfJob(const Job& request, const Progress& progress) {
     panel.members.push_back(name);
     const std::size_t n = panel.alternatives.size();
     for (std::size_t i = 0; i < n; ++i)
-      for (std::size_t j = i + 1; j < n; ++j) panel.judgements.push_back(judgementOf(*matrix, i, j));
+      for (std::size_t j = i + 1; j < n; ++j)
+        panel.judgements.push_back(judgementOf(*matrix, i, j));
   }
   panel.memberWeights.assign(panel.members.size(), 1.0);
   return panel;
@@ -340,8 +344,9 @@ OutcomeTable outcomesOfJob(const Job& request, const Progress& progress) {
   const std::size_t n = list.first.size();
   if (list.second.size() != n || list.winsFirst.size() != n || list.winsSecond.size() != n ||
       list.draws.size() != n)
-    refuseShape("Outcomes in memory: first, second, winsFirst, winsSecond and draws, one each "
-                "per pair");
+    refuseShape(
+        "Outcomes in memory: first, second, winsFirst, winsSecond and draws, one each "
+        "per pair");
   if (n == 0) refuseInput("The outcomes '" + list.name + "' hold no outcome");
   OutcomeTable table;
   table.name = list.name;
@@ -360,7 +365,9 @@ OutcomeTable outcomesOfJob(const Job& request, const Progress& progress) {
     if (tallies[0] + tallies[1] + tallies[2] <= 0.0) refuseInput(which + " has no game");
     for (double t : tallies)
       if (t != std::floor(t)) table.wholeCounts = false;
-    pairs.add(names.nodeOf(a), names.nodeOf(b), tallies[0], tallies[1], tallies[2]);
+    const int na = names.nodeOf(a);  // numbered in order of appearance
+    const int nb = names.nodeOf(b);
+    pairs.add(na, nb, tallies[0], tallies[1], tallies[2]);
   }
   table.names = names.take();
   table.pairs = pairs.take();

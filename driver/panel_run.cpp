@@ -16,7 +16,6 @@ namespace pairwise {
 
 namespace {
 
-
 // Advises every member of a group as it is read, under the method the group
 // method weighs its members by, passing everything on to the report's
 // observer. With a report, each member's advice is written after what the
@@ -73,7 +72,6 @@ class AdvisingObserver : public GroupObserver {
 
 }  // namespace
 
-
 // Whether the run is a panel's: a panel option, or --bootstrap with a group
 // method (whose members are what a resample draws).
 // Members in memory are always a panel's: the group methods' own report
@@ -115,9 +113,7 @@ void runPanel(const Job& request, Outcome& outcome, const Progress& progress) {
     refuse(kStatusUsage,
            " --member-weights: gPM joins the members' flows, every judgement "
            "alike; weigh members with --aggregate judgements or priorities\n");
-  Panel panel = request.survey
-                    ? surveyOfJob(request)
-                    : panelOfJob(request, progress);
+  Panel panel = request.survey ? surveyOfJob(request) : panelOfJob(request, progress);
   memberWeightsOfJob(request, panel);
   outcome.panel =
       solvePanel(panel, memberMethod, group ? request.methodName : std::string(), aggregation,

@@ -17,7 +17,6 @@ namespace {
 
 [[noreturn]] void refuseMethod() { refuse(kStatusUsage, " Method: -m [EVM|GMM|PM]\n"); }
 
-
 // How a model's panels are aggregated: by judgements unless --aggregate
 // says priorities; --member-weights weighs the members of every panel.
 PanelChoice hierarchyPanels(const Job& request) {
@@ -118,7 +117,6 @@ Job jobOf(const Request& request) {
     job.copLimit = job.input == InputKind::Pairs ? kPairsCopLimit : kListEvery;
   return job;
 }
-
 
 // Runs the request. With report set, the text report is written there as
 // the run goes: each matrix's table and tests before its method runs, the
@@ -247,11 +245,11 @@ Outcome runJob(const Job& request, std::ostream* report, const Progress& progres
       // the logarithms of a matrix, has nothing to do on a list.
       if (request.logit)
         refuse(kStatusUsage, " --pairs: -l takes logarithms of a matrix, not of a list\n");
-      outcome.result = request.reduced && !inMemory(request)
-                           ? solveReducedPairs(request.file, request.sep, progress,
-                                               request.margins ? ListCells::Margins
-                                                               : ListCells::Ratios)
-                           : solvePmOnFlow(listFlowOfJob(request, progress), {}, progress);
+      outcome.result =
+          request.reduced && !inMemory(request)
+              ? solveReducedPairs(request.file, request.sep, progress,
+                                  request.margins ? ListCells::Margins : ListCells::Ratios)
+              : solvePmOnFlow(listFlowOfJob(request, progress), {}, progress);
       if (request.orderEffect)
         outcome.listOrder = fitOrderEffect(*std::get<PmResult>(*outcome.result).flow);
       resampleIfAsked(request, outcome, progress);

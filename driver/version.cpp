@@ -1,6 +1,6 @@
 // The library's version and the names of the kinds of refusal.
-#include "pairwise/error.h"
 #include "pairwise/version.h"
+#include "pairwise/error.h"
 
 namespace pairwise {
 

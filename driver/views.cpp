@@ -29,7 +29,6 @@ RunContext contextOf(const Job& request, const Rmatrix* matrix) {
 
 }  // namespace
 
-
 // The run's context for the views, with the decision support it holds.
 RunContext contextOf(const Job& request, const Outcome& outcome) {
   RunContext run = contextOf(request, outcome.matrix.get());

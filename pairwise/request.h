@@ -92,8 +92,8 @@ struct Request {
   std::string methodName;    // -m; empty when -m is missing
   bool methodGiven = false;  // -m given, even with an empty name
   InputKind input = InputKind::Plain;
-  std::string file;  // -f: a file or directory, or the name of an input in memory
-  char sep = ';';    // --sep
+  std::string file;      // -f: a file or directory, or the name of an input in memory
+  char sep = ';';        // --sep
   bool logit = false;    // -l
   bool margins = false;  // --margins: a list's third cells are score margins
   bool reduced = false;  // --reduced: a list of one line per pair, its sums

@@ -29,9 +29,9 @@ enum class VerdictMeasure {
 struct Verdict {
   std::string subject;  // the table, criterion or "component N"
   VerdictMeasure measure = VerdictMeasure::None;
-  double value = kUnknown;      // as the report rounds it
-  double unrounded = kUnknown;  // the value the verdict compares
-  double threshold = kUnknown;  // the limit; NaN when there is none
+  double value = kUnknown;        // as the report rounds it
+  double unrounded = kUnknown;    // the value the verdict compares
+  double threshold = kUnknown;    // the limit; NaN when there is none
   double randomIndex = kUnknown;  // CR: the random index divided by
   bool exceeded = false;          // the report says the limit is exceeded
   bool stated() const { return measure != VerdictMeasure::None && threshold == threshold; }

@@ -61,3 +61,136 @@ extra=$(find "$prefix/include/pairwise" -name '*.h' ! -name pairwise.h ! -name r
   ! -name version.h)
 [ -z "$extra" ] || { echo "internal headers installed: $extra"; exit 1; }
 [ $library = yes ] || { echo "pkg-config --libs names no directory holding libpairwise_core.a"; exit 1; }
+
+# Every capability from memory: each case's views, run by
+# tests/embed/capabilities.cpp on inputs it builds in memory, byte for byte
+# those of the installed command line on the same inputs in files (standard
+# output, standard error and the exit status).
+bin=$prefix/bin/pairwise
+caps=$work/build/capabilities
+failed=0
+while IFS='|' read -r name formats args; do
+  [ -n "$name" ] || continue
+  for format in $formats; do
+    extra=()
+    [ "$format" = text ] || extra=(--format "$format")
+    # shellcheck disable=SC2086
+    cli=0
+    (cd "$source" && "$bin" $args "${extra[@]}") >"$work/cli.out" 2>"$work/cli.err" </dev/null ||
+      cli=$?
+    # shellcheck disable=SC2086
+    mem=0
+    (cd "$source" && "$caps" "$name" "$format" "$bin" $args) >"$work/mem.out" \
+      2>"$work/mem.err" </dev/null || mem=$?
+    if [ $cli != $mem ] || ! cmp -s "$work/cli.out" "$work/mem.out" ||
+       ! cmp -s "$work/cli.err" "$work/mem.err"; then
+      echo "$name --format $format from memory: status $mem, the command line's $cli ($args):"
+      diff "$work/cli.out" "$work/mem.out" | head -20
+      diff "$work/cli.err" "$work/mem.err" | head -10
+      failed=1
+    fi
+  done
+done <<'CASES'
+evm_tests|text json csv html dot|-f examples/consistent3.csv -m EVM -t
+evm_harker|text json csv|-f examples/missing4.csv -m EVM --completion harker
+evm_ri|text json|-f examples/windows.csv -m EVM --ri alonso-lamata
+gmm_sensitivity|text json csv html|-f examples/windows.csv -m GMM --sensitivity all
+pm_advise|text json html dot|-f examples/windows.csv -m PM --advise 2 -t
+gmm_fragility|text json csv|-f examples/windows.csv -m GMM --fragility
+pm_next|text json|-f examples/missing4.csv -m PM --next 2
+pm_bootstrap|text json csv|-f examples/windows.csv -m PM --bootstrap 40 --seed 5 --threads 2
+list_bootstrap|text json csv html dot|-f examples/season.csv -m PM --pairs --bootstrap 50 --seed 7 --threads 2
+list_order|text json csv|-f examples/season.csv -m PM --pairs --order-effect
+list_codes|text json csv|-f tests/embed/data/codes.csv -m PM --pairs --margins -t
+survey_members|text json csv html|-f tests/golden/panel/trio.csv -m GMM --survey --members --member-weights tests/golden/panel/trio_weights.csv
+survey_priorities|text json|-f tests/golden/panel/trio.csv -m GMM --survey --aggregate priorities
+survey_right_drop|text json csv|-f tests/golden/panel/trio.csv -m EVM --survey --survey-sign right --drop-inconsistent --max-cr 0.2
+panel_consensus|text json csv|-f examples/panel -m GMM --aggregate judgements --consensus --advise 1
+panel_gpm|text json csv html|-f examples/panel -m gPM --members
+panel_bootstrap|text json csv|-f examples/panel -m gGMM --bootstrap 30 --seed 3
+outcomes_elo|text json csv html|-f tests/embed/data/tallies.csv --outcomes --order-effect --elo-anchor lions=1500
+outcomes_bootstrap|text json csv|-f tests/embed/data/tallies.csv --outcomes --bootstrap 30 --seed 2
+hierarchy_file|text json csv html dot|-f examples/leader/goal.csv -m EVM --hierarchy --sensitivity --synthesis ideal
+bwm_file|text json csv html|-f examples/bwm/car.bwm.csv -m GMM --bwm
+CASES
+[ $failed = 0 ] || exit 1
+
+# The numbers of a run as plain values, against the command line's JSON.
+for name in evm_ri gmm_sensitivity list_bootstrap survey_members panel_consensus; do
+  args=$(sed -n "s/^$name|[^|]*|//p" "$0")
+  # shellcheck disable=SC2086
+  (cd "$source" && "$bin" $args --format json) >"$work/cli.json" || true
+  (cd "$source" && "$caps" summary "$name") >"$work/summary"
+  /usr/bin/python3 - "$work/cli.json" "$work/summary" "$name" <<'PY' || exit 1
+import json, sys
+doc = json.load(open(sys.argv[1]))
+lines = [line.rsplit(" ", 1) for line in open(sys.argv[2]).read().splitlines()]
+got = {k: v for k, v in lines}
+bad = []
+for name, w in doc["weights"].items():
+    if float(got.get(name, "nan")) != w:
+        bad.append(f"weight of {name}: {got.get(name)} beside {w}")
+c = doc.get("consistency", {})
+if "CR" in c and float(got["value"]) != c["CR"]:
+    bad.append(f"CR {got['value']} beside {c['CR']}")
+if "random_index" in c and float(got["random_index"]) != c["random_index"]:
+    bad.append(f"random index {got['random_index']} beside {c['random_index']}")
+if "s2" in c and (float(got["value"]) != c["s2"] or float(got["threshold"]) != c["s2_max"]
+                  or (got["acceptable"] == "true") != c["acceptable"]):
+    bad.append(f"s2 {got.get('value')} {got.get('threshold')} beside {c}")
+if bad:
+    print(sys.argv[3] + ": " + "; ".join(bad))
+    sys.exit(1)
+PY
+done
+
+# The kinds of refusal, as the interface reports them.
+errors=$("$caps" errors)
+expected="unreadable: cannot read, status 1 (run: 1), 
+ - file: 'no/such/matrix.csv' can't be opened!
+ ... exiting!
+
+option: bad option, status 2 (run: 2),  --completion harker: the eigenvector method on one matrix, -m EVM
+input: bad input, status 1 (run: 1), Input error!"
+if [ "${errors#"$expected"}" = "$errors" ]; then
+  echo "the interface's refusals:"
+  echo "$errors"
+  exit 1
+fi
+
+# One version everywhere: the header's, the library's, the CMake package's,
+# pkg-config's; and -v prints the release name the header gives.
+versions=$("$caps" version)
+modversion=$(pkg-config --modversion pairwise)
+release=$("$bin" -v | sed -n 's/^Version: //p')
+if [ "$versions" != "$(printf '%s\n%s\n%s\n%s' "$modversion" "$modversion" "$modversion" "$release")" ]; then
+  echo "versions disagree: $versions; pkg-config $modversion; -v $release"
+  exit 1
+fi
+
+# A shared object linking the installed static library, built as an
+# extension module is (-shared -fPIC, through pkg-config), loaded and called.
+nodefs=-Wl,-z,defs
+case $flags in *-fsanitize*) nodefs= ;; esac
+# shellcheck disable=SC2046,SC2086
+"$cxx" $flags -std=c++17 -shared -fPIC $nodefs "$source/tests/embed/plugin.cpp" \
+  $(pkg-config --cflags --libs pairwise) -o "$work/plugin.so" 2>"$work/log" ||
+  { cat "$work/log"; exit 1; }
+# shellcheck disable=SC2086
+"$cxx" $flags -std=c++17 "$source/tests/embed/load_plugin.cpp" -ldl -o "$work/load_plugin" \
+  2>"$work/log" || { cat "$work/log"; exit 1; }
+loaded=$("$work/load_plugin" "$work/plugin.so")
+gmm=$(cd "$source" && "$bin" -f examples/consistent3.csv -m GMM --format json |
+      sed 's/"file":"examples\/consistent3.csv"/"file":"plugin"/; s/"table":"Cars"/"table":"plugin"/')
+want="version $modversion
+status 0
+$gmm
+status 1
+Input error!"
+if [ "${loaded#"$want"}" = "$loaded" ]; then
+  echo "the shared object printed:"
+  echo "$loaded"
+  echo "expected it to begin:"
+  echo "$want"
+  exit 1
+fi
