@@ -38,7 +38,7 @@ void validateDirectory(const fs::path& dir) {
   const fs::file_status st = fs::status(dir, ec);
   if (fs::is_directory(st)) return;
   if (ec && st.type() == fs::file_type::none) refuseUnreadable(dir);
-  refuse(kStatusRefused, "\n - dir: '" + quoted(dir) + "' does not exists!\n ... exiting!\n\n");
+  pairwise::refuseUnreadable("\n - dir: '" + quoted(dir) + "' does not exists!\n ... exiting!\n\n");
 }
 
 // Calls visit(entry) for every entry of dir in listing order; a listing

@@ -55,10 +55,10 @@ ComparisonMatrix jury(double ab, double ac, double bc) {  // examples/panel/*.cs
 pairwise::ComparisonList season() {  // examples/season.csv
   pairwise::ComparisonList list;
   list.name = "season";
-  list.first = {"Hawks", "Hawks", "Hawks", "Owls", "Bears",
+  list.first = {"Hawks",  "Hawks", "Hawks", "Owls", "Bears",
                 "Wolves", "Bears", "Lions", "Owls", "Wolves"};
   list.second = {"Bears", "Lions", "Wolves", "Hawks", "Lions",
-                 "Bears", "Owls", "Wolves", "Lions", "Owls"};
+                 "Bears", "Owls",  "Wolves", "Lions", "Owls"};
   list.values = {35.0 / 21, 24.0 / 28, 42.0 / 10, 17.0 / 14, 24.0 / 20,
                  21.0 / 17, 31.0 / 3,  27.0 / 13, 20.0 / 20, 24.0 / 7};
   return list;
@@ -128,10 +128,10 @@ Request onPanel(const char* method) {
   r.methodName = method;
   r.methodGiven = true;
   r.file = "examples/panel";
-  r.memory.members = std::vector<pairwise::MemberMatrix>{
-      {"examples/panel/anna.csv", jury(2, 4, 3)},
-      {"examples/panel/ben.csv", jury(1, 3, 2)},
-      {"examples/panel/cleo.csv", jury(3, 5, 1)}};
+  r.memory.members =
+      std::vector<pairwise::MemberMatrix>{{"examples/panel/anna.csv", jury(2, 4, 3)},
+                                          {"examples/panel/ben.csv", jury(1, 3, 2)},
+                                          {"examples/panel/cleo.csv", jury(3, 5, 1)}};
   return r;
 }
 
@@ -146,90 +146,105 @@ Request onOutcomes() {
 // The cases, by name; run.sh gives the command line's words of each.
 const std::map<std::string, std::function<Request()>>& cases() {
   static const std::map<std::string, std::function<Request()>> table{
-      {"evm_tests", [] {
+      {"evm_tests",
+       [] {
          Request r = on("EVM", cars(), "examples/consistent3.csv");
          r.test = true;
          return r;
        }},
-      {"evm_harker", [] {
+      {"evm_harker",
+       [] {
          Request r = on("EVM", options(), "examples/missing4.csv");
          r.harker = true;
          return r;
        }},
-      {"evm_ri", [] {
+      {"evm_ri",
+       [] {
          Request r = on("EVM", windows(), "examples/windows.csv");
          r.randomIndex.given = true;
          r.randomIndex.source = pairwise::RandomIndexSource::AlonsoLamata;
          return r;
        }},
-      {"gmm_sensitivity", [] {
+      {"gmm_sensitivity",
+       [] {
          Request r = on("GMM", windows(), "examples/windows.csv");
          r.sensitivity = true;
          r.sensitivityAll = true;
          return r;
        }},
-      {"pm_advise", [] {
+      {"pm_advise",
+       [] {
          Request r = on("PM", windows(), "examples/windows.csv");
          r.advise = 2;
          r.test = true;
          return r;
        }},
-      {"gmm_fragility", [] {
+      {"gmm_fragility",
+       [] {
          Request r = on("GMM", windows(), "examples/windows.csv");
          r.fragility = true;
          return r;
        }},
-      {"pm_next", [] {
+      {"pm_next",
+       [] {
          Request r = on("PM", options(), "examples/missing4.csv");
          r.next = 2;
          return r;
        }},
-      {"pm_bootstrap", [] {
+      {"pm_bootstrap",
+       [] {
          Request r = on("PM", windows(), "examples/windows.csv");
          r.bootstrap = 40;
          r.seed = 5;
          r.threads = 2;
          return r;
        }},
-      {"list_bootstrap", [] {
+      {"list_bootstrap",
+       [] {
          Request r = onList(season(), "examples/season.csv");
          r.bootstrap = 50;
          r.seed = 7;
          r.threads = 2;
          return r;
        }},
-      {"list_order", [] {
+      {"list_order",
+       [] {
          Request r = onList(season(), "examples/season.csv");
          r.orderEffect = true;
          return r;
        }},
-      {"list_codes", [] {
+      {"list_codes",
+       [] {
          Request r = onList(codes(), "tests/embed/data/codes.csv");
          r.margins = true;
          r.test = true;
          return r;
        }},
-      {"survey_members", [] {
+      {"survey_members",
+       [] {
          Request r = onSurvey("GMM");
          r.members = true;
          r.memory.memberWeights =
              std::vector<pairwise::MemberWeight>{{"r1", 2}, {"r2", 1}, {"r3", 0.5}};
          return r;
        }},
-      {"survey_priorities", [] {
+      {"survey_priorities",
+       [] {
          Request r = onSurvey("GMM");
          r.aggregateGiven = true;
          r.aggregate = pairwise::Aggregation::Priorities;
          return r;
        }},
-      {"survey_right_drop", [] {
+      {"survey_right_drop",
+       [] {
          Request r = onSurvey("EVM");
          r.surveySign = pairwise::SurveySign::Right;
          r.dropInconsistent = true;
          r.limits.maxCr = 0.2;
          return r;
        }},
-      {"panel_consensus", [] {
+      {"panel_consensus",
+       [] {
          Request r = onPanel("GMM");
          r.aggregateGiven = true;
          r.aggregate = pairwise::Aggregation::Judgements;
@@ -237,30 +252,35 @@ const std::map<std::string, std::function<Request()>>& cases() {
          r.advise = 1;
          return r;
        }},
-      {"panel_gpm", [] {
+      {"panel_gpm",
+       [] {
          Request r = onPanel("gPM");
          r.members = true;
          return r;
        }},
-      {"panel_bootstrap", [] {
+      {"panel_bootstrap",
+       [] {
          Request r = onPanel("gGMM");
          r.bootstrap = 30;
          r.seed = 3;
          return r;
        }},
-      {"outcomes_elo", [] {
+      {"outcomes_elo",
+       [] {
          Request r = onOutcomes();
          r.orderEffect = true;
          r.eloAnchor = "lions=1500";
          return r;
        }},
-      {"outcomes_bootstrap", [] {
+      {"outcomes_bootstrap",
+       [] {
          Request r = onOutcomes();
          r.bootstrap = 30;
          r.seed = 2;
          return r;
        }},
-      {"hierarchy_file", [] {  // a model is read from its directory
+      {"hierarchy_file",
+       [] {  // a model is read from its directory
          Request r;
          r.methodName = "EVM";
          r.methodGiven = true;
@@ -271,7 +291,8 @@ const std::map<std::string, std::function<Request()>>& cases() {
          r.synthesisGiven = true;
          return r;
        }},
-      {"bwm_file", [] {  // a best-worst file
+      {"bwm_file",
+       [] {  // a best-worst file
          Request r;
          r.methodName = "GMM";
          r.methodGiven = true;
@@ -298,7 +319,8 @@ int summary(const std::string& name) {
   Request request = cases().at(name)();
   std::ostringstream view;
   const pairwise::RunSummary s = pairwise::runOrThrow(request, view);
-  for (std::size_t i = 0; i < s.alternatives.size(); ++i) put(s.alternatives[i].c_str(), s.weights[i]);
+  for (std::size_t i = 0; i < s.alternatives.size(); ++i)
+    put(s.alternatives[i].c_str(), s.weights[i]);
   for (const pairwise::Verdict& v : s.verdicts) {
     if (!v.stated()) continue;
     put("value", v.value);
@@ -323,8 +345,8 @@ int errors() {
       pairwise::runOrThrow(request, view);
       std::printf("%s: no refusal\n", what);
     } catch (const pairwise::Error& e) {
-      std::printf("%s: %s, status %d (run: %d), %s", what, pairwise::kindName(e.kind()),
-                  e.status(), status, e.what());
+      std::printf("%s: %s, status %d (run: %d), %s", what, pairwise::kindName(e.kind()), e.status(),
+                  status, e.what());
     }
   };
   Request unreadable = on("EVM", cars(), "");
