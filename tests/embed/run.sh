@@ -20,6 +20,14 @@ if [ "$shown" != "$(sed -n '/^#include/,$p' "$source/examples/embed.cpp")" ]; th
   exit 1
 fi
 
+# The second example, a request run from memory, verbatim as well.
+shown=$(awk '/^### Running a request/ { s = 1 } s && /^```cpp$/ { c = 1; next }
+             c && /^```$/ { exit } c' "$source/README.md")
+if [ "$shown" != "$(sed -n '/^#include/,$p' "$source/examples/run_request.cpp")" ]; then
+  echo "README.md's example of a request differs from examples/run_request.cpp"
+  exit 1
+fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
@@ -194,3 +202,30 @@ if [ "${loaded#"$want"}" = "$loaded" ]; then
   echo "$want"
   exit 1
 fi
+
+# examples/run_request.cpp: its text report is the command line's on the
+# same list in a file (without the call line), its JSON document the same
+# but for the file, and its weights those of the document.
+(cd "$source" && "$work/build/run_request") >"$work/request.out"
+(cd "$source" && "$bin" -f tests/embed/data/games.csv -m PM --pairs -t) >"$work/games.txt"
+(cd "$source" && "$bin" -f tests/embed/data/games.csv -m PM --pairs -t --format json |
+  sed 's|"file":"tests/embed/data/games.csv"|"file":""|') >"$work/games.json"
+lines=$(wc -l <"$work/games.txt")
+{ head -n $((lines - 2)) "$work/games.txt"; cat "$work/games.json"; } >"$work/games.expected"
+if ! cmp -s "$work/games.expected" <(head -n $((lines - 1)) "$work/request.out"); then
+  echo "examples/run_request.cpp wrote other text than the command line:"
+  diff "$work/games.expected" <(head -n $((lines - 1)) "$work/request.out") | head -20
+  exit 1
+fi
+tail -n +"$lines" "$work/request.out" | /usr/bin/python3 -c '
+import json, sys
+doc = json.load(open(sys.argv[1]))
+rest = sys.stdin.read().splitlines()
+want = ["%s %g" % (k, w) for k, w in doc["weights"].items()]
+c = doc["components"][0]
+want.append("acceptable: " + ("yes" if c["inconsistency_deg"] <= c["max_inconsistency_deg_10pct"] else "no"))
+want.append("pairwise " + sys.argv[2])
+if rest != want:
+    print("examples/run_request.cpp printed", rest, "not", want)
+    sys.exit(1)
+' "$work/games.json" "$modversion" || exit 1

@@ -165,7 +165,8 @@ TEST(DriverRefusals, TakeTheirKindFromTheStatusUnlessGivenOne) {
 }
 
 TEST(DriverRun, WritesATextRefusalAfterTheReportAndADocumentsOnTheErrorStream) {
-  ComparisonMatrix gap{"Gap", {"A", "B", "C"}, {{1, 2, kMissing}, {kMissing, 1, kMissing}, {kMissing, kMissing, 1}}};
+  ComparisonMatrix gap{
+      "Gap", {"A", "B", "C"}, {{1, 2, kMissing}, {kMissing, 1, kMissing}, {kMissing, kMissing, 1}}};
   Request text = matrixRequest("EVM", gap);
   std::ostringstream out, err;
   EXPECT_EQ(run(text, out, err), 1);
@@ -192,7 +193,9 @@ TEST(DriverRun, EndsTheTextReportWithTheCallWhenOneIsGiven) {
 TEST(DriverRun, GivesTheVerdictsAsPlainValues) {
   ComparisonMatrix m{"M",
                      {"a", "b", "c", "d"},
-                     {{1, 3, 5, 9}, {kMissing, 1, 3, 1.0 / 5}, {kMissing, kMissing, 1, 3},
+                     {{1, 3, 5, 9},
+                      {kMissing, 1, 3, 1.0 / 5},
+                      {kMissing, kMissing, 1, 3},
                       {kMissing, kMissing, kMissing, 1}}};
   std::ostringstream out;
   const RunSummary evm = runOrThrow(matrixRequest("EVM", m), out);
