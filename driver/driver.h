@@ -117,6 +117,9 @@ Panel surveyOfJob(const Job& request);
 Panel panelOfJob(const Job& request, const Progress& progress);
 void memberWeightsOfJob(const Job& request, Panel& panel);
 OutcomeTable outcomesOfJob(const Job& request, const Progress& progress);
+// The hierarchy in memory walked, checked and solved as solveHierarchy does
+// a model's directory (driver/memory_hierarchy.cpp).
+HierarchyResult hierarchyOfMemory(const Job& request, const MethodDescriptor& method);
 bool inMemory(const Job& request);
 // Refuses (status 2) an input in memory that the job's kind does not read.
 void requireMemoryFits(const Job& request);

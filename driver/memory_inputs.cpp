@@ -75,7 +75,7 @@ bool inMemory(const Job& request) {
     case InputKind::Outcomes:
       return m.outcomes.has_value();
     case InputKind::Hierarchy:
-      return false;
+      return m.hierarchy.has_value();
     case InputKind::Plain:
       break;
   }
@@ -87,6 +87,8 @@ void requireMemoryFits(const Job& request) {
   const bool plain = request.input == InputKind::Plain;
   if (m.list && request.input != InputKind::Pairs)
     refuseShape("A comparison list in memory is read as a list: InputKind::Pairs (--pairs)");
+  if (m.hierarchy && request.input != InputKind::Hierarchy)
+    refuseShape("A hierarchy in memory is read as a hierarchy: InputKind::Hierarchy (--hierarchy)");
   if (m.outcomes && request.input != InputKind::Outcomes)
     refuseShape("Outcomes in memory are read as outcomes: InputKind::Outcomes (--outcomes)");
   if (m.survey && !(plain && request.survey))

@@ -201,8 +201,11 @@ Outcome runJob(const Job& request, std::ostream* report, const Progress& progres
         refuse(kStatusUsage,
                " --consensus: the consensus of one panel, a --survey file or a group method's "
                "directory\n");
-      outcome.hierarchy = solveHierarchy(request.file, request.sep, request.logit, method, observer,
-                                         hierarchyPanels(request), request.synthesis);
+      outcome.hierarchy =
+          request.memory.hierarchy
+              ? hierarchyOfMemory(request, method)
+              : solveHierarchy(request.file, request.sep, request.logit, method, observer,
+                               hierarchyPanels(request), request.synthesis);
       outcome.hierarchy->synthesisGiven = request.synthesisGiven;
       // A matrix the method cannot advise on is refused naming its file, as
       // every refusal inside a model is.

@@ -1,6 +1,7 @@
 // The inputs of a run held in memory, as the command line reads them from
 // files: a matrix, a comparison list, a survey's table of respondents, the
-// member matrices of a panel, a list of outcomes, and member weights.
+// member matrices of a panel, a list of outcomes, member weights, and a
+// decision hierarchy.
 //
 // Names are matched as the readers match them; numbers are doubles, NaN
 // for a cell left empty where an input allows one.
@@ -64,6 +65,22 @@ struct OutcomeList {
   std::string name = "outcomes";
   std::vector<std::string> first, second;
   std::vector<double> winsFirst, winsSecond, draws;
+};
+
+// A decision hierarchy, as a model's directory holds it: the goal's matrix
+// and one matrix per criterion. The matrix of criterion X (criterion "X")
+// stands where a file X.csv beside the goal would: every matrix listing X
+// among its alternatives makes X a criterion judged by it; a name no
+// criterion carries is a leaf. A criterion no matrix of the model reaches
+// is noted as not in the model. Criteria judged by a panel or measured by
+// ratings or data are read from a directory (Request::file) only.
+struct CriterionMatrix {
+  std::string criterion;
+  ComparisonMatrix matrix;
+};
+struct HierarchyModel {
+  ComparisonMatrix goal;
+  std::vector<CriterionMatrix> criteria;
 };
 
 // A member's weight in a panel, as a line "member;weight" of a member

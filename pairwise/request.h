@@ -84,6 +84,9 @@ struct InMemory {
   std::optional<std::vector<MemberMatrix>> members;
   std::optional<OutcomeList> outcomes;
   std::optional<std::vector<MemberWeight>> memberWeights;
+  // InputKind::Hierarchy: the model; Request::file then names its goal
+  // file, beside which the criteria's files would lie (default "goal.csv").
+  std::optional<HierarchyModel> hierarchy;
 };
 
 // One run, every option as the command line reads it (the option in the

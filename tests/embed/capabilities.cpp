@@ -94,6 +94,23 @@ pairwise::OutcomeList tallies() {  // tests/embed/data/tallies.csv
   return list;
 }
 
+// examples/leader: the goal and one matrix per criterion.
+pairwise::HierarchyModel leader() {
+  const std::vector<std::string> men{"Tom", "Dick", "Harry"};
+  const auto judged = [&](const char* criterion, double td, double th, double dh) {
+    return pairwise::CriterionMatrix{
+        criterion, {criterion, men, {{1, td, th}, {1 / td, 1, dh}, {1 / th, 1 / dh, 1}}}};
+  };
+  pairwise::HierarchyModel model;
+  model.goal = {
+      "Leader",
+      {"Experience", "Education", "Charisma", "Age"},
+      {{1, 4, 3, 7}, {1.0 / 4, 1, 1.0 / 3, 3}, {1.0 / 3, 3, 1, 5}, {1.0 / 7, 1.0 / 3, 1.0 / 5, 1}}};
+  model.criteria = {judged("Age", 1.0 / 3, 5, 9), judged("Charisma", 5, 9, 4),
+                    judged("Education", 3, 1.0 / 5, 1.0 / 7), judged("Experience", 1.0 / 4, 4, 9)};
+  return model;
+}
+
 Request on(const char* method, const ComparisonMatrix& matrix, const char* file) {
   Request r;
   r.methodName = method;
@@ -277,6 +294,31 @@ const std::map<std::string, std::function<Request()>>& cases() {
          Request r = onOutcomes();
          r.bootstrap = 30;
          r.seed = 2;
+         return r;
+       }},
+      {"hierarchy_memory",
+       [] {
+         Request r;
+         r.methodName = "GMM";
+         r.methodGiven = true;
+         r.input = InputKind::Hierarchy;
+         r.file = "examples/leader/goal.csv";
+         r.memory.hierarchy = leader();
+         r.sensitivity = true;
+         r.advise = 1;
+         r.test = true;
+         return r;
+       }},
+      {"hierarchy_memory_pm",
+       [] {
+         Request r;
+         r.methodName = "PM";
+         r.methodGiven = true;
+         r.input = InputKind::Hierarchy;
+         r.file = "examples/leader/goal.csv";
+         r.memory.hierarchy = leader();
+         r.fragility = true;
+         r.next = 1;
          return r;
        }},
       {"hierarchy_file",

@@ -118,6 +118,8 @@ panel_gpm|text json csv html|-f examples/panel -m gPM --members
 panel_bootstrap|text json csv|-f examples/panel -m gGMM --bootstrap 30 --seed 3
 outcomes_elo|text json csv html|-f tests/embed/data/tallies.csv --outcomes --order-effect --elo-anchor lions=1500
 outcomes_bootstrap|text json csv|-f tests/embed/data/tallies.csv --outcomes --bootstrap 30 --seed 2
+hierarchy_memory|text json csv html dot|-f examples/leader/goal.csv -m GMM --hierarchy --sensitivity --advise 1 -t
+hierarchy_memory_pm|text json|-f examples/leader/goal.csv -m PM --hierarchy --fragility --next 1
 hierarchy_file|text json csv html dot|-f examples/leader/goal.csv -m EVM --hierarchy --sensitivity --synthesis ideal
 bwm_file|text json csv html|-f examples/bwm/car.bwm.csv -m GMM --bwm
 CASES
