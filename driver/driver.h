@@ -117,6 +117,9 @@ Panel surveyOfJob(const Job& request);
 Panel panelOfJob(const Job& request, const Progress& progress);
 void memberWeightsOfJob(const Job& request, Panel& panel);
 OutcomeTable outcomesOfJob(const Job& request, const Progress& progress);
+// The best-worst judgements of the job: its file, or those in memory
+// (driver/memory_best_worst.cpp).
+BestWorstInput bestWorstOfJob(const Job& request);
 // The hierarchy in memory walked, checked and solved as solveHierarchy does
 // a model's directory (driver/memory_hierarchy.cpp).
 HierarchyResult hierarchyOfMemory(const Job& request, const MethodDescriptor& method);

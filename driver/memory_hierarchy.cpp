@@ -50,8 +50,7 @@ std::string bare(const std::string& name) {
 class MemoryWalk {
  public:
   MemoryWalk(const Job& request, const MethodDescriptor& method, HierarchyResult& result)
-      : model_(*request.memory.hierarchy), logit_(request.logit), method_(method),
-        result_(result) {
+      : model_(*request.memory.hierarchy), logit_(request.logit), method_(method), result_(result) {
     const fs::path goal(request.file.empty() ? std::string("goal.csv") : request.file);
     dir_ = goal.parent_path();
     for (std::size_t c = 0; c < model_.criteria.size(); ++c) {

@@ -79,7 +79,7 @@ bool inMemory(const Job& request) {
     case InputKind::Plain:
       break;
   }
-  return m.matrix || m.survey || m.members;
+  return m.matrix || m.survey || m.members || m.bestWorst;
 }
 
 void requireMemoryFits(const Job& request) {
@@ -87,6 +87,8 @@ void requireMemoryFits(const Job& request) {
   const bool plain = request.input == InputKind::Plain;
   if (m.list && request.input != InputKind::Pairs)
     refuseShape("A comparison list in memory is read as a list: InputKind::Pairs (--pairs)");
+  if (m.bestWorst && !(plain && request.bwm))
+    refuseShape("Best-worst judgements in memory are read with Request::bwm (--bwm)");
   if (m.hierarchy && request.input != InputKind::Hierarchy)
     refuseShape("A hierarchy in memory is read as a hierarchy: InputKind::Hierarchy (--hierarchy)");
   if (m.outcomes && request.input != InputKind::Outcomes)

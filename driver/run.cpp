@@ -96,7 +96,7 @@ void requireBestWorstRun(const Job& request) {
 }
 
 void readBestWorst(const Job& request, Outcome& outcome, std::ostream* report) {
-  outcome.bestWorstInput = readBestWorstFile(request.file, request.sep);
+  outcome.bestWorstInput = bestWorstOfJob(request);
   outcome.bestWorst = solveBestWorst(*outcome.bestWorstInput);
   if (report != nullptr) printBestWorst(*report, *outcome.bestWorstInput, *outcome.bestWorst);
   outcome.matrix = bestWorstMatrix(*outcome.bestWorstInput);

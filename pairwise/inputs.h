@@ -67,6 +67,19 @@ struct OutcomeList {
   std::vector<double> winsFirst, winsSecond, draws;
 };
 
+// One decision maker's best-worst judgements, as a best-worst file holds
+// them: the alternatives, the best and the worst of them (by name),
+// bestToOthers[j] how strongly the best is preferred to alternative j and
+// othersToWorst[j] how strongly j is preferred to the worst, each on the
+// scale 1 to 9 (the best and the worst compared with themselves 1). name
+// is the table name.
+struct BestWorstJudgements {
+  std::string name = "best-worst";
+  std::vector<std::string> alternatives;
+  std::string best, worst;
+  std::vector<double> bestToOthers, othersToWorst;
+};
+
 // A decision hierarchy, as a model's directory holds it: the goal's matrix
 // and one matrix per criterion. The matrix of criterion X (criterion "X")
 // stands where a file X.csv beside the goal would: every matrix listing X

@@ -75,7 +75,9 @@ constexpr std::uint64_t kCopLimitAll = std::numeric_limits<std::uint64_t>::max()
 // member "file", the hierarchy's and the panel's headings):
 // - InputKind::Plain: matrix (EVM, GMM, PM), or survey (with survey set),
 //   or members (a group method, or a panel option);
-// - InputKind::Pairs: list; InputKind::Outcomes: outcomes.
+// - InputKind::Plain with bwm: bestWorst;
+// - InputKind::Pairs: list; InputKind::Outcomes: outcomes;
+// - InputKind::Hierarchy: hierarchy.
 // memberWeights stands for --member-weights FILE.
 struct InMemory {
   std::optional<ComparisonMatrix> matrix;
@@ -87,6 +89,8 @@ struct InMemory {
   // InputKind::Hierarchy: the model; Request::file then names its goal
   // file, beside which the criteria's files would lie (default "goal.csv").
   std::optional<HierarchyModel> hierarchy;
+  // With Request::bwm: the judgements of a best-worst file.
+  std::optional<BestWorstJudgements> bestWorst;
 };
 
 // One run, every option as the command line reads it (the option in the

@@ -333,6 +333,20 @@ const std::map<std::string, std::function<Request()>>& cases() {
          r.synthesisGiven = true;
          return r;
        }},
+      {"bwm_memory",
+       [] {  // examples/bwm/car.bwm.csv
+         Request r;
+         r.methodName = "EVM";
+         r.methodGiven = true;
+         r.bwm = true;
+         r.file = "examples/bwm/car.bwm.csv";
+         r.memory.bestWorst = pairwise::BestWorstJudgements{
+             "Car",           {"Quality", "Price", "Comfort", "Safety", "Style"},
+             "Price",         "Style",
+             {2, 1, 4, 2, 8}, {4, 8, 4, 4, 1}};
+         r.test = true;
+         return r;
+       }},
       {"bwm_file",
        [] {  // a best-worst file
          Request r;

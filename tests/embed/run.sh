@@ -121,6 +121,7 @@ outcomes_bootstrap|text json csv|-f tests/embed/data/tallies.csv --outcomes --bo
 hierarchy_memory|text json csv html dot|-f examples/leader/goal.csv -m GMM --hierarchy --sensitivity --advise 1 -t
 hierarchy_memory_pm|text json|-f examples/leader/goal.csv -m PM --hierarchy --fragility --next 1
 hierarchy_file|text json csv html dot|-f examples/leader/goal.csv -m EVM --hierarchy --sensitivity --synthesis ideal
+bwm_memory|text json csv html dot|-f examples/bwm/car.bwm.csv -m EVM --bwm -t
 bwm_file|text json csv html|-f examples/bwm/car.bwm.csv -m GMM --bwm
 CASES
 [ $failed = 0 ] || exit 1

@@ -124,6 +124,38 @@ const RefusalCase kRefusals[] = {
        return r;
      },
      ErrorKind::BadInput, 1, "Input error! Outcome 1 has no game"},
+    {"best-worst judgements in memory off the scale",
+     [] {
+       Request r = matrixRequest("GMM", cars());
+       r.memory.matrix.reset();
+       r.bwm = true;
+       r.memory.bestWorst =
+           BestWorstJudgements{"c", {"a", "b", "c"}, "a", "c", {1, 2, 12}, {12, 3, 1}};
+       return r;
+     },
+     ErrorKind::BadInput, 1, "Input error! Not a judgement on the scale 1 to 9: 12 best-to-others"},
+    {"a hierarchy in memory whose criterion lies below itself",
+     [] {
+       Request r;
+       r.methodName = "EVM";
+       r.methodGiven = true;
+       r.input = InputKind::Hierarchy;
+       ComparisonMatrix goal{"G", {"X", "Y"}, {{1, 2}, {0.5, 1}}};
+       ComparisonMatrix x{"X", {"G2", "Y"}, {{1, 3}, {kMissing, 1}}};
+       ComparisonMatrix g2{"G2", {"X", "Y"}, {{1, 3}, {kMissing, 1}}};
+       ComparisonMatrix y{"Y", {"p", "q"}, {{1, 3}, {kMissing, 1}}};
+       r.memory.hierarchy = HierarchyModel{goal, {{"X", x}, {"G2", g2}, {"Y", y}}};
+       return r;
+     },
+     ErrorKind::BadInput, 1,
+     "  member: \"G2.csv\"\nInput error! 'X' lies below itself: G > X > G2 > X"},
+    {"a hierarchy in memory read as a matrix",
+     [] {
+       Request r = matrixRequest("EVM", cars());
+       r.memory.hierarchy = HierarchyModel{cars(), {}};
+       return r;
+     },
+     ErrorKind::BadOption, 2, " A hierarchy in memory is read as a hierarchy"},
 };
 
 TEST(DriverRefusals, CarryTheKindAndTheStatusTheCommandLineEndsWith) {
