@@ -282,6 +282,13 @@ const std::map<std::string, std::function<Request()>>& cases() {
          r.seed = 3;
          return r;
        }},
+      {"group_gmm",
+       [] {
+         Request r = onPanel("gGMM");
+         r.advise = 1;
+         return r;
+       }},
+      {"group_gpm", [] { return onPanel("gPM"); }},
       {"outcomes_elo",
        [] {
          Request r = onOutcomes();

@@ -116,6 +116,8 @@ survey_right_drop|text json csv|-f tests/golden/panel/trio.csv -m EVM --survey -
 panel_consensus|text json csv|-f examples/panel -m GMM --aggregate judgements --consensus --advise 1
 panel_gpm|text json csv html|-f examples/panel -m gPM --members
 panel_bootstrap|text json csv|-f examples/panel -m gGMM --bootstrap 30 --seed 3
+group_gmm|text json csv|-f examples/panel -m gGMM --advise 1
+group_gpm|text json csv html dot|-f examples/panel -m gPM
 outcomes_elo|text json csv html|-f tests/embed/data/tallies.csv --outcomes --order-effect --elo-anchor lions=1500
 outcomes_bootstrap|text json csv|-f tests/embed/data/tallies.csv --outcomes --bootstrap 30 --seed 2
 hierarchy_memory|text json csv html dot|-f examples/leader/goal.csv -m GMM --hierarchy --sensitivity --advise 1 -t
