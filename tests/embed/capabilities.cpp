@@ -182,6 +182,33 @@ const std::map<std::string, std::function<Request()>>& cases() {
          r.randomIndex.source = pairwise::RandomIndexSource::AlonsoLamata;
          return r;
        }},
+      {"evm_ri_values",
+       [] {  // the random index by order, as tests/golden/evm/ri16.csv gives it
+         Request r = on("EVM", windows(), "examples/windows.csv");
+         r.randomIndex.given = true;
+         r.randomIndex.source = pairwise::RandomIndexSource::File;
+         r.randomIndex.file = "tests/golden/evm/ri16.csv";
+         r.randomIndex.values = {{3, 0.58}, {16, 1.6}};
+         return r;
+       }},
+      {"evm_ri_simulated",
+       [] {
+         Request r = on("EVM", windows(), "examples/windows.csv");
+         r.randomIndex.given = true;
+         r.randomIndex.source = pairwise::RandomIndexSource::Simulated;
+         r.randomIndex.samples = 2000;
+         r.randomIndex.seed = 9;
+         r.logit = false;
+         return r;
+       }},
+      {"gmm_logit",
+       [] {
+         Request r = on("GMM", windows(), "examples/windows.csv");
+         r.logit = true;
+         r.copLimit = 1;
+         r.test = true;
+         return r;
+       }},
       {"gmm_sensitivity",
        [] {
          Request r = on("GMM", windows(), "examples/windows.csv");

@@ -102,6 +102,9 @@ done <<'CASES'
 evm_tests|text json csv html dot|-f examples/consistent3.csv -m EVM -t
 evm_harker|text json csv|-f examples/missing4.csv -m EVM --completion harker
 evm_ri|text json|-f examples/windows.csv -m EVM --ri alonso-lamata
+evm_ri_values|text json csv|-f examples/windows.csv -m EVM --ri tests/golden/evm/ri16.csv
+evm_ri_simulated|text json|-f examples/windows.csv -m EVM --ri simulated:2000:9
+gmm_logit|text json|-f examples/windows.csv -m GMM -l --cop-limit 1 -t
 gmm_sensitivity|text json csv html|-f examples/windows.csv -m GMM --sensitivity all
 pm_advise|text json html dot|-f examples/windows.csv -m PM --advise 2 -t
 gmm_fragility|text json csv|-f examples/windows.csv -m GMM --fragility
