@@ -117,6 +117,9 @@ void fillRmatrix(Rmatrix& matrix, const ComparisonMatrix& source);
 // The members in memory as a group method reads them.
 GroupMembers groupMembersOf(const Job& request);
 std::unique_ptr<Flow> listFlowOfJob(const Job& request, const Progress& progress);
+// The reduced list of the job: its file, or the one in memory
+// (driver/memory_reduced.cpp).
+std::unique_ptr<Flow> reducedFlowOfJob(const Job& request, const Progress& progress);
 Panel surveyOfJob(const Job& request);
 Panel panelOfJob(const Job& request, const Progress& progress);
 void memberWeightsOfJob(const Job& request, Panel& panel);

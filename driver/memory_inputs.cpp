@@ -78,7 +78,7 @@ bool inMemory(const Job& request) {
   const InMemory& m = request.memory;
   switch (request.input) {
     case InputKind::Pairs:
-      return m.list.has_value();
+      return m.list || m.reduced;
     case InputKind::Outcomes:
       return m.outcomes.has_value();
     case InputKind::Hierarchy:
@@ -117,8 +117,10 @@ void requireMemoryFits(const Job& request) {
     refuseShape("--member-weights: a file or weights in memory, not both");
   if (m.memberWeights && request.input == InputKind::Hierarchy)
     refuseShape("--member-weights: a hierarchy's panels take their weights from a file");
-  if (request.reduced && inMemory(request))
-    refuseShape("--reduced: a reduced list is read from a file");
+  if (m.reduced && !(request.input == InputKind::Pairs && request.reduced))
+    refuseShape("A reduced list in memory is read with Request::reduced (--pairs --reduced)");
+  if (m.list && request.reduced)
+    refuseShape("--reduced: a reduced list in memory is InMemory::reduced, not a list");
 }
 
 void fillRmatrix(Rmatrix& matrix, const ComparisonMatrix& source) {

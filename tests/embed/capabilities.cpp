@@ -264,6 +264,29 @@ const std::map<std::string, std::function<Request()>>& cases() {
          r.test = true;
          return r;
        }},
+      {"list_reduced",
+       [] {  // tests/golden/pairs/reduced_repeated.csv
+         Request r;
+         r.methodName = "PM";
+         r.methodGiven = true;
+         r.input = InputKind::Pairs;
+         r.reduced = true;
+         r.file = "tests/golden/pairs/reduced_repeated.csv";
+         r.memory.reduced = pairwise::ReducedList{"reduced_repeated",
+                                                  {"A", "B"},
+                                                  {"B", "C"},
+                                                  {3, 1},
+                                                  {3, 1},
+                                                  {1.3862943611198906, 0.6931471805599453},
+                                                  {1.851803928623949, 0.4804530139182014}};
+         return r;
+       }},
+      {"list_reduced_order",
+       [] {  // refused: the order effect cannot be told from these pairs
+         Request r = cases().at("list_reduced")();
+         r.orderEffect = true;
+         return r;
+       }},
       {"survey_members",
        [] {
          Request r = onSurvey("GMM");

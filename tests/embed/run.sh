@@ -113,6 +113,8 @@ pm_bootstrap|text json csv|-f examples/windows.csv -m PM --bootstrap 40 --seed 5
 list_bootstrap|text json csv html dot|-f examples/season.csv -m PM --pairs --bootstrap 50 --seed 7 --threads 2
 list_order|text json csv|-f examples/season.csv -m PM --pairs --order-effect
 list_codes|text json csv|-f tests/embed/data/codes.csv -m PM --pairs --margins -t
+list_reduced|text json csv html dot|-f tests/golden/pairs/reduced_repeated.csv -m PM --pairs --reduced
+list_reduced_order|text json|-f tests/golden/pairs/reduced_repeated.csv -m PM --pairs --reduced --order-effect
 survey_members|text json csv html|-f tests/golden/panel/trio.csv -m GMM --survey --members --member-weights tests/golden/panel/trio_weights.csv
 survey_priorities|text json|-f tests/golden/panel/trio.csv -m GMM --survey --aggregate priorities
 survey_right_drop|text json csv|-f tests/golden/panel/trio.csv -m EVM --survey --survey-sign right --drop-inconsistent --max-cr 0.2
