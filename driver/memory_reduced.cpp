@@ -38,7 +38,8 @@ std::unique_ptr<Flow> reducedFlowOfJob(const Job& request, const Progress& progr
     refuse(kStatusUsage,
            " A reduced list in memory: first, second, counts, weights, sums and squares, one "
            "each per pair\n");
-  if (n == 0) refuse(kStatusRefused, "Input error! The list '" + list.name + "' holds no comparison\n");
+  if (n == 0)
+    refuse(kStatusRefused, "Input error! The list '" + list.name + "' holds no comparison\n");
   std::unordered_map<std::string, int> index;
   std::vector<std::string> names;
   const auto nodeOf = [&](const std::string& name) {
@@ -56,8 +57,8 @@ std::unique_ptr<Flow> reducedFlowOfJob(const Job& request, const Progress& progr
     if (a.empty() || b.empty())
       refuse(kStatusRefused, "Input error! Pair " + std::to_string(k + 1) + " has an empty name\n");
     if (a == b)
-      refuse(kStatusRefused, "Input error! Pair " + std::to_string(k + 1) + " compares '" + a +
-                                 "' with itself\n");
+      refuse(kStatusRefused,
+             "Input error! Pair " + std::to_string(k + 1) + " compares '" + a + "' with itself\n");
     const double count = list.counts[k], weight = list.weights[k];
     const double sum = list.sums[k], squares = list.squares[k];
     if (!(count >= 1.0) || !std::isfinite(count) || count != std::floor(count))
