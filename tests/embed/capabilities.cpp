@@ -1,17 +1,20 @@
 // Every capability of the command line run from memory through the
 // installed interface: the request of a case (its inputs built here, none
 // read from a file) run into a std::ostringstream, whose bytes are then
-// written to standard output, so that tests/embed/run.sh can compare them
+// written to a file, so that tests/embed/run.sh can compare them
 // with the installed command line's on the same input in files.
 //
-//   capabilities CASE FORMAT WORD...   the view; the words are the command
-//                                      line the text report names
+//   capabilities CASE DIR FORMAT,... WORD...
+//                                      each view, its refusal and status in
+//                                      DIR; the words are the command line
+//                                      the text report names
 //   capabilities summary CASE          the run's numbers, one per line
 //   capabilities errors                the kinds of refusal, one per line
 //   capabilities version               the versions, one per line
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -495,16 +498,23 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 3 && std::strcmp(argv[1], "summary") == 0) return summary(argv[2]);
-  if (argc < 3 || cases().count(argv[1]) == 0) {
-    std::cerr << "usage: capabilities CASE FORMAT WORD... | summary CASE | errors\n";
+  if (argc < 4 || cases().count(argv[1]) == 0) {
+    std::cerr << "usage: capabilities CASE DIR FORMAT,... WORD... | summary CASE | errors\n";
     return 64;
   }
-  Request request = cases().at(argv[1])();
-  request.format = formatOf(argv[2]);
-  request.call.assign(argv + 3, argv + argc);
-  std::ostringstream out, err;
-  const int status = pairwise::run(request, out, err);
-  std::cout << out.str() << std::flush;
-  std::cerr << err.str() << std::flush;
-  return status;
+  // Each format's view, its refusal and its status into DIR/FORMAT.out,
+  // .err and .status.
+  std::stringstream formats(argv[3]);
+  for (std::string format; std::getline(formats, format, ',');) {
+    Request request = cases().at(argv[1])();
+    request.format = formatOf(format);
+    request.call.assign(argv + 4, argv + argc);
+    std::ostringstream out, err;
+    const int status = pairwise::run(request, out, err);
+    const std::string stem = std::string(argv[2]) + "/" + format;
+    std::ofstream(stem + ".out", std::ios::binary) << out.str();
+    std::ofstream(stem + ".err", std::ios::binary) << err.str();
+    std::ofstream(stem + ".status") << status << "\n";
+  }
+  return 0;
 }
