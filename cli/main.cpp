@@ -6,6 +6,19 @@
 #endif
 
 #include "cli/cli.h"
+#include "pairwise/run.h"
+#include "util/util.h"
+
+namespace pairwise {
+
+int runPairwise(int argc, char** argv) {
+  Request request = parse(argc, argv);
+  request.call.assign(argv, argv + argc);
+  ProgressLine line;
+  return run(request, std::cout, std::cerr, line.progress());
+}
+
+}  // namespace pairwise
 
 int main(int argc, char** argv) {
   using namespace pairwise;

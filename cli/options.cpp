@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "driver/driver.h"
+#include "pairwise/version.h"
 #include "panel/panel.h"
 
 namespace pairwise {
@@ -39,11 +41,6 @@ std::istream& operator>>(std::istream& is, Separator& s) {
   s.c = text[first];
   return is;
 }
-
-// How many arc-pairs failing COP a comparison list lists unless --cop-limit
-// says otherwise: a sparse list of a million comparisons can fail on
-// billions of pairs, which no reader wants printed. A matrix lists them all.
-constexpr std::uint64_t kPairsCopLimit = 1000;
 
 // A whole number in decimal digits and nothing else.
 bool readWhole(const std::string& text, std::uint64_t& value) {
@@ -232,7 +229,7 @@ Request parse(int argc, char** argv) {
   } catch (const Refusal& r) {
     // Help and version are answers, on standard output.
     if (r.status() == kStatusCompleted || !asksForDocument(argc, argv)) throw;
-    throw Refusal(r.status(), r.what(), true);
+    throw Refusal(r.kind(), r.status(), r.what(), true);
   }
 }
 
@@ -245,8 +242,9 @@ Request parseOptions(int argc, char** argv) {
   try {
     cxxopts::Options options(argv[0], "");
     options.add_options()("h, help", "Print help", cxxopts::value<bool>()->default_value("false"))(
-        "v, version", "version: beta (2019)", cxxopts::value<bool>()->default_value("false"))(
-        "f, file", "File or dir", cxxopts::value<std::string>(), "FILE");
+        "v, version", "version: " PAIRWISE_RELEASE_NAME,
+        cxxopts::value<bool>()->default_value("false"))("f, file", "File or dir",
+                                                        cxxopts::value<std::string>(), "FILE");
     options.add_options("Matrix")("sep", "Matrix separator",
                                   cxxopts::value<Separator>()->default_value(";"))(
         "m, method", "Method: [EVM|GMM|PM|gGMM|gPM] - g for group", cxxopts::value<std::string>())(
@@ -315,7 +313,8 @@ Request parseOptions(int argc, char** argv) {
     if (result.count("version"))
       refuse(kStatusCompleted,
              "\n"
-             "Version: beta (2019)\n"
+             "Version: " PAIRWISE_RELEASE_NAME
+             "\n"
              "E-mail: pairwise@example.org\n"
              "Web: https://example.org/pairwise\n"
              "\n");
@@ -350,7 +349,6 @@ Request parseOptions(int argc, char** argv) {
     if (result.count("method")) {
       request.methodGiven = true;
       request.methodName = result["method"].as<std::string>();
-      request.method = findMethod(request.methodName);
     }
     request.logit = result["logit"].as<bool>();
     request.margins = result["margins"].as<bool>();

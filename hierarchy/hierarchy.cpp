@@ -351,38 +351,6 @@ class ModelWalk {
   std::vector<std::string> csvEntries_;             // names of the .csv entries, any case
 };
 
-// The leaves that fewer of the leaf-comparing criteria list than list the
-// most listed leaf. After the walk every matrix compares either criteria or
-// leaves.
-void findPartialLeaves(HierarchyResult& result) {
-  std::map<std::string, std::size_t> index;
-  for (std::size_t i = 0; i < result.alternatives.size(); ++i) index[result.alternatives[i]] = i;
-  std::vector<std::vector<int>> under(result.alternatives.size());
-  const std::vector<std::string>* last = nullptr;  // the same leaves are looked up once
-  std::vector<std::size_t> leafOf;
-  for (std::size_t m = 0; m < result.matrices.size(); ++m) {
-    const HierarchyMatrix& matrix = result.matrices[m];
-    if (matrix.childMatrix.empty() || matrix.childMatrix[0] >= 0) continue;
-    ++result.leafCriteria;
-    if (last == nullptr || *last != matrix.alternatives) {
-      last = &matrix.alternatives;
-      leafOf.clear();
-      for (const std::string& leaf : matrix.alternatives) leafOf.push_back(index[leaf]);
-    }
-    for (std::size_t leaf : leafOf) under[leaf].push_back(static_cast<int>(m));
-  }
-  std::size_t most = 0;
-  for (const auto& criteria : under) most = std::max(most, criteria.size());
-  for (std::size_t count = 1; count < most; ++count)
-    for (std::size_t i = 0; i < under.size(); ++i)
-      if (under[i].size() == count) {
-        std::vector<std::string> criteria;
-        for (int m : under[i])
-          criteria.push_back(result.matrices[static_cast<std::size_t>(m)].name);
-        result.comparedUnderOnly.push_back({result.alternatives[i], std::move(criteria)});
-      }
-}
-
 }  // namespace
 
 HierarchyResult solveHierarchy(const std::string& goalFile, char sep, bool logit,

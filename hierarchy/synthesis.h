@@ -21,5 +21,10 @@ void solveMeasured(HierarchyMatrix& matrix, const MethodDescriptor& method);
 void synthesise(HierarchyResult& result, const std::vector<int>& order);
 // The tree of lines, the leaves' scores and priorities, and the ranking.
 void buildTree(HierarchyResult& result);
+// The leaves that fewer of the leaf-comparing criteria list than list the
+// most listed leaf (HierarchyResult::comparedUnderOnly), and the number of
+// leaf-comparing criteria. After the walk every matrix compares either
+// criteria or leaves.
+void findPartialLeaves(HierarchyResult& result);
 
 }  // namespace pairwise

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "pairwise/request.h"
+
 namespace pairwise {
 
 // The consistency measure a verdict or an advice states: EVM's CR (its
@@ -44,12 +46,7 @@ VerdictNumber verdictNumber(const HierarchyConsistency& verdict, int digits);
 
 // NaN: the method's own limit (Saaty's 0.1, Crawford's table, the 10 %
 // critical angle).
-struct ConsistencyLimits {
-  double maxCr = std::numeric_limits<double>::quiet_NaN();
-  double maxS2 = std::numeric_limits<double>::quiet_NaN();
-  double maxAngle = std::numeric_limits<double>::quiet_NaN();  // degrees
-  bool any() const { return maxCr == maxCr || maxS2 == maxS2 || maxAngle == maxAngle; }
-};
+// ConsistencyLimits: pairwise/request.h.
 
 // Defined in methods/consistency_limits.cpp.
 // The verdict judged again against the limit set for its measure: exceeded

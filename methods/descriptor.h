@@ -22,6 +22,7 @@ namespace pairwise {
 using MethodResult = std::variant<EvmResult, GmmResult, PmResult, GroupGmmResult, GroupPmResult>;
 
 class GroupObserver;
+struct GroupMembers;
 struct BootstrapResult;
 struct FragilityCertificate;
 struct MatrixAdvice;
@@ -79,6 +80,9 @@ struct MethodDescriptor {
                                    const Progress& progress);
   // A group method: the method its members are advised under ("GMM", "PM").
   const char* memberMethod;
+  // A group method on members not in a directory.
+  MethodResult (*onMembers)(const GroupMembers& members, GroupObserver* observer,
+                            const Progress& progress);
 };
 
 // The descriptor of a method name; nullptr when there is none. Defined in

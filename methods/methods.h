@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 
 #include "methods/consistency_limits.h"
 #include "methods/descriptor.h"
+#include "pairwise/request.h"
 #include "pairwise/results.h"
 #include "table/table.h"
 
@@ -133,6 +135,17 @@ GroupPmResult solveGroupPm(const std::string& dir, char sep, GroupObserver* obse
 // The joined edge list, then every component's sorted potentials and the
 // alternatives no member compares.
 void printGroupPm(std::ostream& out, const GroupPmResult& result);
+// The members of a group held elsewhere than in a directory: their names
+// (what a member file's path is in the reports) and read(k, matrix), which
+// fills member k into matrix as fetchData would, not yet completed.
+struct GroupMembers {
+  std::vector<std::string> names;
+  std::function<void(std::size_t member, Rmatrix& matrix)> read;
+};
+GroupGmmResult solveGroupGmm(const GroupMembers& members, GroupObserver* observer,
+                             const Progress& progress);
+GroupPmResult solveGroupPm(const GroupMembers& members, GroupObserver* observer,
+                           const Progress& progress);
 
 // Defined in methods/eigenvector.cpp.
 // The Perron root and vector (summing to 1) of a square, strictly positive
@@ -218,7 +231,7 @@ struct MeasuredCriterion;
 // How a hierarchy's synthesis takes a leaf-comparing criterion's priorities:
 // as they are (distributive, summing to 1) or divided by their largest
 // (ideal), the global priorities then normalised to sum 1 (hierarchy/synthesis.cpp).
-enum class Synthesis { Distributive, Ideal };
+// Synthesis: pairwise/request.h.
 struct PanelConsensus;  // panel/consensus.h
 
 }  // namespace pairwise

@@ -14,17 +14,10 @@ namespace pairwise {
 
 // Where a random index comes from. An incomplete matrix's default is
 // Ágoston and Csató's RI(n, m) (methods/incomplete_random_index.cpp).
-enum class RandomIndexSource { Saaty, AlonsoLamata, File, Simulated };
+// RandomIndexSource: pairwise/request.h.
 
 // What --ri asks for. Defined in methods/random_index.cpp.
-struct RandomIndexChoice {
-  bool given = false;  // the option was given: the text report names the source
-  RandomIndexSource source = RandomIndexSource::Saaty;
-  std::string file;               // File: its path as given
-  std::map<int, double> values;   // File: RI by order, as read
-  long samples = 100000;          // Simulated: the number of random matrices
-  std::uint64_t seed = 20220101;  // Simulated: the seed, the incomplete table's by default
-};
+// RandomIndexChoice: pairwise/request.h.
 
 // The most random matrices --ri simulated draws.
 constexpr long kMostRandomIndexSamples = 10000000;

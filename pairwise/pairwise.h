@@ -6,26 +6,28 @@
 //   pairwise::GmmResult r = pairwise::geometricMeanMethod(m);
 //
 // Refusals (a matrix that is not square, a missing pair under EVM or GMM, a
-// file that cannot be read) are thrown as std::runtime_error whose what() is
-// the tool's message.
+// file that cannot be read) are thrown as pairwise::Error (a
+// std::runtime_error) whose what() is the tool's message.
+//
+// Everything else the command line does (hierarchies, panels, surveys,
+// lists, outcomes, decision support, every view) is a Request run by
+// pairwise/run.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "pairwise/error.h"
+#include "pairwise/inputs.h"
 #include "pairwise/progress.h"
+#include "pairwise/request.h"
 #include "pairwise/results.h"
+#include "pairwise/run.h"
+#include "pairwise/version.h"
 
 namespace pairwise {
 
-// A comparison matrix: entries[i][j] = M(i,j), how strongly alternative i is
-// preferred to j; NaN for a missing judgement, completed from M(j,i) when
-// that one is given.
-struct ComparisonMatrix {
-  std::string name;
-  std::vector<std::string> alternatives;
-  std::vector<std::vector<double>> entries;
-};
+// ComparisonMatrix: pairwise/inputs.h.
 
 // The matrix of a delimited matrix file, as the tool reads it.
 ComparisonMatrix readComparisonMatrix(const std::string& path, char sep = ';');

@@ -63,6 +63,9 @@ struct EvmResult {
   std::uint64_t randomIndexSeed = 0;
   double randomIndexError = kUnknown;
   bool randomIndexNamed = false;  // chosen by the caller: the text report names it
+  // The verdict of the report: a CR (unrounded) of at most 0.1; false where
+  // no CR is known.
+  bool acceptable() const { return consistencyRatioUnrounded <= 0.1; }
 };
 
 // The geometric mean method: row geometric means and Crawford's squared
@@ -99,6 +102,9 @@ struct PmComponent {
       if (p != 0) return false;
     return true;
   }
+  // The verdict of the report: the angle at most the 10 % critical angle
+  // (known for 4 to 15 nodes), or a flow of ties alone.
+  bool acceptable() const { return tiesOnly() || inconsistencyDeg <= critical10Deg; }
 };
 
 // The potential method on a matrix, a comparison list or a group flow.
@@ -110,6 +116,12 @@ struct PmResult {
   // Per alternative: the component whose weights include it, 0 for none.
   std::vector<int> componentOf;
   std::vector<std::string> notCompared;  // alternatives that no comparison reaches
+  // Every component's verdict acceptable.
+  bool acceptable() const {
+    for (const PmComponent& c : components)
+      if (!c.acceptable()) return false;
+    return !components.empty();
+  }
   // The solved flow the reports and the flow tests read.
   std::shared_ptr<Flow> flow;
 };

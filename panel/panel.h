@@ -19,17 +19,7 @@
 
 namespace pairwise {
 
-// How a survey cell is written: the signed Saaty
-// scale, its sign read from the left alternative of the pair (k > 1: A is
-// preferred k times) or from the right one, or plain ratios as in a matrix
-// file.
-enum class SurveySign { Left, Right };
-enum class SurveyScale { Signed, Ratio };
-// How a panel becomes one result: the group method's own way (gGMM: the
-// unnormalised geometric mean of the members' GMM weights; gPM: the members'
-// flows joined), the method on the element-wise weighted geometric mean of
-// the judgements, or the weighted geometric mean of the members' weights.
-enum class Aggregation { Group, Judgements, Priorities };
+// SurveySign, SurveyScale and Aggregation: pairwise/request.h.
 // What a run asks of the panels it meets.
 struct PanelChoice {
   Aggregation aggregation = Aggregation::Judgements;

@@ -22,7 +22,7 @@ constexpr std::size_t kZlibBuffer = std::size_t{1} << 18;
 static_assert(LineReader::kBlockSize >= kZlibBuffer);
 
 [[noreturn]] void refuseOpen(const std::string& path) {
-  refuse(kStatusRefused, "\n - file: '" + path + "' can't be opened!\n ... exiting!\n\n");
+  refuseUnreadable("\n - file: '" + path + "' can't be opened!\n ... exiting!\n\n");
 }
 
 gzFile handle(void* file) { return static_cast<gzFile>(file); }

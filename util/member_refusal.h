@@ -30,7 +30,7 @@ void inMember(const std::string& label, Step step) {
   try {
     step();
   } catch (const Refusal& r) {
-    throw Refusal(r.status(), namingMember(label, r.what()), r.toStandardError());
+    throw Refusal(r.kind(), r.status(), namingMember(label, r.what()), r.toStandardError());
   }
 }
 

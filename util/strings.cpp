@@ -119,8 +119,25 @@ std::vector<std::string> getKeyValues(std::multimap<std::string, std::string> m,
   return values;
 }
 
+namespace {
+
+ErrorKind kindOfStatus(int status) {
+  return status == kStatusCompleted ? ErrorKind::Answered
+         : status == kStatusUsage   ? ErrorKind::BadOption
+                                    : ErrorKind::BadInput;
+}
+
+}  // namespace
+
 Refusal::Refusal(int status, const std::string& message, bool toStandardError)
-    : std::runtime_error(message), status_(status), toStandardError_(toStandardError) {}
+    : Error(kindOfStatus(status), status, message), toStandardError_(toStandardError) {}
+
+Refusal::Refusal(ErrorKind kind, int status, const std::string& message, bool toStandardError)
+    : Error(kind, status, message), toStandardError_(toStandardError) {}
+
+void refuseUnreadable(const std::string& message) {
+  throw Refusal(ErrorKind::CannotRead, kStatusRefused, message);
+}
 
 void refuse(int status, const std::string& message) { throw Refusal(status, message); }
 

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "pairwise/error.h"
 #include "pairwise/progress.h"
 #include "util/fields.h"
 
@@ -178,19 +179,23 @@ constexpr int kStatusUsage = 2;      // a command-line error
 // status() is the exit status; toStandardError() says the text belongs on
 // standard error instead of standard output. The library throws it and never
 // ends the process itself; only the program's main prints it.
-class Refusal : public std::runtime_error {
+// It is the installed interface's Error: its kind follows from the status
+// (0 answered, 1 bad input, 2 bad option) unless given (CannotRead).
+class Refusal : public Error {
  public:
   Refusal(int status, const std::string& message, bool toStandardError = false);
-  int status() const noexcept { return status_; }
+  Refusal(ErrorKind kind, int status, const std::string& message, bool toStandardError = false);
   bool toStandardError() const noexcept { return toStandardError_; }
 
  private:
-  int status_;
   bool toStandardError_;
 };
 
 // Throws Refusal(status, message), the text meant for standard output.
 [[noreturn]] void refuse(int status, const std::string& message);
+// Refuses (status 1, ErrorKind::CannotRead) a file or directory that cannot
+// be opened or listed.
+[[noreturn]] void refuseUnreadable(const std::string& message);
 // The same for a text meant for standard error.
 [[noreturn]] void refuseOnStandardError(int status, const std::string& message);
 // Refuses (status 1) a list of names that holds one twice: "Input error! "

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "driver/driver.h"
 #include "graph/graph.h"
 #include "lists/lists.h"
 #include "methods/methods.h"

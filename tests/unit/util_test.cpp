@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "driver/driver.h"
 #include "test_util.h"
 #include "util/util.h"
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "cli/cli.h"
+#include "driver/driver.h"
 #include "format/format.h"
 #include "format/json_writer.h"
 #include "lists/bootstrap.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "cli/cli.h"
+#include "driver/driver.h"
 #include "text/text.h"
 
 namespace pairwise {
@@ -24,7 +24,7 @@ std::pair<std::string, double> eloAnchorOf(const std::string& text) {
 
 }  // namespace
 
-OutcomeRun runOutcomes(const Request& request, const Progress& progress) {
+OutcomeRun runOutcomes(const Job& request, const Progress& progress) {
   const char* other = !request.methodName.empty()      ? "-m"
                       : request.margins                ? "--margins"
                       : request.reduced                ? "--reduced"
@@ -50,7 +50,7 @@ OutcomeRun runOutcomes(const Request& request, const Progress& progress) {
   options.orderEffect = request.orderEffect;
   options.threads = request.threads;
   if (!request.eloAnchor.empty()) options.eloAnchor = eloAnchorOf(request.eloAnchor);
-  const OutcomeTable table = readOutcomes(request.file, request.sep, request.orderEffect, progress);
+  const OutcomeTable table = outcomesOfJob(request, progress);
   OutcomeRun run{fitBradleyTerry(table, options, progress), std::nullopt};
   if (request.bootstrap > 0)
     run.bootstrap =
@@ -58,7 +58,7 @@ OutcomeRun runOutcomes(const Request& request, const Progress& progress) {
   return run;
 }
 
-void writeOutcomes(std::ostream& out, const Request& request, const OutcomeRun& run) {
+void writeOutcomes(std::ostream& out, const Job& request, const OutcomeRun& run) {
   const BtBootstrap* bootstrap = run.bootstrap ? &*run.bootstrap : nullptr;
   switch (request.format) {
     case OutputFormat::Json:
