@@ -173,7 +173,7 @@ const MethodDescriptor kMethods[] = {
                                          "--sensitivity");
        return evmSensitivity(m, std::get<EvmResult>(r), p);
      },
-     nullptr, nullptr},
+     nullptr, nullptr, Measure::CR, true, false},
     {"GMM", MethodInput::Matrix,
      [](const Rmatrix& m, const Progress&) -> MethodResult { return solveGmm(m); }, nullptr,
      [](std::ostream& out, const MethodResult& r, const RunContext& run) {
@@ -202,7 +202,7 @@ const MethodDescriptor kMethods[] = {
                                          "--sensitivity");
        return gmmSensitivity(m, std::get<GmmResult>(r), p);
      },
-     nullptr, nullptr},
+     nullptr, nullptr, Measure::S2, false, false},
     {"PM", MethodInput::Matrix,
      [](const Rmatrix& m, const Progress& p) -> MethodResult { return solvePm(m, p); }, nullptr,
      [](std::ostream& out, const MethodResult& r, const RunContext& run) {
@@ -219,7 +219,7 @@ const MethodDescriptor kMethods[] = {
      [](const Rmatrix& m, const MethodResult& r, const Progress& p) {
        return pmSensitivity(m, std::get<PmResult>(r), p);
      },
-     nullptr, nullptr},
+     nullptr, nullptr, Measure::Angle, false, false},
     {"gGMM", MethodInput::Directory, nullptr,
      [](const std::string& dir, char sep, GroupObserver* o, const Progress& p) -> MethodResult {
        return solveGroupGmm(dir, sep, o, p);
@@ -237,7 +237,8 @@ const MethodDescriptor kMethods[] = {
      nullptr, nullptr, nullptr, nullptr, nullptr, "GMM",
      [](const GroupMembers& members, GroupObserver* o, const Progress& p) -> MethodResult {
        return solveGroupGmm(members, o, p);
-     }},
+     },
+     Measure::S2, false, false},
     {"gPM", MethodInput::Directory, nullptr,
      [](const std::string& dir, char sep, GroupObserver* o, const Progress& p) -> MethodResult {
        return solveGroupPm(dir, sep, o, p);
@@ -254,7 +255,8 @@ const MethodDescriptor kMethods[] = {
      nullptr, nullptr, nullptr, nullptr, nullptr, "PM",
      [](const GroupMembers& members, GroupObserver* o, const Progress& p) -> MethodResult {
        return solveGroupPm(members, o, p);
-     }},
+     },
+     Measure::Angle, false, true},
 };
 
 }  // namespace

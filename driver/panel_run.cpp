@@ -111,12 +111,11 @@ void runPanel(const Job& request, Outcome& outcome, const Progress& progress) {
            " --members, --member-weights and --drop-inconsistent ask for a panel: "
            "a --survey file, a group method or --aggregate\n");
   if (request.logit) refuse(kStatusUsage, " -l takes logarithms of a matrix, not of a panel\n");
-  requireLimitsOfMethod(request.limits, memberMethod.name);
+  requireLimitsOfMethod(request.limits, memberMethod.measure, memberMethod.name);
   const Aggregation aggregation = request.aggregateGiven ? request.aggregate
                                   : group                ? Aggregation::Group
                                                          : Aggregation::Judgements;
-  if (aggregation == Aggregation::Group && method.name == std::string("gPM") &&
-      !request.memberWeights.empty())
+  if (aggregation == Aggregation::Group && method.joinsFlows && !request.memberWeights.empty())
     refuse(kStatusUsage,
            " --member-weights: gPM joins the members' flows, every judgement "
            "alike; weigh members with --aggregate judgements or priorities\n");

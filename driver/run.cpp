@@ -29,7 +29,7 @@ PanelChoice hierarchyPanels(const Job& request) {
   choice.memberWeights = request.memberWeights;
   if (request.aggregateGiven) choice.aggregation = request.aggregate;
   choice.dropInconsistent = request.dropInconsistent;
-  requireLimitsOfMethod(request.limits, request.method->name);
+  requireLimitsOfMethod(request.limits, request.method->measure, request.method->name);
   choice.limits = request.limits;
   choice.sign = request.surveySign;
   choice.scale = request.surveyScale;
@@ -156,10 +156,11 @@ Outcome runJob(const Job& request, std::ostream* report, const Progress& progres
     refuse(kStatusUsage,
            " --reduced: --bootstrap, -t, --fragility and --next read single comparisons, which "
            "a reduced list does not hold\n");
-  if (request.harker && (request.input != InputKind::Plain || request.method != findMethod("EVM")))
+  if (request.harker && (request.input != InputKind::Plain || request.method == nullptr ||
+                         !request.method->perronVector))
     refuse(kStatusUsage, " --completion harker: the eigenvector method on one matrix, -m EVM\n");
   if (request.randomIndex.given && (request.input != InputKind::Plain || panelRun(request) ||
-                                    request.method != findMethod("EVM")))
+                                    request.method == nullptr || !request.method->perronVector))
     refuse(kStatusUsage,
            " --ri: the random index of the eigenvector method's CR on one matrix, "
            "-m EVM\n");

@@ -65,17 +65,19 @@ HierarchyConsistency judgedAgainst(const HierarchyConsistency& verdict,
   return judged;
 }
 
-void requireLimitsOfMethod(const ConsistencyLimits& limits, const std::string& method) {
+void requireLimitsOfMethod(const ConsistencyLimits& limits, Measure measure,
+                           const std::string& method) {
   const struct {
     const char* option;
     double value;
+    Measure limited;
     const char* method;
     const char* measure;
-  } kLimits[] = {{"--max-cr", limits.maxCr, "EVM", "CR"},
-                 {"--max-s2", limits.maxS2, "GMM", "s^2"},
-                 {"--max-angle", limits.maxAngle, "PM", "inconsistency angle"}};
+  } kLimits[] = {{"--max-cr", limits.maxCr, Measure::CR, "EVM", "CR"},
+                 {"--max-s2", limits.maxS2, Measure::S2, "GMM", "s^2"},
+                 {"--max-angle", limits.maxAngle, Measure::Angle, "PM", "inconsistency angle"}};
   for (const auto& row : kLimits)
-    if (!std::isnan(row.value) && method != row.method)
+    if (!std::isnan(row.value) && measure != row.limited)
       refuse(kStatusUsage, std::string(" ") + row.option + ": a limit of " + row.method + "'s " +
                                row.measure + "; the members are weighed by " + method + "\n");
 }

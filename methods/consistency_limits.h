@@ -55,8 +55,10 @@ VerdictNumber verdictNumber(const HierarchyConsistency& verdict, int digits);
 // limit set, is returned as it is.
 HierarchyConsistency judgedAgainst(const HierarchyConsistency& verdict,
                                    const ConsistencyLimits& limits);
-// Refuses (status 2) a limit set for another measure than the members'
-// method states ("EVM": CR, "GMM": s^2, "PM": the angle), naming the option.
-void requireLimitsOfMethod(const ConsistencyLimits& limits, const std::string& method);
+// Refuses (status 2) a limit set for another measure than the one the
+// members' method states (its descriptor's measure: EVM's CR, GMM's s^2,
+// PM's angle), naming the option and the method.
+void requireLimitsOfMethod(const ConsistencyLimits& limits, Measure measure,
+                           const std::string& method);
 
 }  // namespace pairwise

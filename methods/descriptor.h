@@ -83,6 +83,13 @@ struct MethodDescriptor {
   // A group method on members not in a directory.
   MethodResult (*onMembers)(const GroupMembers& members, GroupObserver* observer,
                             const Progress& progress);
+  // What the method states and accepts, so that no caller looks at its
+  // name: the measure of its verdict (a group method: its members'),
+  // whether it weighs by the Perron vector (--completion and --ri apply),
+  // and whether a panel under its own aggregation joins the members' flows.
+  Measure measure;
+  bool perronVector;
+  bool joinsFlows;
 };
 
 // The descriptor of a method name; nullptr when there is none. Defined in

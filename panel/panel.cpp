@@ -320,7 +320,8 @@ void aggregatePanel(const Panel& panel, PanelResult& result, const MethodDescrip
       result.weights = meanOfPriorities(result, true);
       break;
     case Aggregation::Group:
-      if (result.groupMethod == "gPM") {
+      if (const MethodDescriptor* group = findMethod(result.groupMethod);
+          group != nullptr && group->joinsFlows) {
         PmResult joined = joinedFlows(panel, result, progress);
         result.weights = joined.weights;
         result.aggregateResult = std::move(joined);

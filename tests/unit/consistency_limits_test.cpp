@@ -58,8 +58,8 @@ TEST(ConsistencyLimits, JudgeEachMeasureAgainstItsOwnLimitOnly) {
 TEST(ConsistencyLimits, RefuseALimitOfAnotherMethodsMeasure) {
   ConsistencyLimits limits;
   limits.maxAngle = 10;
-  requireLimitsOfMethod(limits, "PM");
-  EXPECT_TRUE(refuses([&] { requireLimitsOfMethod(limits, "GMM"); }, kStatusUsage,
+  requireLimitsOfMethod(limits, Measure::Angle, "PM");
+  EXPECT_TRUE(refuses([&] { requireLimitsOfMethod(limits, Measure::S2, "GMM"); }, kStatusUsage,
                       " --max-angle: a limit of PM's inconsistency angle; the members are "
                       "weighed by GMM\n"));
   EXPECT_FALSE(ConsistencyLimits().any());
