@@ -222,7 +222,8 @@ Outcome runJob(const Job& request, std::ostream* report, const Progress& progres
             throw Refusal(r.kind(), r.status(), member.str(), r.toStandardError());
           }
       if (request.sensitivity)
-        outcome.hierarchySensitivity = analyseHierarchySensitivity(*outcome.hierarchy);
+        outcome.hierarchySensitivity =
+            analyseHierarchySensitivity(*outcome.hierarchy, request.format == OutputFormat::Html);
       if (request.sensitivityAll)
         addRankCrossovers(*outcome.hierarchy, *outcome.hierarchySensitivity);
       if (request.fragility) {

@@ -174,16 +174,14 @@ void sensitivitySection(std::ostream& out, const HierarchyResult& result,
     const std::string name = parent.alternatives[criterion.position];
     std::vector<double> slope(result.alternatives.size(), 0.0);
     for (const auto& [leaf, s] : criterion.slope) slope[leaf] = s;
-    // At the ends of the range the priorities are computed afresh over every
-    // path, so that a leaf reached only through (or only past) the criterion
-    // is exactly 0 there; in between they follow the slopes.
-    const std::vector<double> atZero =
-        scoresWithWeight(result, criterion.parent, criterion.position, 0.0);
-    const std::vector<double> atOne =
-        scoresWithWeight(result, criterion.parent, criterion.position, 1.0);
+    // At the ends of the range the scores the analysis computed afresh over
+    // every path (where it was asked for them); in between they follow the
+    // slopes.
+    const std::vector<double>& atZero = criterion.scoresAtZero;
+    const std::vector<double>& atOne = criterion.scoresAtOne;
     const auto at = [&](int a, double w) {
-      if (w == 0.0) return atZero[a];
-      if (w == 1.0) return atOne[a];
+      if (w == 0.0 && static_cast<std::size_t>(a) < atZero.size()) return atZero[a];
+      if (w == 1.0 && static_cast<std::size_t>(a) < atOne.size()) return atOne[a];
       return result.scores[a] + (w - criterion.weight) * slope[a];
     };
     std::vector<std::string> names;

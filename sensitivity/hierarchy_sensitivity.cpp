@@ -201,7 +201,7 @@ std::vector<double> scoresWithWeight(const HierarchyResult& result, int parent, 
   });
 }
 
-HierarchySensitivity analyseHierarchySensitivity(const HierarchyResult& r) {
+HierarchySensitivity analyseHierarchySensitivity(const HierarchyResult& r, bool lineEnds) {
   HierarchySensitivity s;
   if (r.ranking.empty()) return s;
   s.first = r.ranking.front();
@@ -364,6 +364,11 @@ HierarchySensitivity analyseHierarchySensitivity(const HierarchyResult& r) {
                        passed, anyRel);
     }
   }
+  if (lineEnds)
+    for (CriterionSensitivity& c : s.criteria) {
+      c.scoresAtZero = scoresWithWeight(r, c.parent, c.position, 0.0);
+      c.scoresAtOne = scoresWithWeight(r, c.parent, c.position, 1.0);
+    }
   return s;
 }
 

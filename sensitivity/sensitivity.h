@@ -143,6 +143,11 @@ struct CriterionSensitivity {
   int below = -1;
   int above = -1;
   std::vector<Crossover> crossovers;  // in [0, 1], by w (ties by the pair)
+  // Where the line ends were asked for (a chart of the lines): every leaf's
+  // score at w = 0 and at w = 1, computed afresh over every path, so that a
+  // leaf reached only through (or only past) the criterion is exactly 0
+  // there; empty otherwise.
+  std::vector<double> scoresAtZero, scoresAtOne;
 };
 
 // The smallest change of one criterion's weight that changes an order.
@@ -168,7 +173,8 @@ struct HierarchySensitivity {
 };
 
 // The sensitivity of a solved model.
-HierarchySensitivity analyseHierarchySensitivity(const HierarchyResult& result);
+HierarchySensitivity analyseHierarchySensitivity(const HierarchyResult& result,
+                                                 bool lineEnds = false);
 // The leaves' global priorities when the criterion at `position` of matrix
 // `parent` has local weight w and its siblings keep their proportions,
 // computed afresh over every path (not from the slopes).
