@@ -17,7 +17,7 @@
 #include "advice/advice.h"
 #include "format/format.h"
 #include "methods/methods.h"
-#include "pairwise/pairwise.h"
+#include "pairwise/inputs.h"
 #include "solver/solver.h"
 
 namespace pairwise {
@@ -40,11 +40,11 @@ Measured measureOf(Kind kind, const ComparisonMatrix& m) {
   Measured out;
   try {
     if (kind == Kind::Evm) {
-      out.measure = eigenvectorMethod(m).consistencyRatio;
+      out.measure = solveEvm(*rmatrixOf(m, false)).consistencyRatio;
     } else if (kind == Kind::Gmm) {
-      out.measure = geometricMeanMethod(m).s2;
+      out.measure = solveGmm(*rmatrixOf(m, false)).s2;
     } else {
-      const PmResult r = potentialMethod(m);
+      const PmResult r = solvePm(*rmatrixOf(m, false), Progress());
       if (r.components.size() != 1) return out;
       out.measure = r.components.front().inconsistencyDeg;
     }
@@ -75,7 +75,7 @@ double impliedValue(Kind kind, const ComparisonMatrix& m, int r, int c) {
   without.entries[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = missing;
   try {
     if (kind == Kind::Evm) {
-      const EvmResult e = eigenvectorMethod(without);
+      const EvmResult e = solveEvm(*rmatrixOf(without, false));
       for (const CompletedEntry& entry : e.completed) {
         if (entry.row == m.alternatives[static_cast<std::size_t>(r)] &&
             entry.column == m.alternatives[static_cast<std::size_t>(c)])
@@ -86,8 +86,9 @@ double impliedValue(Kind kind, const ComparisonMatrix& m, int r, int c) {
       }
       return missing;
     }
-    const std::vector<double> w =
-        kind == Kind::Gmm ? geometricMeanMethod(without).weights : potentialMethod(without).weights;
+    const std::vector<double> w = kind == Kind::Gmm
+                                      ? solveGmm(*rmatrixOf(without, false)).weights
+                                      : solvePm(*rmatrixOf(without, false), Progress()).weights;
     const double v = w[static_cast<std::size_t>(r)] / w[static_cast<std::size_t>(c)];
     return std::isfinite(v) && v > 0 ? v : missing;
   } catch (const Refusal&) {

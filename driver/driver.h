@@ -112,9 +112,7 @@ MethodResult runGroup(const Job& request, Outcome& outcome, GroupObserver* obser
 // or built from the input in memory, with the refusals a file's reader
 // gives (naming the comparison, respondent or cell instead of the line).
 std::unique_ptr<Rmatrix> matrixOfJob(const Job& request, std::ostream* report);
-std::unique_ptr<Rmatrix> rmatrixOf(const ComparisonMatrix& source, bool logit);
-// The matrix filled into an Rmatrix as the loader fills it from a file.
-void fillRmatrix(Rmatrix& matrix, const ComparisonMatrix& source);
+// rmatrixOf and fillRmatrix: table/table.h.
 // The members in memory as a group method reads them.
 GroupMembers groupMembersOf(const Job& request);
 std::unique_ptr<Flow> listFlowOfJob(const Job& request, const Progress& progress);

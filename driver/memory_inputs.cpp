@@ -124,20 +124,6 @@ void requireMemoryFits(const Job& request) {
     refuseShape("--reduced: a reduced list in memory is InMemory::reduced, not a list");
 }
 
-void fillRmatrix(Rmatrix& matrix, const ComparisonMatrix& source) {
-  matrix.tabname = source.name;
-  matrix.subjects = source.alternatives;
-  matrix.variables = source.alternatives;
-  matrix.data = source.entries;
-  matrix.nrows = static_cast<int>(source.entries.size());
-  matrix.ncols = source.entries.empty() ? 0 : static_cast<int>(source.entries.front().size());
-  for (const std::vector<double>& row : source.entries)
-    if (static_cast<int>(row.size()) != matrix.ncols)
-      refuseInput("The rows of the comparison matrix differ in length");
-  if (static_cast<int>(source.alternatives.size()) != matrix.nrows)
-    refuseInput("The comparison matrix should name one alternative per row");
-}
-
 GroupMembers groupMembersOf(const Job& request) {
   GroupMembers members;
   const std::vector<MemberMatrix>& given = *request.memory.members;
@@ -147,13 +133,6 @@ GroupMembers groupMembersOf(const Job& request) {
                                                   : given[k].name);
   members.read = [&given](std::size_t k, Rmatrix& matrix) { fillRmatrix(matrix, given[k].matrix); };
   return members;
-}
-
-std::unique_ptr<Rmatrix> rmatrixOf(const ComparisonMatrix& source, bool logit) {
-  auto matrix = std::make_unique<Rmatrix>(source.name, ';');
-  fillRmatrix(*matrix, source);
-  matrix->setMatrix(logit);
-  return matrix;
 }
 
 std::unique_ptr<Rmatrix> matrixOfJob(const Job& request, std::ostream* report) {

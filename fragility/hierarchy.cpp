@@ -13,7 +13,7 @@
 #include "advice/advice.h"
 #include "fragility/fragility.h"
 #include "hierarchy/hierarchy.h"
-#include "pairwise/pairwise.h"
+#include "pairwise/inputs.h"
 
 namespace pairwise {
 
@@ -78,10 +78,9 @@ class ModelRefitter {
     if (!any) return hm.localWeights;
     if (!evidenceLinked(g)) return {};
     try {
-      const std::string method = model_.method->name;
-      std::vector<double> w = method == std::string("EVM")   ? eigenvectorMethod(c).weights
-                              : method == std::string("GMM") ? geometricMeanMethod(c).weights
-                                                             : potentialMethod(c).weights;
+      const MethodDescriptor& method = *model_.method;
+      std::vector<double> w =
+          method.localWeights(method.onMatrix(*rmatrixOf(c, false), Progress()));
       return w.size() == static_cast<std::size_t>(g.nodes) ? w : std::vector<double>();
     } catch (const Refusal&) {
       return {};

@@ -8,7 +8,7 @@
 
 #include "advice/advice.h"
 #include "fragility/fragility.h"
-#include "pairwise/pairwise.h"
+#include "pairwise/inputs.h"
 
 namespace pairwise {
 
@@ -51,7 +51,7 @@ class Refitter {
       m.entries[static_cast<std::size_t>(j.column)][static_cast<std::size_t>(j.row)] = kUnknown;
     }
     if (!evidenceLinked(g)) return {};
-    const EvmResult r = eigenvectorMethod(m);
+    const EvmResult r = solveEvm(*rmatrixOf(m, false));
     std::vector<double> logs;
     for (double w : r.weights) logs.push_back(std::log(w));
     return logs;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "graph/graph.h"
+#include "pairwise/inputs.h"
 #include "table/number_cell.h"
 
 namespace pairwise {
@@ -213,5 +214,12 @@ std::string showFramed(std::ostream& out, const std::string& name,
                        const std::vector<std::string>& rowLabels, int rows,
                        const std::vector<std::string>& colLabels, int cols,
                        const std::function<std::string_view(int, int)>& cell, int width);
+
+// Defined in table/memory_matrix.cpp. A comparison matrix held in memory
+// filled into an Rmatrix as the loader fills one from a file (refusing rows
+// of other lengths and a name list of another size), and the same completed
+// and checked as setMatrix(logit) does.
+void fillRmatrix(Rmatrix& matrix, const ComparisonMatrix& source);
+std::unique_ptr<Rmatrix> rmatrixOf(const ComparisonMatrix& source, bool logit);
 
 }  // namespace pairwise
