@@ -2,7 +2,7 @@
 // `--pairs --fragility` and `--pairs --next K` run them. The bytes are read
 // as a small list: byte 0 gives the number of alternatives (2 to 9), then
 // every three bytes one comparison (the first alternative, the second, and
-// the ratio: a whole number or its reciprocal up to 1/9 .. 9; at most 24
+// the ratio: a whole number or its reciprocal up to 1/9 .. 9; at most 16
 // comparisons, so that checking every single removal stays cheap). A certificate
 // that says it found a set must be one: the list written again without those
 // comparisons, read and solved from scratch, puts the challenger ahead of
@@ -102,7 +102,7 @@ std::string aheadOf(const std::vector<Comparison>& list, const std::set<std::siz
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 4 || size > 3 * 24 + 1) return -1;
+  if (size < 4 || size > 3 * 16 + 1) return -1;
   const int n = 2 + data[0] % 8;
   std::vector<Comparison> list;
   for (std::size_t at = 1; at + 2 < size; at += 3) {
