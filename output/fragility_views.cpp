@@ -176,6 +176,12 @@ void writeFragilityCsv(std::ostream& out, const FragilityCertificate& c) {
   out << "lower_bound," << c.lowerBound << "\r\n";
   out << "lead_before," << csvNumber(c.gapBefore) << "\r\n";
   out << "lead_after," << csvNumber(c.gapAfter) << "\r\n";
+  if (c.kind == "members") {  // a panel's members: a name and a weight each
+    out << "\r\nmember,weight\r\n";
+    for (const EvidenceItem& item : c.removed)
+      out << csvField(item.preferred) << ',' << csvNumber(item.weight) << "\r\n";
+    return;
+  }
   out << "\r\ncomparison,preferred,other,value,weight\r\n";
   for (const EvidenceItem& item : c.removed)
     out << (item.number > 0 ? std::to_string(item.number) : std::string()) << ','
@@ -194,6 +200,14 @@ void writeFragilityHtml(std::ostream& out, const FragilityCertificate& c) {
       << (c.pair ? " is ahead of " + html::escape(c.leader) : " is first") << ". "
       << html::escape(sentence(boundText(c))) << ".</p>\n";
   std::vector<std::vector<std::string>> rows;
+  if (c.kind == "members") {
+    for (const EvidenceItem& item : c.removed)
+      rows.push_back({html::escape(item.preferred), html::escape(numberText(item.weight))});
+    html::table(out, "The members whose removal changes the order", {"member", "weight"}, rows,
+                "tn");
+    out << "</section>\n";
+    return;
+  }
   for (const EvidenceItem& item : c.removed)
     rows.push_back({html::escape(item.preferred + " : " + item.other),
                     item.number > 0 ? std::to_string(item.number) : "-",
