@@ -59,6 +59,7 @@ struct FragilityCertificate {
   // priority), now and without the set.
   double gapBefore = kUnknown, gapAfter = kUnknown;
   const char* scale = "in potential";
+  bool acrossMatrices = false;  // a hierarchy's: each piece names its matrix
   // The solve without the set, from scratch (no update, no warm start).
   GraphSolveReport verification;
   const char* search = "";  // how the set was searched

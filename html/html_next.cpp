@@ -80,10 +80,9 @@ void writeNextQuestionsHtml(std::ostream& out, const NextQuestions& next) {
   std::vector<std::vector<std::string>> rows;
   for (std::size_t k = 0; k < next.pairs.size() && rows.size() < kHtmlShown; ++k) {
     const NextPair& p = next.pairs[k];
-    std::vector<std::string> row{std::to_string(k + 1), pairName(p), std::to_string(p.compared),
-                                 html::number(p.reduction),
-                                 std::isnan(p.share) ? html::number(p.share)
-                                                     : html::number(100 * p.share) + "%"};
+    std::vector<std::string> row{
+        std::to_string(k + 1), pairName(p), std::to_string(p.compared), html::number(p.reduction),
+        std::isnan(p.share) ? html::number(p.share) : html::number(100 * p.share) + "%"};
     if (next.hierarchy) row.insert(row.begin() + 1, html::escape(p.matrix));
     rows.push_back(row);
   }

@@ -12,8 +12,8 @@ void writeNextQuestionsCsv(std::ostream& out, const NextQuestions& next) {
   if (next.questionnaire) {
     out << "step,first,second,resistance\r\n";
     for (std::size_t k = 0; k < next.pairs.size(); ++k)
-      out << k + 1 << ',' << csvField(next.pairs[k].first) << ','
-          << csvField(next.pairs[k].second) << ',' << csvNumber(next.pairs[k].reduction) << "\r\n";
+      out << k + 1 << ',' << csvField(next.pairs[k].first) << ',' << csvField(next.pairs[k].second)
+          << ',' << csvNumber(next.pairs[k].reduction) << "\r\n";
     return;
   }
   out << "rank,first,second,compared,reduction,share" << (next.hierarchy ? ",criterion" : "")
