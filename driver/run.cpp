@@ -168,18 +168,17 @@ Outcome runJob(const Job& request, std::ostream* report, const Progress& progres
       request.method != nullptr && request.method->input == MethodInput::Directory)
     refuse(kStatusUsage,
            " --next: the pairs of a list, a matrix, a hierarchy or a panel (add --aggregate)\n");
-  if (request.next > 0 &&
-      (request.format == OutputFormat::Csv || request.format == OutputFormat::Html ||
-       request.format == OutputFormat::Dot))
-    refuse(kStatusUsage, " --next: written in the text report and the JSON document\n");
+  if (request.next > 0 && request.format == OutputFormat::Dot)
+    refuse(kStatusUsage,
+           " --next: written in the text report, JSON, CSV and HTML, not in a graph\n");
   if (request.fragility && request.input == InputKind::Plain && !panelRun(request) &&
       request.method != nullptr && request.method->input == MethodInput::Directory)
     refuse(kStatusUsage,
            " --fragility: a group method's members are searched as a panel: add --aggregate\n");
-  if (request.fragility && panelRun(request) && request.format != OutputFormat::Text &&
-      request.format != OutputFormat::Json)
+  if (request.fragility && panelRun(request) && request.format == OutputFormat::Dot)
     refuse(kStatusUsage,
-           " --fragility: a panel's certificate is written in the text report and JSON\n");
+           " --fragility: a panel's certificate is written in the text report, JSON, CSV and "
+           "HTML, not in a graph\n");
   std::optional<TextGroupObserver> textObserver;
   if (report != nullptr) textObserver.emplace(*report, true);
   GroupObserver* observer = textObserver ? &*textObserver : nullptr;

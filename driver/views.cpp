@@ -105,6 +105,8 @@ void writePicture(std::ostream& out, const Job& request, const Outcome& outcome,
       writeHierarchyHtml(out, *outcome.hierarchy, run, sensitivity);
     else
       writeHierarchyDot(out, *outcome.hierarchy);
+  } else if (html && !outcome.result) {  // a questionnaire's order alone
+    writeQuestionnaireHtml(out, *outcome.next, run);
   } else if (html) {
     writeResultHtml(out, *outcome.result, run);
   } else {
@@ -153,6 +155,7 @@ void writeMachineReadable(std::ostream& out, const Job& request, const Outcome& 
       out << "\r\n";
       writePanelBootstrapCsv(out, *outcome.panel, *bootstrap);
     }
+    writeDecisionCsvBlocks(out, run, nullptr, run.fragility);
     return;
   }
   const HierarchySensitivity* sensitivity =
@@ -166,9 +169,12 @@ void writeMachineReadable(std::ostream& out, const Job& request, const Outcome& 
       writeFragilityCsv(out, *outcome.fragility);
     else
       writeHierarchyCsv(out, *outcome.hierarchy);
+    if (request.format == OutputFormat::Csv) writeDecisionCsvBlocks(out, run, &*outcome.hierarchy);
     return;
   }
-  if (!outcome.result) {  // a questionnaire's order alone
+  if (!outcome.result && request.format == OutputFormat::Csv)  // a questionnaire's order alone
+    return writeNextQuestionsCsv(out, *outcome.next);
+  if (!outcome.result) {
     out << "{\"file\":";
     json::putString(out, request.file);
     out << ",\"next\":";
@@ -215,6 +221,7 @@ void writeMachineReadable(std::ostream& out, const Job& request, const Outcome& 
     out << "\r\n";
     writeListOrderEffectCsv(out, std::get<PmResult>(*outcome.result), *outcome.listOrder);
   }
+  if (request.format == OutputFormat::Csv) writeDecisionCsvBlocks(out, run);
 }
 
 }  // namespace pairwise

@@ -59,6 +59,7 @@ struct FragilityCertificate {
   // priority), now and without the set.
   double gapBefore = kUnknown, gapAfter = kUnknown;
   const char* scale = "in potential";
+  bool acrossMatrices = false;  // a hierarchy's: each piece names its matrix
   // The solve without the set, from scratch (no update, no warm start).
   GraphSolveReport verification;
   const char* search = "";  // how the set was searched
@@ -140,6 +141,10 @@ NextQuestions nextOfMatrix(const Rmatrix& matrix, const std::vector<double>& wei
 NextQuestions nextOfHierarchy(const HierarchyResult& model, int k);
 void printNextQuestions(std::ostream& out, const NextQuestions& next);
 void writeNextQuestionsJson(std::ostream& out, const NextQuestions& next);
+// Defined in output/next_csv.cpp. The CSV block: "rank,first,second,
+// compared,reduction,share" (a hierarchy: and "criterion"), a row per pair;
+// a questionnaire's "step,first,second,resistance".
+void writeNextQuestionsCsv(std::ostream& out, const NextQuestions& next);
 
 // Defined in fragility/panel.cpp. The members of a panel (those left out
 // as inconsistent carry nothing), every step aggregating the panel again as

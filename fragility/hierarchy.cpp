@@ -138,6 +138,7 @@ FragilityCertificate certifyHierarchy(const HierarchyResult& model, const std::s
   FragilityCertificate cert;
   cert.kind = "judgements";
   cert.scale = "in global priority";
+  cert.acrossMatrices = true;
   cert.search = "greedy over every matrix's judgements, each step re-fitted, pruned";
   const ModelRefitter refit(model);
   const std::vector<ModelJudgement>& all = refit.judgements();

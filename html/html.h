@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 
+#include "fragility/fragility.h"
 #include "hierarchy/hierarchy.h"
 #include "methods/methods.h"
 #include "panel/panel.h"
@@ -36,6 +37,11 @@ void writeHierarchyHtml(std::ostream& out, const HierarchyResult& result, const 
 // A panel: the members' weights as dots around the aggregate, and the
 // agreement.
 void writePanelHtml(std::ostream& out, const PanelResult& result, const RunContext& run);
+
+// The next questions (html/html_next.cpp): a section of the pairs to ask,
+// with what their reductions assume, and a questionnaire's page of its own.
+void writeNextQuestionsHtml(std::ostream& out, const NextQuestions& next);
+void writeQuestionnaireHtml(std::ostream& out, const NextQuestions& next, const RunContext& run);
 
 namespace html {
 // A consistency verdict in words: what was measured, against which limit,

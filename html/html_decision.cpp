@@ -35,6 +35,39 @@ std::string judgementName(const std::vector<std::string>& names, int row, int co
          escape(names[static_cast<std::size_t>(column)]);
 }
 
+// The limit as the sentence names it: "s² within 0.172", "the inconsistency
+// within 7.65°".
+std::string withinLimit(const MatrixAdvice& advice) {
+  if (advice.measure == Measure::Angle)
+    return "the inconsistency within " + number(advice.limit) + "\xC2\xB0";
+  return measureHeading(advice.measure) + " within " + number(advice.limit);
+}
+
+// Where no change of one judgement brings the measure within its limit: the
+// sequence of changes the search found, each with the measure after it.
+void stepsTable(std::ostream& out, const std::string& caption, const MatrixAdvice& advice) {
+  out << "<p>No change of a single judgement brings " << escape(withinLimit(advice)) << "; "
+      << (!advice.reached            ? "nor do these changes, in turn."
+          : advice.steps.size() == 1 ? "this change does."
+                                     : "these changes do, in turn.")
+      << "</p>\n";
+  const std::string measure = measureHeading(advice.measure);
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t k = 0; k < advice.steps.size(); ++k) {
+    const AdviceStep& s = advice.steps[k];
+    rows.push_back({std::to_string(k + 1), judgementName(advice.alternatives, s.row, s.column),
+                    number(s.given), number(s.consistent), saatyValue(s.saaty), number(s.after),
+                    number(s.saatyAfter)});
+  }
+  table(out, caption + ": the changes in turn",
+        {"Step", "Judgement (row : column)", "Given", "Set to", "Nearest on Saaty's scale",
+         measure + " after", measure + " on Saaty's scale"},
+        rows, "nt");
+  out << "<p class=\"note\">Set to: the value the other judgements imply, after the steps "
+         "before; after: with the changes up to that step; on Saaty's scale: with each of them at "
+         "its Saaty value instead.</p>\n";
+}
+
 }  // namespace
 
 void adviceTable(std::ostream& out, const std::string& caption, const MatrixAdvice& advice) {
@@ -55,6 +88,7 @@ void adviceTable(std::ostream& out, const std::string& caption, const MatrixAdvi
         {"Advice", "Judgement (row : column)", "Given", "Consistent", "Nearest on Saaty's scale",
          "Deviation", measure + " now", measure + " after"},
         rows, "tt");
+  if (advice.stepsNeeded) stepsTable(out, caption, advice);
 }
 
 void thresholdsTable(std::ostream& out, const std::string& caption,

@@ -258,6 +258,7 @@ void writeHierarchyHtml(std::ostream& out, const HierarchyResult& result, const 
     html::rankCrossoversTable(out, result, *sensitivity);
   adviceSection(out, result);
   if (run.fragility != nullptr) writeFragilityHtml(out, *run.fragility);
+  if (run.next != nullptr) writeNextQuestionsHtml(out, *run.next);
   html::endPage(out);
 }
 

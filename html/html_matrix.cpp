@@ -307,6 +307,7 @@ void decisionSection(std::ostream& out, const RunContext& run) {
       html::adviceTable(out, "The judgements to revisit of " + member, advice);
   }
   if (run.fragility != nullptr) writeFragilityHtml(out, *run.fragility);
+  if (run.next != nullptr) writeNextQuestionsHtml(out, *run.next);
   if (run.sensitivity != nullptr) {
     out << "<h2>Sensitivity of the first place</h2>\n<p>For each judgement, the factor by "
            "which it may be multiplied or divided (its reciprocal entry divided or multiplied "

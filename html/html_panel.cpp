@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "format/html_page.h"
+#include "fragility/fragility.h"
 #include "html/html.h"
 #include "html/html_decision.h"
 #include "panel/consensus.h"
@@ -115,6 +116,8 @@ void writePanelHtml(std::ostream& out, const PanelResult& result, const RunConte
     for (const auto& [member, advice] : *run.memberAdvice)
       html::adviceTable(out, "The judgements to revisit of " + member, advice);
   }
+  if (run.fragility != nullptr) writeFragilityHtml(out, *run.fragility);
+  if (run.next != nullptr) writeNextQuestionsHtml(out, *run.next);
   html::endPage(out);
 }
 

@@ -1,5 +1,7 @@
 // The CSV views of the decision support: with --sensitivity the table lists
 // where orders change instead of the weights.
+#include "advice/advice.h"
+#include "fragility/fragility.h"
 #include "hierarchy/hierarchy.h"
 #include "output/output.h"
 #include "sensitivity/sensitivity.h"
@@ -76,6 +78,56 @@ void writeThresholdsCsv(std::ostream& out, const MatrixSensitivity& sensitivity)
     }
   }
   if (sensitivity.allRanks) writeRankThresholdsCsv(out, sensitivity);
+}
+
+void writeAdviceStepsCsv(std::ostream& out, const std::string& owner,
+                         const std::vector<std::pair<std::string, const MatrixAdvice*>>& advice) {
+  bool any = false;
+  for (const auto& [name, a] : advice) any = any || (a != nullptr && a->stepsNeeded);
+  if (!any) return;
+  out << "\r\n"
+      << (owner.empty() ? "" : csvField(owner) + ",")
+      << "step,row,column,given,set_to,saaty,measure,after,saaty_after,limit\r\n";
+  for (const auto& [name, a] : advice) {
+    if (a == nullptr || !a->stepsNeeded) continue;
+    const auto alternative = [&](int i) {
+      return csvField(a->alternatives[static_cast<std::size_t>(i)]);
+    };
+    for (std::size_t k = 0; k < a->steps.size(); ++k) {
+      const AdviceStep& s = a->steps[k];
+      if (!owner.empty()) out << csvField(name) << ',';
+      out << k + 1 << ',' << alternative(s.row) << ',' << alternative(s.column) << ','
+          << csvNumber(s.given) << ',' << csvNumber(s.consistent) << ',' << csvNumber(s.saaty)
+          << ',' << csvField(measureName(a->measure)) << ',' << csvNumber(s.after) << ','
+          << csvNumber(s.saatyAfter) << ',' << csvNumber(a->limit) << "\r\n";
+    }
+  }
+}
+
+void writeDecisionCsvBlocks(std::ostream& out, const RunContext& run,
+                            const HierarchyResult* hierarchy,
+                            const FragilityCertificate* certificate) {
+  std::vector<std::pair<std::string, const MatrixAdvice*>> advice;
+  std::string owner;
+  if (hierarchy != nullptr) {
+    owner = "criterion";
+    for (const HierarchyMatrix& m : hierarchy->matrices)
+      advice.emplace_back(m.name, m.advice.get());
+  } else if (run.memberAdvice != nullptr) {
+    owner = "member";
+    for (const auto& [member, a] : *run.memberAdvice) advice.emplace_back(member, &a);
+  } else if (run.advice != nullptr) {
+    advice.emplace_back("", run.advice);
+  }
+  writeAdviceStepsCsv(out, owner, advice);
+  if (certificate != nullptr) {
+    out << "\r\n";
+    writeFragilityCsv(out, *certificate);
+  }
+  if (run.next != nullptr) {
+    out << "\r\n";
+    writeNextQuestionsCsv(out, *run.next);
+  }
 }
 
 }  // namespace pairwise

@@ -176,11 +176,21 @@ void writeFragilityCsv(std::ostream& out, const FragilityCertificate& c) {
   out << "lower_bound," << c.lowerBound << "\r\n";
   out << "lead_before," << csvNumber(c.gapBefore) << "\r\n";
   out << "lead_after," << csvNumber(c.gapAfter) << "\r\n";
-  out << "\r\ncomparison,preferred,other,value,weight\r\n";
-  for (const EvidenceItem& item : c.removed)
+  if (c.kind == "members") {  // a panel's members: a name and a weight each
+    out << "\r\nmember,weight\r\n";
+    for (const EvidenceItem& item : c.removed)
+      out << csvField(item.preferred) << ',' << csvNumber(item.weight) << "\r\n";
+    return;
+  }
+  out << "\r\ncomparison,preferred,other,value,weight" << (c.acrossMatrices ? ",criterion" : "")
+      << "\r\n";
+  for (const EvidenceItem& item : c.removed) {
     out << (item.number > 0 ? std::to_string(item.number) : std::string()) << ','
         << csvField(item.preferred) << ',' << csvField(item.other) << ',' << csvNumber(item.value)
-        << ',' << csvNumber(item.weight) << "\r\n";
+        << ',' << csvNumber(item.weight);
+    if (c.acrossMatrices) out << ',' << csvField(item.matrix);
+    out << "\r\n";
+  }
 }
 
 void writeFragilityHtml(std::ostream& out, const FragilityCertificate& c) {
@@ -194,12 +204,24 @@ void writeFragilityHtml(std::ostream& out, const FragilityCertificate& c) {
       << (c.pair ? " is ahead of " + html::escape(c.leader) : " is first") << ". "
       << html::escape(sentence(boundText(c))) << ".</p>\n";
   std::vector<std::vector<std::string>> rows;
-  for (const EvidenceItem& item : c.removed)
+  if (c.kind == "members") {
+    for (const EvidenceItem& item : c.removed)
+      rows.push_back({html::escape(item.preferred), html::escape(numberText(item.weight))});
+    html::table(out, "The members whose removal changes the order", {"member", "weight"}, rows,
+                "tn");
+    out << "</section>\n";
+    return;
+  }
+  for (const EvidenceItem& item : c.removed) {
     rows.push_back({html::escape(item.preferred + " : " + item.other),
                     item.number > 0 ? std::to_string(item.number) : "-",
                     html::escape(numberText(item.value)), html::escape(numberText(item.weight))});
-  html::table(out, "The evidence whose removal changes the order",
-              {"judgement", "comparison", "value", "weight"}, rows, "tnnn");
+    if (c.acrossMatrices) rows.back().insert(rows.back().begin() + 1, html::escape(item.matrix));
+  }
+  std::vector<std::string> header{"judgement", "comparison", "value", "weight"};
+  if (c.acrossMatrices) header.insert(header.begin() + 1, "criterion");
+  html::table(out, "The evidence whose removal changes the order", header, rows,
+              c.acrossMatrices ? "ttnnn" : "tnnn");
   out << "</section>\n";
 }
 

@@ -99,5 +99,20 @@ void writeCrossoversCsv(std::ostream& out, const HierarchyResult& result,
 // M(row, column) = value, given times factor (below 1: divided), takes_over
 // ties with first and beyond it is first.
 void writeThresholdsCsv(std::ostream& out, const MatrixSensitivity& sensitivity);
+// With --advise, where a matrix needs a sequence of changes to come within
+// its limit: after a blank line, "step,row,column,given,set_to,saaty,measure,
+// after,saaty_after,limit", one row per step of each such matrix, led by the
+// column `owner` ("criterion", "member") where the advice is of several
+// matrices (owner empty: one matrix, named ""). Nothing where no matrix
+// needs steps.
+// The decision support's blocks that follow a run's CSV table, each after a
+// blank line: the advice in steps (of run.advice, of run.memberAdvice by
+// member or of a hierarchy's matrices by criterion), a certificate that
+// does not replace the table (a panel's) and run.next.
+void writeDecisionCsvBlocks(std::ostream& out, const RunContext& run,
+                            const HierarchyResult* hierarchy = nullptr,
+                            const FragilityCertificate* certificate = nullptr);
+void writeAdviceStepsCsv(std::ostream& out, const std::string& owner,
+                         const std::vector<std::pair<std::string, const MatrixAdvice*>>& advice);
 
 }  // namespace pairwise
