@@ -213,10 +213,10 @@ BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit, const
       std::vector<double> x = start;
       const double value =
           bt::evaluate(pairs, problem.layout, startTerms, source, gradient, curvature);
-      const BtSolveReport solved = bt::newton(
-          pairs, problem.layout, problem.groupStarts, problem.scale,
-          std::max(options.tolerance, kResampleTolerance), options.maxIterations, x, value,
-          gradient, curvature);
+      const BtSolveReport solved =
+          bt::newton(pairs, problem.layout, problem.groupStarts, problem.scale,
+                     std::max(options.tolerance, kResampleTolerance), options.maxIterations, x,
+                     value, gradient, curvature);
       if (!solved.converged) {
         failed[at] = 1;
         continue;
