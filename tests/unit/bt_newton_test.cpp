@@ -38,7 +38,8 @@ TEST_P(StartTermsTest, GiveTheValueGradientAndCurvaturesOfAFreshEvaluationBitFor
   // A start far from zero, so that every branch of the terms is taken:
   // |d| / 2 above and below tau (nu = e), and d of both signs.
   std::vector<double> x(static_cast<std::size_t>(layout.size()));
-  for (int i = 0; i < alternatives; ++i) x[static_cast<std::size_t>(i)] = 6.0 * uniform(generator) - 3.0;
+  for (int i = 0; i < alternatives; ++i)
+    x[static_cast<std::size_t>(i)] = 6.0 * uniform(generator) - 3.0;
   if (layout.tau >= 0) x[static_cast<std::size_t>(layout.tau)] = 1.0;
   if (layout.eta >= 0) x[static_cast<std::size_t>(layout.eta)] = 0.3;
   const bt::PairTerms terms = bt::pairTermsOf(all, layout, x);
@@ -58,8 +59,7 @@ TEST_P(StartTermsTest, GiveTheValueGradientAndCurvaturesOfAFreshEvaluationBitFor
   std::vector<double> gradient, cachedGradient;
   std::vector<bt::Curvature> curvature, cachedCurvature;
   const double value = bt::evaluate(pairs, layout, x, &gradient, &curvature);
-  const double cached =
-      bt::evaluate(pairs, layout, terms, source, cachedGradient, cachedCurvature);
+  const double cached = bt::evaluate(pairs, layout, terms, source, cachedGradient, cachedCurvature);
   EXPECT_EQ(value, cached) << c.what;
   EXPECT_EQ(gradient, cachedGradient) << c.what;
   ASSERT_EQ(curvature.size(), cachedCurvature.size());
