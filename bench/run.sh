@@ -401,8 +401,9 @@ for size in "1000000 10000000" "300 3000000"; do
   echo "| $1 | $2 | - | $ours | $mem | $theirs | $tmem | $diff |"
 done
 f=bench/data/outcomes300_3000000.csv
-read -r t m < <(runs=1 measure "$bin" -f "$f" --outcomes --bootstrap 1000 --format csv)
-echo "| 300 | 3000000 | --bootstrap 1000 | $t | $m | | | |"
+read -r t m < <(runs=1 measure taskset -c 0,1 "$bin" -f "$f" --outcomes --bootstrap 1000 --seed 1 \
+  --threads 2 --format csv)
+echo "| 300 | 3000000 | --bootstrap 1000 --threads 2 (taskset, 2 cores) | $t | $m | | | |"
 /usr/bin/python3 engines/dask_reduce.py "$f" >"${f%.csv}_reduced.csv" 2>/dev/null ||
   awk -F';' 'NR > 1 {k = ($1 < $2) ? $1 ";" $2 : $2 ";" $1; s = ($1 < $2);
              r = tolower($3); if (r == "draw") d[k]++; else if ((r == "a") == s) a[k]++; else b[k]++; seen[k] = 1}

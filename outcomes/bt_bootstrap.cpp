@@ -9,7 +9,6 @@
 #include <random>
 
 #include "lists/bootstrap.h"
-#include "outcomes/bt_groups.h"
 #include "outcomes/bt_model.h"
 #include "util/util.h"
 
@@ -57,19 +56,78 @@ long long binomialDraw(long long n, double p, std::mt19937_64& generator) {
   return std::binomial_distribution<long long>(n, p)(generator);
 }
 
-// Whether every group stays strongly connected in the resampled pairs, the
-// estimate's condition (outcomes/bt_groups.cpp).
-bool groupsHold(const bt::Problem& problem, const std::vector<bt::Pair>& pairs) {
-  std::vector<PairTally> tallies;
-  tallies.reserve(pairs.size());
-  for (const bt::Pair& p : pairs) tallies.push_back({p.a, p.b, p.winsA, p.winsB, p.draws});
-  const WinGroups groups = winGroups(tallies, problem.alternative.size());
+// Per fitted alternative, the fitted pairs it takes part in (compressed
+// rows by position): the pair, the other end and whether the alternative is
+// the pair's first.
+struct PairsOf {
+  struct Entry {
+    int pair, other;
+    bool first;
+  };
+  std::vector<int> start;
+  std::vector<Entry> entry;
+};
+
+PairsOf pairsOf(const bt::Problem& problem) {
+  PairsOf out;
+  out.start.assign(problem.alternative.size() + 1, 0);
+  for (const bt::Pair& p : problem.pairs) {
+    ++out.start[static_cast<std::size_t>(p.a) + 1];
+    ++out.start[static_cast<std::size_t>(p.b) + 1];
+  }
+  for (std::size_t v = 0; v + 1 < out.start.size(); ++v) out.start[v + 1] += out.start[v];
+  out.entry.resize(static_cast<std::size_t>(out.start.back()));
+  std::vector<int> next(out.start.begin(), out.start.end() - 1);
+  for (std::size_t k = 0; k < problem.pairs.size(); ++k) {
+    const bt::Pair& p = problem.pairs[k];
+    const int pair = static_cast<int>(k);
+    out.entry[static_cast<std::size_t>(next[static_cast<std::size_t>(p.a)]++)] = {pair, p.b, true};
+    out.entry[static_cast<std::size_t>(next[static_cast<std::size_t>(p.b)]++)] = {pair, p.a, false};
+  }
+  return out;
+}
+
+// The win graph's arcs of a resampled pair (loser to winner, both ways for
+// a draw): kToFirst from the second to the first, kToSecond the other way.
+constexpr unsigned char kToFirst = 1, kToSecond = 2;
+
+unsigned char arcsOf(const bt::Pair& q) {
+  return static_cast<unsigned char>((q.winsA > 0.0 || q.draws > 0.0 ? kToFirst : 0) |
+                                    (q.winsB > 0.0 || q.draws > 0.0 ? kToSecond : 0));
+}
+
+// Whether every group stays strongly connected in the resample (arcs, one
+// per fitted pair), the estimate's condition (outcomes/bt_groups.cpp): from
+// the group's first alternative every other is reached along the arcs, and
+// against them.
+bool groupsHold(const bt::Problem& problem, const PairsOf& pairsOf,
+                const std::vector<unsigned char>& arcs, std::vector<char>& seen,
+                std::vector<int>& stack) {
+  seen.assign(problem.alternative.size(), 0);
   for (std::size_t g = 0; g + 1 < problem.groupStarts.size(); ++g) {
-    const int first = groups.group[static_cast<std::size_t>(problem.groupStarts[g])];
-    if (first < 0) return false;
-    if (static_cast<int>(groups.members[static_cast<std::size_t>(first)].size()) !=
-        problem.groupStarts[g + 1] - problem.groupStarts[g])
-      return false;
+    const int first = problem.groupStarts[g];
+    const int size = problem.groupStarts[g + 1] - first;
+    for (const bool forward : {true, false}) {
+      const char mark = forward ? 1 : 2;
+      seen[static_cast<std::size_t>(first)] = mark;
+      stack.assign(1, first);
+      int reached = 1;
+      while (!stack.empty()) {
+        const auto v = static_cast<std::size_t>(stack.back());
+        stack.pop_back();
+        for (int at = pairsOf.start[v]; at < pairsOf.start[v + 1]; ++at) {
+          const PairsOf::Entry& e = pairsOf.entry[static_cast<std::size_t>(at)];
+          // Along the arcs from v, or against them into v.
+          const unsigned char wanted = e.first == forward ? kToSecond : kToFirst;
+          const auto w = static_cast<std::size_t>(e.other);
+          if ((arcs[static_cast<std::size_t>(e.pair)] & wanted) == 0 || seen[w] == mark) continue;
+          seen[w] = mark;
+          stack.push_back(e.other);
+          ++reached;
+        }
+      }
+      if (reached != size) return false;
+    }
   }
   return true;
 }
@@ -105,15 +163,25 @@ BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit, const
   std::vector<double> nu(count, nan), eta(count, nan);
   std::vector<char> failed(count, 0);
   const double total = problem.outcomes;
+  const PairsOf adjacent = pairsOf(problem);
+  // Every resample starts from the full fit, where the pairs' terms are the
+  // same whatever their tallies.
+  const bt::PairTerms startTerms = bt::pairTermsOf(problem.pairs, problem.layout, start);
   std::atomic<int> next{0};
   onThreads(options.threads, [&](bool reporter) {
     std::vector<bt::Pair> pairs;
+    std::vector<unsigned char> arcs(problem.pairs.size());
+    std::vector<char> seen;
+    std::vector<int> stack, source;
+    std::vector<double> gradient;
+    std::vector<bt::Curvature> curvature;
     for (int r; (r = next.fetch_add(1)) < resamples;) {
       if (reporter)
         progress.report("resamples", static_cast<std::uint64_t>(r),
                         static_cast<std::uint64_t>(resamples));
       std::mt19937_64 generator = generatorOf(seed, r);
       pairs.clear();
+      source.clear();
       auto left = static_cast<long long>(std::llround(total));
       double weightLeft = total;
       auto draw = [&](double tally) {
@@ -125,22 +193,30 @@ BtBootstrap bootstrapOutcomes(const OutcomeTable& table, const BtFit& fit, const
         return static_cast<double>(got);
       };
       double draws = 0.0, decisive = 0.0;
-      for (const bt::Pair& p : problem.pairs) {
+      for (std::size_t k = 0; k < problem.pairs.size(); ++k) {
+        const bt::Pair& p = problem.pairs[k];
         const bt::Pair q{p.a, p.b, draw(p.winsA), draw(p.winsB), draw(p.draws)};
         draws += q.draws;
         decisive += q.winsA + q.winsB;
-        if (q.winsA + q.winsB + q.draws > 0.0) pairs.push_back(q);
+        arcs[k] = arcsOf(q);
+        if (q.winsA + q.winsB + q.draws > 0.0) {
+          pairs.push_back(q);
+          source.push_back(static_cast<int>(k));
+        }
       }
       const std::size_t at = static_cast<std::size_t>(r);
       if (decisive == 0.0 || (problem.layout.tau >= 0 && draws == 0.0) ||
-          !groupsHold(problem, pairs)) {
+          !groupsHold(problem, adjacent, arcs, seen, stack)) {
         failed[at] = 1;
         continue;
       }
       std::vector<double> x = start;
+      const double value =
+          bt::evaluate(pairs, problem.layout, startTerms, source, gradient, curvature);
       const BtSolveReport solved =
           bt::newton(pairs, problem.layout, problem.groupStarts, problem.scale,
-                     std::max(options.tolerance, kResampleTolerance), options.maxIterations, x);
+                     std::max(options.tolerance, kResampleTolerance), options.maxIterations, x,
+                     value, gradient, curvature);
       if (!solved.converged) {
         failed[at] = 1;
         continue;

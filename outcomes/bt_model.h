@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "outcomes/outcomes.h"
@@ -27,13 +28,32 @@ struct Terms {
   double first, second, draw, logD;
 };
 
-inline Terms termsOf(double d, double tau) {
+// e^y where the largest of the three exponents is y = 0 exactly: one of
+// them always is, and e^0 = 1 needs no call.
+inline double expOrOne(double y) { return y == 0.0 ? 1.0 : std::exp(y); }
+
+// The three terms of D divided by e^m, m the largest exponent.
+struct Scaled {
+  double m, ea, eb, et;
+};
+
+inline Scaled scaledOf(double d, double tau) {
   const double h = 0.5 * d;
   const double m = std::fmax(std::fabs(h), tau);
-  const double ea = std::exp(h - m), eb = std::exp(-h - m);
-  const double et = tau == -std::numeric_limits<double>::infinity() ? 0.0 : std::exp(tau - m);
-  const double sum = ea + eb + et;
-  return {ea / sum, eb / sum, et / sum, m + std::log(sum)};
+  const double et = tau == -std::numeric_limits<double>::infinity() ? 0.0 : expOrOne(tau - m);
+  return {m, expOrOne(h - m), expOrOne(-h - m), et};
+}
+
+inline Terms termsOf(double d, double tau) {
+  const Scaled s = scaledOf(d, tau);
+  const double sum = s.ea + s.eb + s.et;
+  return {s.ea / sum, s.eb / sum, s.et / sum, s.m + std::log(sum)};
+}
+
+// log D alone, the same number as termsOf's.
+inline double logDenominatorOf(double d, double tau) {
+  const Scaled s = scaledOf(d, tau);
+  return s.m + std::log(s.ea + s.eb + s.et);
 }
 
 // The layout of the parameter vector: the fitted alternatives' log-strengths
@@ -56,6 +76,24 @@ struct Curvature {
 // fills them (gradient of the log-likelihood, one curvature per pair).
 double evaluate(const std::vector<Pair>& pairs, const Layout& layout, const std::vector<double>& x,
                 std::vector<double>* gradient, std::vector<Curvature>* curvature);
+
+// Every pair's d and terms at one parameter vector (tau and the vector's
+// size beside), for fits of other tallies over the same pairs that start
+// there.
+struct PairTerms {
+  std::vector<std::pair<double, Terms>> at;
+  double tau = 0.0;
+  std::size_t size = 0;
+};
+PairTerms pairTermsOf(const std::vector<Pair>& pairs, const Layout& layout,
+                      const std::vector<double>& x);
+
+// evaluate() at the vector of terms for pairs whose k-th has the tallies of
+// its own and the place source[k] in the pairs terms were taken of: the
+// same numbers, without a call of exp or log.
+double evaluate(const std::vector<Pair>& pairs, const Layout& layout, const PairTerms& terms,
+                const std::vector<int>& source, std::vector<double>& gradient,
+                std::vector<Curvature>& curvature);
 
 // y = H v for the negative log-likelihood's Hessian H given by the pairs'
 // curvatures.
@@ -85,6 +123,11 @@ void centre(const std::vector<int>& groupStarts, std::vector<double>& x);
 BtSolveReport newton(const std::vector<Pair>& pairs, const Layout& layout,
                      const std::vector<int>& groupStarts, const std::vector<double>& scale,
                      double tolerance, int maxIterations, std::vector<double>& x);
+// The same from x where the value, gradient and curvatures are known.
+BtSolveReport newton(const std::vector<Pair>& pairs, const Layout& layout,
+                     const std::vector<int>& groupStarts, const std::vector<double>& scale,
+                     double tolerance, int maxIterations, std::vector<double>& x, double value,
+                     std::vector<double>& gradient, std::vector<Curvature>& curvature);
 
 }  // namespace bt
 }  // namespace pairwise

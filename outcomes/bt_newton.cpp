@@ -12,38 +12,85 @@
 namespace pairwise {
 namespace bt {
 
-double evaluate(const std::vector<Pair>& pairs, const Layout& layout, const std::vector<double>& x,
-                std::vector<double>* gradient, std::vector<Curvature>* curvature) {
-  const double tau = layout.tau >= 0 ? x[static_cast<std::size_t>(layout.tau)]
-                                     : -std::numeric_limits<double>::infinity();
-  const double eta = layout.eta >= 0 ? x[static_cast<std::size_t>(layout.eta)] : 0.0;
-  if (gradient != nullptr) gradient->assign(x.size(), 0.0);
+namespace {
+
+// The log-likelihood, its gradient and the pairs' curvatures from every
+// pair's d and terms as termsAt(k) gives them.
+template <class TermsAt>
+double accumulate(const std::vector<Pair>& pairs, const Layout& layout, std::size_t size,
+                  double tau, std::vector<double>& gradient, std::vector<Curvature>* curvature,
+                  const TermsAt& termsAt) {
+  gradient.assign(size, 0.0);
   if (curvature != nullptr) curvature->resize(pairs.size());
   double logLikelihood = 0.0;
   double gTau = 0.0, gEta = 0.0;
   for (std::size_t k = 0; k < pairs.size(); ++k) {
     const Pair& p = pairs[k];
-    const double d = x[static_cast<std::size_t>(p.a)] - x[static_cast<std::size_t>(p.b)] + eta;
-    const Terms t = termsOf(d, tau);
+    const auto [d, t] = termsAt(k);
     const double n = p.winsA + p.winsB + p.draws;
     logLikelihood += 0.5 * d * (p.winsA - p.winsB) - n * t.logD;
     if (p.draws > 0.0) logLikelihood += p.draws * tau;
-    if (gradient == nullptr) continue;
     const double diff = t.first - t.second;
     const double gd = 0.5 * (p.winsA - p.winsB) - 0.5 * n * diff;
-    (*gradient)[static_cast<std::size_t>(p.a)] += gd;
-    (*gradient)[static_cast<std::size_t>(p.b)] -= gd;
+    gradient[static_cast<std::size_t>(p.a)] += gd;
+    gradient[static_cast<std::size_t>(p.b)] -= gd;
     gEta += gd;
     gTau += p.draws - n * t.draw;
     if (curvature != nullptr)
       (*curvature)[k] = {0.25 * n * (t.first + t.second - diff * diff), -0.5 * n * t.draw * diff,
                          n * t.draw * (1.0 - t.draw)};
   }
-  if (gradient != nullptr) {
-    if (layout.tau >= 0) (*gradient)[static_cast<std::size_t>(layout.tau)] = gTau;
-    if (layout.eta >= 0) (*gradient)[static_cast<std::size_t>(layout.eta)] = gEta;
+  if (layout.tau >= 0) gradient[static_cast<std::size_t>(layout.tau)] = gTau;
+  if (layout.eta >= 0) gradient[static_cast<std::size_t>(layout.eta)] = gEta;
+  return logLikelihood;
+}
+
+}  // namespace
+
+PairTerms pairTermsOf(const std::vector<Pair>& pairs, const Layout& layout,
+                      const std::vector<double>& x) {
+  const double tau = layout.tau >= 0 ? x[static_cast<std::size_t>(layout.tau)]
+                                     : -std::numeric_limits<double>::infinity();
+  const double eta = layout.eta >= 0 ? x[static_cast<std::size_t>(layout.eta)] : 0.0;
+  PairTerms out;
+  out.tau = tau;
+  out.size = x.size();
+  out.at.reserve(pairs.size());
+  for (const Pair& p : pairs) {
+    const double d = x[static_cast<std::size_t>(p.a)] - x[static_cast<std::size_t>(p.b)] + eta;
+    out.at.push_back({d, termsOf(d, tau)});
+  }
+  return out;
+}
+
+double evaluate(const std::vector<Pair>& pairs, const Layout& layout, const std::vector<double>& x,
+                std::vector<double>* gradient, std::vector<Curvature>* curvature) {
+  const double tau = layout.tau >= 0 ? x[static_cast<std::size_t>(layout.tau)]
+                                     : -std::numeric_limits<double>::infinity();
+  const double eta = layout.eta >= 0 ? x[static_cast<std::size_t>(layout.eta)] : 0.0;
+  if (gradient != nullptr)
+    return accumulate(pairs, layout, x.size(), tau, *gradient, curvature, [&](std::size_t k) {
+      const Pair& p = pairs[k];
+      const double d = x[static_cast<std::size_t>(p.a)] - x[static_cast<std::size_t>(p.b)] + eta;
+      return std::pair<double, Terms>(d, termsOf(d, tau));
+    });
+  // The value alone (the line search's): the same sum, term by term.
+  if (curvature != nullptr) curvature->resize(pairs.size());
+  double logLikelihood = 0.0;
+  for (const Pair& p : pairs) {
+    const double d = x[static_cast<std::size_t>(p.a)] - x[static_cast<std::size_t>(p.b)] + eta;
+    const double n = p.winsA + p.winsB + p.draws;
+    logLikelihood += 0.5 * d * (p.winsA - p.winsB) - n * logDenominatorOf(d, tau);
+    if (p.draws > 0.0) logLikelihood += p.draws * tau;
   }
   return logLikelihood;
+}
+
+double evaluate(const std::vector<Pair>& pairs, const Layout& layout, const PairTerms& terms,
+                const std::vector<int>& source, std::vector<double>& gradient,
+                std::vector<Curvature>& curvature) {
+  return accumulate(pairs, layout, terms.size, terms.tau, gradient, &curvature,
+                    [&](std::size_t k) { return terms.at[static_cast<std::size_t>(source[k])]; });
 }
 
 void multiply(const std::vector<Pair>& pairs, const Layout& layout,
@@ -127,10 +174,19 @@ constexpr long long kStepCap = 1000;
 BtSolveReport newton(const std::vector<Pair>& pairs, const Layout& layout,
                      const std::vector<int>& groupStarts, const std::vector<double>& scale,
                      double tolerance, int maxIterations, std::vector<double>& x) {
-  BtSolveReport report;
-  std::vector<double> gradient, step, trial;
+  std::vector<double> gradient;
   std::vector<Curvature> curvature;
-  double value = evaluate(pairs, layout, x, &gradient, &curvature);
+  const double value = evaluate(pairs, layout, x, &gradient, &curvature);
+  return newton(pairs, layout, groupStarts, scale, tolerance, maxIterations, x, value, gradient,
+                curvature);
+}
+
+BtSolveReport newton(const std::vector<Pair>& pairs, const Layout& layout,
+                     const std::vector<int>& groupStarts, const std::vector<double>& scale,
+                     double tolerance, int maxIterations, std::vector<double>& x, double value,
+                     std::vector<double>& gradient, std::vector<Curvature>& curvature) {
+  BtSolveReport report;
+  std::vector<double> step, trial;
   report.gradient = relativeGradient(gradient, scale);
   while (report.gradient > tolerance && report.iterations < maxIterations) {
     // An inexact Newton step: the system solved as far as the gradient is
@@ -155,8 +211,9 @@ BtSolveReport newton(const std::vector<Pair>& pairs, const Layout& layout,
     for (int halving = 0; halving < 60; ++halving, t *= 0.5) {
       trial = x;
       for (std::size_t i = 0; i < x.size(); ++i) trial[i] += t * step[i];
+      if (!resolvable) break;  // the value would decide nothing
       next = evaluate(pairs, layout, trial, nullptr, nullptr);
-      if (!resolvable || next >= value + 1e-4 * t * slope) break;
+      if (next >= value + 1e-4 * t * slope) break;
     }
     ++report.iterations;
     if (resolvable && !(next >= value)) break;  // no ascent left in the step's direction
