@@ -144,16 +144,16 @@ PYBIND11_MODULE(_core, m) {
   m.doc() = "The pairwise library's installed interface: requests, inputs, runs and results.";
 
   errorBase = PyErr_NewExceptionWithDoc(
-      "pairwise._core.Error", "A refusal of the pairwise library: kind, status and message.",
+      "pairwise.Error", "A refusal of the pairwise library: kind, status and message.",
       PyExc_RuntimeError, nullptr);
   inputError = PyErr_NewExceptionWithDoc(
-      "pairwise._core.InputError", "An input that does not read or cannot be weighed (status 1).",
+      "pairwise.InputError", "An input that does not read or cannot be weighed (status 1).",
       errorBase, nullptr);
   readError = PyErr_NewExceptionWithDoc(
-      "pairwise._core.ReadError", "A file or directory that cannot be opened or listed (status 1).",
+      "pairwise.ReadError", "A file or directory that cannot be opened or listed (status 1).",
       inputError, nullptr);
   optionError = PyErr_NewExceptionWithDoc(
-      "pairwise._core.OptionError",
+      "pairwise.OptionError",
       "An option, or a combination of options, the run cannot take (status 2).", errorBase,
       nullptr);
   m.add_object("Error", py::handle(errorBase));
