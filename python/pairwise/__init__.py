@@ -20,7 +20,7 @@ import numpy as np
 from . import _core
 from ._core import Error, InputError, OptionError, ReadError
 from ._inputs import (codes_and_names, comparison_matrix, hierarchy_model, is_path,
-                      member_matrices, outcome_list, respondent_table)
+                      member_matrices, outcome_list, respondent_table, tally)
 from ._options import apply as _apply
 from ._result import Result
 
@@ -85,14 +85,14 @@ def hierarchy(model, method="EVM", name="goal", progress=None, **options):
     return _run(req, options, progress)
 
 
-def panel(members, method="gGMM", name="panel", progress=None, **options):
+def panel(matrices, method="gGMM", name="panel", progress=None, **options):
     """A panel of member matrices: a dict {member: matrix} or a directory of
     member files, by a group method (gGMM, gPM) or any method with the
     panel's options (aggregate=, member_weights=, drop_inconsistent=, ...)."""
-    if is_path(members):
-        return run_file(members, method, progress=progress, **options)
+    if is_path(matrices):
+        return run_file(matrices, method, progress=progress, **options)
     req = _request(method, name)
-    req.memory.members = member_matrices(members)
+    req.memory.members = member_matrices(matrices)
     return _run(req, options, progress)
 
 
@@ -153,13 +153,18 @@ def rank(data=None, first="first", second="second", ratio=None, margin=None, wei
 
 
 def outcomes(frame, first="first", second="second", wins_first="wins_first",
-             wins_second="wins_second", draws="draws", name="outcomes", progress=None,
-             **options):
+             wins_second="wins_second", draws="draws", result=None, games="games",
+             name="outcomes", progress=None, **options):
     """Outcomes (Bradley-Terry): a DataFrame of tallies per pair, columns
-    first, second, wins_first, wins_second and draws (optional), or an
-    outcome file."""
+    first, second, wins_first, wins_second and draws (optional); or a log of
+    games with a column ``result`` ("A", "B" or "draw") and an optional
+    count ``games``; or an outcome file."""
     if is_path(frame):
         return run_file(frame, None, outcomes=True, progress=progress, **options)
+    if result is not None:
+        frame = tally(frame, first, second, result, games)
+        first, second = "first", "second"
+        wins_first, wins_second, draws = "wins_first", "wins_second", "draws"
     req = _request(None, name, _core.InputKind.Outcomes)
     req.memory.outcomes = outcome_list(frame, first, second, wins_first, wins_second, draws,
                                        name)

@@ -130,6 +130,28 @@ def codes_and_names(column):
     return column, None
 
 
+def tally(frame, first, second, result, games):
+    """A log of games (one row per game or per run of games: first, second,
+    result "A" or 1 (first won), "B" or 0 (second won), "draw", "tie" or 0.5,
+    games optional) as one row of tallies per ordered pair, in order of
+    first appearance."""
+    words = {"a": "a", "1": "a", "1.0": "a", "b": "b", "0": "b", "0.0": "b", "draw": "draw",
+             "tie": "draw", "0.5": "draw"}
+    word = frame[result].astype(str).str.strip().str.lower().map(words).fillna("?")
+    count = (frame[games].astype(float).fillna(1.0) if games in frame
+             else pd.Series(1.0, index=frame.index))
+    unknown = word == "?"
+    if unknown.any():
+        row = unknown.idxmax()
+        raise ValueError(f"row {row}: the result {frame[result][row]!r} is not A, B, draw, "
+                         "tie, 1, 0 or 0.5")
+    t = pd.DataFrame({"first": frame[first].astype(str), "second": frame[second].astype(str),
+                      "wins_first": count.where(word == "a", 0.0),
+                      "wins_second": count.where(word == "b", 0.0),
+                      "draws": count.where(word == "draw", 0.0)})
+    return t.groupby(["first", "second"], sort=False, as_index=False).sum()
+
+
 def outcome_list(frame, first, second, wins_first, wins_second, draws, name):
     o = _core.OutcomeList()
     o.name = name

@@ -171,6 +171,23 @@ class Result:
         frame = pd.DataFrame(rows)
         return frame.set_index("alternative") if rows else frame
 
+    @property
+    def groups(self):
+        """Outcomes: per alternative its group, log-strength, standard error,
+        weight and win probability."""
+        rows = []
+        for g in self.document.get("groups", []):
+            for a in g.get("ranking", []):
+                row = {"alternative": self._name(a), "group": g.get("group")}
+                for key, column in [("log_strengths", "log_strength"),
+                                    ("standard_errors", "standard_error"), ("weights", "weight"),
+                                    ("win_probabilities", "win_probability"), ("elo", "elo")]:
+                    if key in g:
+                        row[column] = g[key].get(a)
+                rows.append(row)
+        frame = pd.DataFrame(rows)
+        return frame.set_index("alternative") if rows else frame
+
     def _records(self, *path):
         node = self.document
         for key in path:
