@@ -41,10 +41,10 @@ def _request(method, file, kind=_core.InputKind.Plain):
     return req
 
 
-def _run(req, options, progress=None, names=None):
+def _run(req, options, progress=None, names=None, document=True):
     _apply(req, options)
-    summary, out = _core.run_or_throw(req, progress)
-    return Result(req, summary, out.decode("utf-8", "replace"), progress, names)
+    summary, out = _core.run_or_throw(req, progress, document)
+    return Result(req, summary, out, progress, names)
 
 
 def weigh(matrix, method="EVM", names=None, name="matrix", progress=None, **options):
@@ -112,13 +112,21 @@ def survey(frame, method="GMM", respondent=None, sign="left", scale="saaty", nam
     return _run(req, options, progress)
 
 
+# Lists longer than this are run without their JSON document, made when a
+# result asks for it: a list of millions names as many alternatives, and
+# their document would take longer to write and read than the solve.
+LARGE_LIST = 1_000_000
+
+
 def rank(data=None, first="first", second="second", ratio=None, margin=None, weight=None,
-         names=None, method="PM", name="list", progress=None, **options):
+         names=None, method="PM", name="list", progress=None, document=None, **options):
     """A comparison list: a DataFrame with columns first, second and ratio
     (or margin, a score difference), optionally weight; or arrays given as
     first=, second=, ratio= or margin=, weight= (integer codes with names=,
     pandas categoricals, or names). Integer codes are read once into the
-    request, without a copy in Python."""
+    request, without a copy in Python. document=False skips the JSON
+    document until a result asks for it (the default for lists of more
+    than LARGE_LIST comparisons)."""
     if is_path(data):
         return run_file(data, method, pairs=True, progress=progress, **options)
     if data is not None:
@@ -148,8 +156,11 @@ def rank(data=None, first="first", second="second", ratio=None, margin=None, wei
         names = None
     req = _request(method, name, _core.InputKind.Pairs)
     w = None if weight is None else np.asarray(weight)
-    _core.set_list(req, name, f, s, np.asarray(values), w)
-    return _run(req, options, progress, names)
+    values = np.asarray(values)
+    _core.set_list(req, name, f, s, values, w)
+    if document is None:
+        document = len(values) <= LARGE_LIST
+    return _run(req, options, progress, names, document)
 
 
 def outcomes(frame, first="first", second="second", wins_first="wins_first",

@@ -18,13 +18,23 @@ class Result:
     ``to_csv()``, ``report()``, ``to_html()`` and ``to_dot()`` are the
     command line's views, as text."""
 
-    def __init__(self, request, summary, json_text, progress, names):
+    def __init__(self, request, summary, json_bytes, progress, names):
         self._request = request
         self._progress = progress
         self._names = names
         self.summary = summary
-        self._json = json_text
-        self.document = json.loads(json_text) if json_text.strip() else {}
+        self._json_bytes = json_bytes  # None: the document is made when asked for
+        self._json = None
+        self._document = None
+
+    @property
+    def document(self):
+        """The JSON document as a dict (the run's again, made now, where the
+        run kept no document)."""
+        if self._document is None:
+            text = self.to_json()
+            self._document = json.loads(text) if text.strip() else {}
+        return self._document
 
     # --- names -------------------------------------------------------
     def _name(self, x):
@@ -238,6 +248,11 @@ class Result:
 
     def to_json(self):
         """The JSON document the command line writes (--format json)."""
+        if self._json is None:
+            if self._json_bytes is None:
+                self._json_bytes = self._view("json").encode()
+            self._json = self._json_bytes.decode("utf-8", "replace")
+            self._json_bytes = b""
         return self._json
 
     def to_csv(self):

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,17 +108,30 @@ py::tuple runRequest(const pairwise::Request& request, py::object callback) {
   return py::make_tuple(status, py::bytes(out.str()), py::bytes(err.str()));
 }
 
-// runOrThrow(): what the run found and the view it wrote.
-py::tuple runOrThrowRequest(const pairwise::Request& request, py::object callback) {
+// A stream buffer that takes every character and keeps none.
+class DiscardingBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+// runOrThrow(): what the run found and the view it wrote (None when the
+// view is not kept: it is written to a buffer that discards it).
+py::tuple runOrThrowRequest(const pairwise::Request& request, py::object callback,
+                            bool keepView) {
   PythonProgress progress(std::move(callback));
   std::ostringstream out;
+  DiscardingBuffer discard;
+  std::ostream discarded(&discard);
   pairwise::RunSummary summary;
   {
     py::gil_scoped_release release;
-    summary = pairwise::runOrThrow(request, out, progress.progress());
+    summary = pairwise::runOrThrow(request, keepView ? static_cast<std::ostream&>(out) : discarded,
+                                   progress.progress());
   }
   progress.rethrow();
-  return py::make_tuple(std::move(summary), py::bytes(out.str()));
+  py::object view = keepView ? py::object(py::bytes(out.str())) : py::object(py::none());
+  return py::make_tuple(std::move(summary), view);
 }
 
 // A square array of doubles as a matrix's entries.
@@ -176,7 +190,9 @@ PYBIND11_MODULE(_core, m) {
         "Runs the request as the command line does: (exit status, standard output as bytes, "
         "standard error as bytes). Raises nothing for a refusal.");
   m.def("run_or_throw", &runOrThrowRequest, py::arg("request"), py::arg("progress") = py::none(),
-        "Runs the request: (RunSummary, the view written as bytes); a refusal raises Error.");
+        py::arg("keep_view") = true,
+        "Runs the request: (RunSummary, the view written as bytes, or None without keep_view); "
+        "a refusal raises Error.");
   m.def("matrix_from_array", &matrixFromArray, py::arg("name"), py::arg("alternatives"),
         py::arg("entries"), "A ComparisonMatrix from a square array (NaN for a missing cell).");
   m.def(

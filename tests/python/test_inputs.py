@@ -169,3 +169,11 @@ def test_best_worst_from_dicts_is_the_files():
     r = pairwise.best_worst(dict(zip(alts, [2, 1, 4, 2, 8])), dict(zip(alts, [4, 8, 4, 4, 1])),
                             best="Price", worst="Style", name="Car", method="EVM")
     assert without_file(r.document) == without_file(expected)
+
+
+def test_a_run_without_its_document_makes_it_when_asked():
+    kept = pairwise.rank(NCAA, name="ncaa")
+    lean = pairwise.rank(NCAA, name="ncaa", document=False)
+    assert lean._json_bytes is None
+    pd.testing.assert_series_equal(lean.weights, kept.weights)
+    assert lean.document == kept.document and lean.to_json() == kept.to_json()
