@@ -173,7 +173,7 @@ const MethodDescriptor kMethods[] = {
                                          "--sensitivity");
        return evmSensitivity(m, std::get<EvmResult>(r), p);
      },
-     nullptr},
+     nullptr, nullptr},
     {"GMM", MethodInput::Matrix,
      [](const Rmatrix& m, const Progress&) -> MethodResult { return solveGmm(m); }, nullptr,
      [](std::ostream& out, const MethodResult& r, const RunContext& run) {
@@ -202,7 +202,7 @@ const MethodDescriptor kMethods[] = {
                                          "--sensitivity");
        return gmmSensitivity(m, std::get<GmmResult>(r), p);
      },
-     nullptr},
+     nullptr, nullptr},
     {"PM", MethodInput::Matrix,
      [](const Rmatrix& m, const Progress& p) -> MethodResult { return solvePm(m, p); }, nullptr,
      [](std::ostream& out, const MethodResult& r, const RunContext& run) {
@@ -219,7 +219,7 @@ const MethodDescriptor kMethods[] = {
      [](const Rmatrix& m, const MethodResult& r, const Progress& p) {
        return pmSensitivity(m, std::get<PmResult>(r), p);
      },
-     nullptr},
+     nullptr, nullptr},
     {"gGMM", MethodInput::Directory, nullptr,
      [](const std::string& dir, char sep, GroupObserver* o, const Progress& p) -> MethodResult {
        return solveGroupGmm(dir, sep, o, p);
@@ -234,7 +234,10 @@ const MethodDescriptor kMethods[] = {
        const GroupGmmResult& g = std::get<GroupGmmResult>(r);
        writeWeightsCsv(out, g.alternatives, g.weights);
      },
-     nullptr, nullptr, nullptr, nullptr, nullptr, "GMM"},
+     nullptr, nullptr, nullptr, nullptr, nullptr, "GMM",
+     [](const GroupMembers& members, GroupObserver* o, const Progress& p) -> MethodResult {
+       return solveGroupGmm(members, o, p);
+     }},
     {"gPM", MethodInput::Directory, nullptr,
      [](const std::string& dir, char sep, GroupObserver* o, const Progress& p) -> MethodResult {
        return solveGroupPm(dir, sep, o, p);
@@ -248,7 +251,10 @@ const MethodDescriptor kMethods[] = {
      [](std::ostream& out, const MethodResult& r) {
        writePmCsv(out, std::get<GroupPmResult>(r).group);
      },
-     nullptr, nullptr, nullptr, nullptr, nullptr, "PM"},
+     nullptr, nullptr, nullptr, nullptr, nullptr, "PM",
+     [](const GroupMembers& members, GroupObserver* o, const Progress& p) -> MethodResult {
+       return solveGroupPm(members, o, p);
+     }},
 };
 
 }  // namespace

@@ -112,7 +112,14 @@ MethodResult runGroup(const Job& request, Outcome& outcome, GroupObserver* obser
 // gives (naming the comparison, respondent or cell instead of the line).
 std::unique_ptr<Rmatrix> matrixOfJob(const Job& request, std::ostream* report);
 std::unique_ptr<Rmatrix> rmatrixOf(const ComparisonMatrix& source, bool logit);
+// The matrix filled into an Rmatrix as the loader fills it from a file.
+void fillRmatrix(Rmatrix& matrix, const ComparisonMatrix& source);
+// The members in memory as a group method reads them.
+GroupMembers groupMembersOf(const Job& request);
 std::unique_ptr<Flow> listFlowOfJob(const Job& request, const Progress& progress);
+// The reduced list of the job: its file, or the one in memory
+// (driver/memory_reduced.cpp).
+std::unique_ptr<Flow> reducedFlowOfJob(const Job& request, const Progress& progress);
 Panel surveyOfJob(const Job& request);
 Panel panelOfJob(const Job& request, const Progress& progress);
 void memberWeightsOfJob(const Job& request, Panel& panel);

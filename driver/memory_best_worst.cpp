@@ -69,8 +69,7 @@ BestWorstInput bestWorstOfJob(const Job& request) {
   input.othersToWorst = given.othersToWorst;
   const auto b = static_cast<std::size_t>(input.best), w = static_cast<std::size_t>(input.worst);
   if (input.bestToOthers[b] != 1)
-    refuseJudgements("The best compared with itself is " + text(input.bestToOthers[b]) +
-                     ", not 1");
+    refuseJudgements("The best compared with itself is " + text(input.bestToOthers[b]) + ", not 1");
   if (input.othersToWorst[w] != 1)
     refuseJudgements("The worst compared with itself is " + text(input.othersToWorst[w]) +
                      ", not 1");

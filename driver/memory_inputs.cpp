@@ -62,6 +62,13 @@ double judgementOf(const Rmatrix& m, std::size_t i, std::size_t j) {
   return a * b == 1.0 ? a : std::sqrt(a / b);
 }
 
+// A member's name as the messages quote a member file's path.
+std::string quotedName(const std::string& name) {
+  std::ostringstream os;
+  os << std::filesystem::path(name);
+  return os.str();
+}
+
 // The most judgements a survey holds (respondents x pairs), as a file's.
 constexpr std::uint64_t kMostSurveyJudgements = std::uint64_t{1} << 27;
 
@@ -71,7 +78,7 @@ bool inMemory(const Job& request) {
   const InMemory& m = request.memory;
   switch (request.input) {
     case InputKind::Pairs:
-      return m.list.has_value();
+      return m.list || m.reduced;
     case InputKind::Outcomes:
       return m.outcomes.has_value();
     case InputKind::Hierarchy:
@@ -110,23 +117,40 @@ void requireMemoryFits(const Job& request) {
     refuseShape("--member-weights: a file or weights in memory, not both");
   if (m.memberWeights && request.input == InputKind::Hierarchy)
     refuseShape("--member-weights: a hierarchy's panels take their weights from a file");
-  if (request.reduced && inMemory(request))
-    refuseShape("--reduced: a reduced list is read from a file");
+  if (m.reduced && !(request.input == InputKind::Pairs && request.reduced))
+    refuseShape("A reduced list in memory is read with Request::reduced (--pairs --reduced)");
+  if (m.list && request.reduced)
+    refuseShape("--reduced: a reduced list in memory is InMemory::reduced, not a list");
+}
+
+void fillRmatrix(Rmatrix& matrix, const ComparisonMatrix& source) {
+  matrix.tabname = source.name;
+  matrix.subjects = source.alternatives;
+  matrix.variables = source.alternatives;
+  matrix.data = source.entries;
+  matrix.nrows = static_cast<int>(source.entries.size());
+  matrix.ncols = source.entries.empty() ? 0 : static_cast<int>(source.entries.front().size());
+  for (const std::vector<double>& row : source.entries)
+    if (static_cast<int>(row.size()) != matrix.ncols)
+      refuseInput("The rows of the comparison matrix differ in length");
+  if (static_cast<int>(source.alternatives.size()) != matrix.nrows)
+    refuseInput("The comparison matrix should name one alternative per row");
+}
+
+GroupMembers groupMembersOf(const Job& request) {
+  GroupMembers members;
+  const std::vector<MemberMatrix>& given = *request.memory.members;
+  if (given.empty()) refuseInput("The panel holds no member");
+  for (std::size_t k = 0; k < given.size(); ++k)
+    members.names.push_back(given[k].name.empty() ? "member " + std::to_string(k + 1)
+                                                  : given[k].name);
+  members.read = [&given](std::size_t k, Rmatrix& matrix) { fillRmatrix(matrix, given[k].matrix); };
+  return members;
 }
 
 std::unique_ptr<Rmatrix> rmatrixOf(const ComparisonMatrix& source, bool logit) {
   auto matrix = std::make_unique<Rmatrix>(source.name, ';');
-  matrix->tabname = source.name;
-  matrix->subjects = source.alternatives;
-  matrix->variables = source.alternatives;
-  matrix->data = source.entries;
-  matrix->nrows = static_cast<int>(source.entries.size());
-  matrix->ncols = source.entries.empty() ? 0 : static_cast<int>(source.entries.front().size());
-  for (const std::vector<double>& row : source.entries)
-    if (static_cast<int>(row.size()) != matrix->ncols)
-      refuseInput("The rows of the comparison matrix differ in length");
-  if (static_cast<int>(source.alternatives.size()) != matrix->nrows)
-    refuseInput("The comparison matrix should name one alternative per row");
+  fillRmatrix(*matrix, source);
   matrix->setMatrix(logit);
   return matrix;
 }
@@ -294,7 +318,8 @@ Panel panelOfJob(const Job& request, const Progress& progress) {
   if (panel.table.empty()) panel.table = "panel";
   for (std::size_t f = 0; f < members.size(); ++f) {
     const MemberMatrix& member = members[f];
-    const std::string name = member.name.empty() ? "member " + std::to_string(f + 1) : member.name;
+    const std::string name =
+        quotedName(member.name.empty() ? "member " + std::to_string(f + 1) : member.name);
     std::unique_ptr<Rmatrix> matrix;
     try {
       matrix = rmatrixOf(member.matrix, false);
@@ -307,9 +332,9 @@ Panel panelOfJob(const Job& request, const Progress& progress) {
     else if (matrix->subjects != panel.alternatives)
       refuse(kStatusRefused,
              "\n  Input error! Group members should compare the same alternatives:\n  " +
-                 panel.members.front() + ": " + sjoin(panel.alternatives, ',') + "\n  " + name +
-                 ": " + sjoin(matrix->subjects, ',') + "\n\n");
-    panel.members.push_back(name);
+                 quotedName(panel.members.front()) + ": " + sjoin(panel.alternatives, ',') +
+                 "\n  " + name + ": " + sjoin(matrix->subjects, ',') + "\n\n");
+    panel.members.push_back(member.name.empty() ? "member " + std::to_string(f + 1) : member.name);
     const std::size_t n = panel.alternatives.size();
     for (std::size_t i = 0; i < n; ++i)
       for (std::size_t j = i + 1; j < n; ++j)

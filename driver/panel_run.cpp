@@ -74,21 +74,28 @@ class AdvisingObserver : public GroupObserver {
 
 // Whether the run is a panel's: a panel option, or --bootstrap with a group
 // method (whose members are what a resample draws).
-// Members in memory are always a panel's: the group methods' own report
-// reads member files as it goes.
 bool panelRun(const Job& request) {
-  return request.panel() || request.memory.members.has_value() ||
-         (request.bootstrap > 0 && request.method != nullptr &&
-          request.method->input == MethodInput::Directory);
+  return request.panel() || (request.bootstrap > 0 && request.method != nullptr &&
+                             request.method->input == MethodInput::Directory);
 }
+
+namespace {
+
+// The group method on its directory, or on the members in memory.
+MethodResult groupOf(const Job& request, GroupObserver* observer, const Progress& progress) {
+  if (request.memory.members)
+    return request.method->onMembers(groupMembersOf(request), observer, progress);
+  return request.method->onDirectory(request.file, request.sep, observer, progress);
+}
+
+}  // namespace
 
 MethodResult runGroup(const Job& request, Outcome& outcome, GroupObserver* observer,
                       std::ostream* report, const Progress& progress) {
-  if (request.advise == 0)
-    return request.method->onDirectory(request.file, request.sep, observer, progress);
+  if (request.advise == 0) return groupOf(request, observer, progress);
   AdvisingObserver advising(observer, *findMethod(request.method->memberMethod), request.advise,
                             report, outcome.memberAdvice);
-  MethodResult result = request.method->onDirectory(request.file, request.sep, &advising, progress);
+  MethodResult result = groupOf(request, &advising, progress);
   advising.flush();
   return result;
 }

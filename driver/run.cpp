@@ -248,11 +248,9 @@ Outcome runJob(const Job& request, std::ostream* report, const Progress& progres
       // the logarithms of a matrix, has nothing to do on a list.
       if (request.logit)
         refuse(kStatusUsage, " --pairs: -l takes logarithms of a matrix, not of a list\n");
-      outcome.result =
-          request.reduced && !inMemory(request)
-              ? solveReducedPairs(request.file, request.sep, progress,
-                                  request.margins ? ListCells::Margins : ListCells::Ratios)
-              : solvePmOnFlow(listFlowOfJob(request, progress), {}, progress);
+      outcome.result = solvePmOnFlow(
+          request.reduced ? reducedFlowOfJob(request, progress) : listFlowOfJob(request, progress),
+          {}, progress);
       if (request.orderEffect)
         outcome.listOrder = fitOrderEffect(*std::get<PmResult>(*outcome.result).flow);
       resampleIfAsked(request, outcome, progress);

@@ -84,10 +84,22 @@ void forMember(const fs::path& file, Step step) {
 // Loads one member the way every group method reads it: reciprocal
 // completion without logarithms. The observer hears of the member once it
 // is read, before it is completed.
-void loadMember(Rmatrix& member, const fs::path& file, GroupObserver& watch) {
-  forMember(file, [&] { member.fetchData(); });
+void loadMember(Rmatrix& member, const GroupMembers& members, std::size_t k, GroupObserver& watch) {
+  const fs::path file(members.names[k]);
+  forMember(file, [&] { members.read(k, member); });
   watch.memberRead(member);
   forMember(file, [&] { member.setMatrix(false); });
+}
+
+// The member files of dir, each read by the loader.
+GroupMembers filesOf(const std::string& dir, char sep) {
+  GroupMembers members;
+  for (const fs::path& file : memberFiles(dir)) members.names.push_back(file.string());
+  members.read = [sep](std::size_t, Rmatrix& member) {
+    member.tabData::sep = sep;
+    member.fetchData();
+  };
+  return members;
 }
 
 // Refuses a member that does not compare the same alternatives, in the same
@@ -122,19 +134,24 @@ std::vector<std::string> groupMemberFiles(const std::string& dir) {
 
 GroupGmmResult solveGroupGmm(const std::string& dir, char sep, GroupObserver* observer,
                              const Progress& progress) {
+  return solveGroupGmm(filesOf(dir, sep), observer, progress);
+}
+
+GroupGmmResult solveGroupGmm(const GroupMembers& members, GroupObserver* observer,
+                             const Progress& progress) {
   GroupObserver silent;
   GroupObserver& watch = observer != nullptr ? *observer : silent;
-  const std::vector<fs::path> files = memberFiles(dir);
+  const std::vector<fs::path> files(members.names.begin(), members.names.end());
   GroupGmmResult result;
-  for (const fs::path& file : files) result.members.push_back(file.string());
+  result.members = members.names;
   watch.membersFound(result.members);
 
   // The first member is read once more, ahead of the loop, for its order and
   // names.
   std::vector<std::string> firstNames;
   {
-    Rmatrix first(files.front().string(), sep);
-    loadMember(first, files.front(), watch);
+    Rmatrix first(files.front().string(), ';');
+    loadMember(first, members, 0, watch);
     firstNames = first.subjects;
   }
   // The running product of the members' weights is kept as a mantissa and a
@@ -149,8 +166,8 @@ GroupGmmResult solveGroupGmm(const std::string& dir, char sep, GroupObserver* ob
   int r = 0;
   for (const fs::path& file : files) {
     progress.report("member files read", static_cast<std::uint64_t>(r), files.size());
-    Rmatrix member(file.string(), sep);
-    loadMember(member, file, watch);
+    Rmatrix member(file.string(), ';');
+    loadMember(member, members, static_cast<std::size_t>(r), watch);
     watch.memberCompleted(member);
     requireSameAlternatives(files.front(), firstNames, file, member.subjects);
     watch.memberReady(member);
@@ -186,19 +203,24 @@ void printGroupGmm(std::ostream& out, const GroupGmmResult& result) {
 
 GroupPmResult solveGroupPm(const std::string& dir, char sep, GroupObserver* observer,
                            const Progress& progress) {
+  return solveGroupPm(filesOf(dir, sep), observer, progress);
+}
+
+GroupPmResult solveGroupPm(const GroupMembers& members, GroupObserver* observer,
+                           const Progress& progress) {
   GroupObserver silent;
   GroupObserver& watch = observer != nullptr ? *observer : silent;
-  const std::vector<fs::path> files = memberFiles(dir);
+  const std::vector<fs::path> files(members.names.begin(), members.names.end());
   GroupPmResult result;
-  for (const fs::path& file : files) result.members.push_back(file.string());
+  result.members = members.names;
 
   auto group = std::make_shared<Flow>("Group: ");
   std::string groupName = "Group: ";
   for (std::size_t read = 0; read < files.size(); ++read) {
     const fs::path& file = files[read];
     progress.report("member files read", read, files.size());
-    Rmatrix member(file.string(), sep);
-    loadMember(member, file, watch);
+    Rmatrix member(file.string(), ';');
+    loadMember(member, members, read, watch);
     watch.memberReady(member);
     std::shared_ptr<Flow> memberFlow;
     forMember(file, [&] {

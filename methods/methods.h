@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -132,6 +133,17 @@ GroupPmResult solveGroupPm(const std::string& dir, char sep, GroupObserver* obse
 // The joined edge list, then every component's sorted potentials and the
 // alternatives no member compares.
 void printGroupPm(std::ostream& out, const GroupPmResult& result);
+// The members of a group held elsewhere than in a directory: their names
+// (what a member file's path is in the reports) and read(k, matrix), which
+// fills member k into matrix as fetchData would, not yet completed.
+struct GroupMembers {
+  std::vector<std::string> names;
+  std::function<void(std::size_t member, Rmatrix& matrix)> read;
+};
+GroupGmmResult solveGroupGmm(const GroupMembers& members, GroupObserver* observer,
+                             const Progress& progress);
+GroupPmResult solveGroupPm(const GroupMembers& members, GroupObserver* observer,
+                           const Progress& progress);
 
 // Defined in methods/eigenvector.cpp.
 // The Perron root and vector (summing to 1) of a square, strictly positive
@@ -380,6 +392,9 @@ struct MethodDescriptor {
                                    const Progress& progress);
   // A group method: the method its members are advised under ("GMM", "PM").
   const char* memberMethod;
+  // A group method on members not in a directory.
+  MethodResult (*onMembers)(const GroupMembers& members, GroupObserver* observer,
+                            const Progress& progress);
 };
 
 // The descriptor of a method name; nullptr when there is none. Defined in

@@ -38,6 +38,18 @@ struct ComparisonList {
   std::vector<double> weights;
 };
 
+// A reduced list of comparisons (Request::reduced), one line per pair as a
+// reduced list file's "first;second;count;weight;sum;squares": count
+// comparisons of first[k] with second[k] (a whole number of 1 or more) of
+// total weight weights[k], sums[k] the weighted sum of their log-ratios of
+// first over second (of their margins under Request::margins) and
+// squares[k] the weighted sum of their squares.
+struct ReducedList {
+  std::string name = "list";
+  std::vector<std::string> first, second;
+  std::vector<double> counts, weights, sums, squares;
+};
+
 // A survey's table: one column per pair (columns[c] = {A, B}, the column a
 // survey file heads "A_B"), one row per respondent (respondents[r], then
 // cells[r][c]). A cell is read under Request::surveyScale and surveySign as

@@ -76,12 +76,14 @@ constexpr std::uint64_t kCopLimitAll = std::numeric_limits<std::uint64_t>::max()
 // - InputKind::Plain: matrix (EVM, GMM, PM), or survey (with survey set),
 //   or members (a group method, or a panel option);
 // - InputKind::Plain with bwm: bestWorst;
-// - InputKind::Pairs: list; InputKind::Outcomes: outcomes;
+// - InputKind::Pairs: list, or reduced (with Request::reduced);
+// - InputKind::Outcomes: outcomes;
 // - InputKind::Hierarchy: hierarchy.
 // memberWeights stands for --member-weights FILE.
 struct InMemory {
   std::optional<ComparisonMatrix> matrix;
   std::optional<ComparisonList> list;
+  std::optional<ReducedList> reduced;  // with Request::reduced
   std::optional<RespondentTable> survey;
   std::optional<std::vector<MemberMatrix>> members;
   std::optional<OutcomeList> outcomes;

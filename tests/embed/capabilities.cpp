@@ -1,17 +1,20 @@
 // Every capability of the command line run from memory through the
 // installed interface: the request of a case (its inputs built here, none
 // read from a file) run into a std::ostringstream, whose bytes are then
-// written to standard output, so that tests/embed/run.sh can compare them
+// written to a file, so that tests/embed/run.sh can compare them
 // with the installed command line's on the same input in files.
 //
-//   capabilities CASE FORMAT WORD...   the view; the words are the command
-//                                      line the text report names
+//   capabilities CASE DIR FORMAT,... WORD...
+//                                      each view, its refusal and status in
+//                                      DIR; the words are the command line
+//                                      the text report names
 //   capabilities summary CASE          the run's numbers, one per line
 //   capabilities errors                the kinds of refusal, one per line
 //   capabilities version               the versions, one per line
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -182,6 +185,33 @@ const std::map<std::string, std::function<Request()>>& cases() {
          r.randomIndex.source = pairwise::RandomIndexSource::AlonsoLamata;
          return r;
        }},
+      {"evm_ri_values",
+       [] {  // the random index by order, as tests/golden/evm/ri16.csv gives it
+         Request r = on("EVM", windows(), "examples/windows.csv");
+         r.randomIndex.given = true;
+         r.randomIndex.source = pairwise::RandomIndexSource::File;
+         r.randomIndex.file = "tests/golden/evm/ri16.csv";
+         r.randomIndex.values = {{3, 0.58}, {16, 1.6}};
+         return r;
+       }},
+      {"evm_ri_simulated",
+       [] {
+         Request r = on("EVM", windows(), "examples/windows.csv");
+         r.randomIndex.given = true;
+         r.randomIndex.source = pairwise::RandomIndexSource::Simulated;
+         r.randomIndex.samples = 2000;
+         r.randomIndex.seed = 9;
+         r.logit = false;
+         return r;
+       }},
+      {"gmm_logit",
+       [] {
+         Request r = on("GMM", windows(), "examples/windows.csv");
+         r.logit = true;
+         r.copLimit = 1;
+         r.test = true;
+         return r;
+       }},
       {"gmm_sensitivity",
        [] {
          Request r = on("GMM", windows(), "examples/windows.csv");
@@ -237,6 +267,29 @@ const std::map<std::string, std::function<Request()>>& cases() {
          r.test = true;
          return r;
        }},
+      {"list_reduced",
+       [] {  // tests/golden/pairs/reduced_repeated.csv
+         Request r;
+         r.methodName = "PM";
+         r.methodGiven = true;
+         r.input = InputKind::Pairs;
+         r.reduced = true;
+         r.file = "tests/golden/pairs/reduced_repeated.csv";
+         r.memory.reduced = pairwise::ReducedList{"reduced_repeated",
+                                                  {"A", "B"},
+                                                  {"B", "C"},
+                                                  {3, 1},
+                                                  {3, 1},
+                                                  {1.3862943611198906, 0.6931471805599453},
+                                                  {1.851803928623949, 0.4804530139182014}};
+         return r;
+       }},
+      {"list_reduced_order",
+       [] {  // refused: the order effect cannot be told from these pairs
+         Request r = cases().at("list_reduced")();
+         r.orderEffect = true;
+         return r;
+       }},
       {"survey_members",
        [] {
          Request r = onSurvey("GMM");
@@ -282,6 +335,13 @@ const std::map<std::string, std::function<Request()>>& cases() {
          r.seed = 3;
          return r;
        }},
+      {"group_gmm",
+       [] {
+         Request r = onPanel("gGMM");
+         r.advise = 1;
+         return r;
+       }},
+      {"group_gpm", [] { return onPanel("gPM"); }},
       {"outcomes_elo",
        [] {
          Request r = onOutcomes();
@@ -438,16 +498,23 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 3 && std::strcmp(argv[1], "summary") == 0) return summary(argv[2]);
-  if (argc < 3 || cases().count(argv[1]) == 0) {
-    std::cerr << "usage: capabilities CASE FORMAT WORD... | summary CASE | errors\n";
+  if (argc < 4 || cases().count(argv[1]) == 0) {
+    std::cerr << "usage: capabilities CASE DIR FORMAT,... WORD... | summary CASE | errors\n";
     return 64;
   }
-  Request request = cases().at(argv[1])();
-  request.format = formatOf(argv[2]);
-  request.call.assign(argv + 3, argv + argc);
-  std::ostringstream out, err;
-  const int status = pairwise::run(request, out, err);
-  std::cout << out.str() << std::flush;
-  std::cerr << err.str() << std::flush;
-  return status;
+  // Each format's view, its refusal and its status into DIR/FORMAT.out,
+  // .err and .status.
+  std::stringstream formats(argv[3]);
+  for (std::string format; std::getline(formats, format, ',');) {
+    Request request = cases().at(argv[1])();
+    request.format = formatOf(format);
+    request.call.assign(argv + 4, argv + argc);
+    std::ostringstream out, err;
+    const int status = pairwise::run(request, out, err);
+    const std::string stem = std::string(argv[2]) + "/" + format;
+    std::ofstream(stem + ".out", std::ios::binary) << out.str();
+    std::ofstream(stem + ".err", std::ios::binary) << err.str();
+    std::ofstream(stem + ".status") << status << "\n";
+  }
+  return 0;
 }

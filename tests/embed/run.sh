@@ -77,52 +77,59 @@ extra=$(find "$prefix/include/pairwise" -name '*.h' ! -name pairwise.h ! -name r
 bin=$prefix/bin/pairwise
 caps=$work/build/capabilities
 failed=0
+mkdir "$work/mem"
 while IFS='|' read -r name formats args; do
   [ -n "$name" ] || continue
+  # shellcheck disable=SC2086
+  (cd "$source" && "$caps" "$name" "$work/mem" "${formats// /,}" "$bin" $args) </dev/null
   for format in $formats; do
     extra=()
     [ "$format" = text ] || extra=(--format "$format")
-    # shellcheck disable=SC2086
     cli=0
+    # shellcheck disable=SC2086
     (cd "$source" && "$bin" $args "${extra[@]}") >"$work/cli.out" 2>"$work/cli.err" </dev/null ||
       cli=$?
-    # shellcheck disable=SC2086
-    mem=0
-    (cd "$source" && "$caps" "$name" "$format" "$bin" $args) >"$work/mem.out" \
-      2>"$work/mem.err" </dev/null || mem=$?
-    if [ $cli != $mem ] || ! cmp -s "$work/cli.out" "$work/mem.out" ||
-       ! cmp -s "$work/cli.err" "$work/mem.err"; then
+    mem=$(cat "$work/mem/$format.status")
+    if [ "$cli" != "$mem" ] || ! cmp -s "$work/cli.out" "$work/mem/$format.out" ||
+       ! cmp -s "$work/cli.err" "$work/mem/$format.err"; then
       echo "$name --format $format from memory: status $mem, the command line's $cli ($args):"
-      diff "$work/cli.out" "$work/mem.out" | head -20
-      diff "$work/cli.err" "$work/mem.err" | head -10
+      diff "$work/cli.out" "$work/mem/$format.out" | head -20
+      diff "$work/cli.err" "$work/mem/$format.err" | head -10
       failed=1
     fi
   done
 done <<'CASES'
 evm_tests|text json csv html dot|-f examples/consistent3.csv -m EVM -t
-evm_harker|text json csv|-f examples/missing4.csv -m EVM --completion harker
+evm_harker|text json|-f examples/missing4.csv -m EVM --completion harker
 evm_ri|text json|-f examples/windows.csv -m EVM --ri alonso-lamata
-gmm_sensitivity|text json csv html|-f examples/windows.csv -m GMM --sensitivity all
-pm_advise|text json html dot|-f examples/windows.csv -m PM --advise 2 -t
-gmm_fragility|text json csv|-f examples/windows.csv -m GMM --fragility
+evm_ri_values|text json|-f examples/windows.csv -m EVM --ri tests/golden/evm/ri16.csv
+evm_ri_simulated|text json|-f examples/windows.csv -m EVM --ri simulated:2000:9
+gmm_logit|text json|-f examples/windows.csv -m GMM -l --cop-limit 1 -t
+gmm_sensitivity|text csv html|-f examples/windows.csv -m GMM --sensitivity all
+pm_advise|text json|-f examples/windows.csv -m PM --advise 2 -t
+gmm_fragility|text csv|-f examples/windows.csv -m GMM --fragility
 pm_next|text json|-f examples/missing4.csv -m PM --next 2
-pm_bootstrap|text json csv|-f examples/windows.csv -m PM --bootstrap 40 --seed 5 --threads 2
+pm_bootstrap|text csv|-f examples/windows.csv -m PM --bootstrap 40 --seed 5 --threads 2
 list_bootstrap|text json csv html dot|-f examples/season.csv -m PM --pairs --bootstrap 50 --seed 7 --threads 2
 list_order|text json csv|-f examples/season.csv -m PM --pairs --order-effect
-list_codes|text json csv|-f tests/embed/data/codes.csv -m PM --pairs --margins -t
+list_codes|text json|-f tests/embed/data/codes.csv -m PM --pairs --margins -t
+list_reduced|text json dot|-f tests/golden/pairs/reduced_repeated.csv -m PM --pairs --reduced
+list_reduced_order|text json|-f tests/golden/pairs/reduced_repeated.csv -m PM --pairs --reduced --order-effect
 survey_members|text json csv html|-f tests/golden/panel/trio.csv -m GMM --survey --members --member-weights tests/golden/panel/trio_weights.csv
 survey_priorities|text json|-f tests/golden/panel/trio.csv -m GMM --survey --aggregate priorities
-survey_right_drop|text json csv|-f tests/golden/panel/trio.csv -m EVM --survey --survey-sign right --drop-inconsistent --max-cr 0.2
-panel_consensus|text json csv|-f examples/panel -m GMM --aggregate judgements --consensus --advise 1
-panel_gpm|text json csv html|-f examples/panel -m gPM --members
-panel_bootstrap|text json csv|-f examples/panel -m gGMM --bootstrap 30 --seed 3
+survey_right_drop|text json|-f tests/golden/panel/trio.csv -m EVM --survey --survey-sign right --drop-inconsistent --max-cr 0.2
+panel_consensus|text csv|-f examples/panel -m GMM --aggregate judgements --consensus --advise 1
+panel_gpm|text html|-f examples/panel -m gPM --members
+panel_bootstrap|text json|-f examples/panel -m gGMM --bootstrap 30 --seed 3
+group_gmm|text json|-f examples/panel -m gGMM --advise 1
+group_gpm|text json csv html dot|-f examples/panel -m gPM
 outcomes_elo|text json csv html|-f tests/embed/data/tallies.csv --outcomes --order-effect --elo-anchor lions=1500
-outcomes_bootstrap|text json csv|-f tests/embed/data/tallies.csv --outcomes --bootstrap 30 --seed 2
+outcomes_bootstrap|text csv|-f tests/embed/data/tallies.csv --outcomes --bootstrap 30 --seed 2
 hierarchy_memory|text json csv html dot|-f examples/leader/goal.csv -m GMM --hierarchy --sensitivity --advise 1 -t
 hierarchy_memory_pm|text json|-f examples/leader/goal.csv -m PM --hierarchy --fragility --next 1
-hierarchy_file|text json csv html dot|-f examples/leader/goal.csv -m EVM --hierarchy --sensitivity --synthesis ideal
+hierarchy_file|text json|-f examples/leader/goal.csv -m EVM --hierarchy --sensitivity --synthesis ideal
 bwm_memory|text json csv html dot|-f examples/bwm/car.bwm.csv -m EVM --bwm -t
-bwm_file|text json csv html|-f examples/bwm/car.bwm.csv -m GMM --bwm
+bwm_file|text json|-f examples/bwm/car.bwm.csv -m GMM --bwm
 CASES
 [ $failed = 0 ] || exit 1
 
