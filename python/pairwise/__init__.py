@@ -20,7 +20,8 @@ import numpy as np
 from . import _core
 from ._core import Error, InputError, OptionError, ReadError
 from ._inputs import (codes_and_names, comparison_matrix, hierarchy_model, is_path,
-                      member_matrices, outcome_list, respondent_table, tally)
+                      member_matrices, outcome_list, reduced_list, respondent_table,
+                      tally)
 from ._options import apply as _apply
 from ._result import Result
 
@@ -123,12 +124,20 @@ def rank(data=None, first="first", second="second", ratio=None, margin=None, wei
     """A comparison list: a DataFrame with columns first, second and ratio
     (or margin, a score difference), optionally weight; or arrays given as
     first=, second=, ratio= or margin=, weight= (integer codes with names=,
-    pandas categoricals, or names). Integer codes are read once into the
+    pandas categoricals, or names). With reduced=True, one row per pair:
+    first, second, count, weight, sum and squares (of the log-ratios, or of
+    the margins with margin= given), as a reduced list file holds them. Integer codes are read once into the
     request, without a copy in Python. document=False skips the JSON
     document until a result asks for it (the default for lists of more
     than LARGE_LIST comparisons)."""
     if is_path(data):
         return run_file(data, method, pairs=True, progress=progress, **options)
+    if options.get("reduced"):
+        req = _request(method, name, _core.InputKind.Pairs)
+        if margin is not None or (data is not None and "margin" in data):
+            options["margins"] = True
+        req.memory.reduced = reduced_list(data, first, second, name)
+        return _run(req, options, progress, None, document is not False)
     if data is not None:
         if margin is None and ratio is None:
             if "margin" in data:

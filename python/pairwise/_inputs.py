@@ -152,6 +152,20 @@ def tally(frame, first, second, result, games):
     return t.groupby(["first", "second"], sort=False, as_index=False).sum()
 
 
+def reduced_list(frame, first, second, name):
+    """A ReducedList from a DataFrame of one row per pair: first, second,
+    count, weight, sum, squares."""
+    r = _core.ReducedList()
+    r.name = name
+    r.first = [str(x) for x in frame[first]]
+    r.second = [str(x) for x in frame[second]]
+    r.counts = frame["count"].to_numpy(dtype=float).tolist()
+    r.weights = frame["weight"].to_numpy(dtype=float).tolist()
+    r.sums = frame["sum"].to_numpy(dtype=float).tolist()
+    r.squares = frame["squares"].to_numpy(dtype=float).tolist()
+    return r
+
+
 def outcome_list(frame, first, second, wins_first, wins_second, draws, name):
     o = _core.OutcomeList()
     o.name = name

@@ -121,6 +121,16 @@ void bindInputs(py::module_& m) {
       .def_readwrite("values", &pairwise::ComparisonList::values)
       .def_readwrite("weights", &pairwise::ComparisonList::weights);
 
+  py::class_<pairwise::ReducedList>(m, "ReducedList")
+      .def(py::init<>())
+      .def_readwrite("name", &pairwise::ReducedList::name)
+      .def_readwrite("first", &pairwise::ReducedList::first)
+      .def_readwrite("second", &pairwise::ReducedList::second)
+      .def_readwrite("counts", &pairwise::ReducedList::counts)
+      .def_readwrite("weights", &pairwise::ReducedList::weights)
+      .def_readwrite("sums", &pairwise::ReducedList::sums)
+      .def_readwrite("squares", &pairwise::ReducedList::squares);
+
   py::class_<pairwise::RespondentTable>(m, "RespondentTable")
       .def(py::init<>())
       .def_readwrite("name", &pairwise::RespondentTable::name)

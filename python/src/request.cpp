@@ -59,6 +59,7 @@ void bindRequest(py::module_& m) {
       .def(py::init<>())
       .def_readwrite("matrix", &pairwise::InMemory::matrix)
       .def_readwrite("list", &pairwise::InMemory::list)
+      .def_readwrite("reduced", &pairwise::InMemory::reduced)
       .def_readwrite("survey", &pairwise::InMemory::survey)
       .def_readwrite("members", &pairwise::InMemory::members)
       .def_readwrite("outcomes", &pairwise::InMemory::outcomes)

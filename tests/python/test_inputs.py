@@ -71,13 +71,13 @@ def test_survey_sign_and_scale_reach_the_run(tmp_file, sign, scale):
 
 
 @pytest.mark.parametrize("method,args", [
-    ("gGMM", ["--members"]), ("gPM", ["--members"]),
+    ("gGMM", []), ("gPM", []), ("gGMM", ["--members"]),
     ("EVM", ["--aggregate", "priorities", "--members", "--consensus"]),
     ("GMM", ["--aggregate", "judgements", "--drop-inconsistent", "--max-s2", "0.06"])])
 def test_panel_from_a_dict_of_members_is_the_directorys(method, args, monkeypatch):
     members = {f"examples/panel/{m}.csv": read_matrix(example("panel", m + ".csv"))
                for m in ["anna", "ben", "cleo"]}
-    options = {"members": True}
+    options = {}
     for option, value in zip(args, args[1:] + [None]):
         if option.startswith("--") and value is not None and not value.startswith("--"):
             options[option[2:].replace("-", "_")] = value
@@ -86,11 +86,10 @@ def test_panel_from_a_dict_of_members_is_the_directorys(method, args, monkeypatc
     r = pairwise.panel(members, method=method, name="examples/panel", **options)
     monkeypatch.chdir(os.path.dirname(example()))
     expected = cli_json("-f", "examples/panel", "-m", method, *args)
-    # Members in memory are read as a panel: the same weights and members
-    # as the directory's run, which may state a group method's report.
+    assert without_file(r.document) == without_file(expected)
     for a, w in expected["weights"].items():
-        assert r.weights[a] == pytest.approx(w, rel=1e-13)
-    if "members" in expected and isinstance(expected["members"][0], dict):
+        assert r.weights[a] == w
+    if "members" in options and isinstance(expected["members"][0], dict):
         assert list(r.members.index) == [m["member"] for m in expected["members"]]
         assert list(r.members["left_out"]) == [m["left_out"] for m in expected["members"]]
 
@@ -177,3 +176,13 @@ def test_a_run_without_its_document_makes_it_when_asked():
     assert lean._json_bytes is None
     pd.testing.assert_series_equal(lean.weights, kept.weights)
     assert lean.document == kept.document and lean.to_json() == kept.to_json()
+
+
+def test_reduced_list_from_columns_is_the_reduced_files(tmp_file):
+    frame = pd.DataFrame({"first": ["a", "b", "a"], "second": ["b", "c", "c"],
+                          "count": [3, 1, 2], "weight": [3.0, 1.0, 2.0],
+                          "sum": [2.1, 1.1, 3.3], "squares": [1.9, 1.21, 5.6]})
+    path = tmp_file("r.csv", frame.to_csv(sep=";", index=False, header=False))
+    expected = cli_json("-f", path, "-m", "PM", "--pairs", "--reduced")
+    r = pairwise.rank(frame, reduced=True, name="r")
+    assert without_file(r.document) == without_file(expected)
