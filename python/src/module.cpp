@@ -117,8 +117,7 @@ class DiscardingBuffer : public std::streambuf {
 
 // runOrThrow(): what the run found and the view it wrote (None when the
 // view is not kept: it is written to a buffer that discards it).
-py::tuple runOrThrowRequest(const pairwise::Request& request, py::object callback,
-                            bool keepView) {
+py::tuple runOrThrowRequest(const pairwise::Request& request, py::object callback, bool keepView) {
   PythonProgress progress(std::move(callback));
   std::ostringstream out;
   DiscardingBuffer discard;
@@ -137,8 +136,7 @@ py::tuple runOrThrowRequest(const pairwise::Request& request, py::object callbac
 // A square array of doubles as a matrix's entries.
 pairwise::ComparisonMatrix matrixFromArray(std::string name, std::vector<std::string> alternatives,
                                            py::array_t<double, py::array::forcecast> entries) {
-  if (entries.ndim() != 2)
-    throw py::value_error("a comparison matrix is a two-dimensional array");
+  if (entries.ndim() != 2) throw py::value_error("a comparison matrix is a two-dimensional array");
   auto cells = entries.unchecked<2>();
   pairwise::ComparisonMatrix m;
   m.name = std::move(name);
