@@ -161,6 +161,12 @@ def rank(data=None, first="first", second="second", ratio=None, margin=None, wei
     f, s = np.asarray(f), np.asarray(s)
     if f.dtype.kind in "iu" and names is not None:
         names = [str(n) for n in names]
+        for label, codes in (("first", f), ("second", s)):
+            if len(codes) and (codes.min() < 0 or codes.max() >= len(names)):
+                k = int(np.flatnonzero((codes < 0) | (codes >= len(names)))[0])
+                raise ValueError(f"comparison {k + 1}: {label} has the code {codes[k]}, "
+                                 f"which names none of the {len(names)} names (a missing "
+                                 "category is -1)")
     elif f.dtype.kind not in "iu":
         names = None
     req = _request(method, name, _core.InputKind.Pairs)

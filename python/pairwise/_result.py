@@ -43,9 +43,10 @@ class Result:
         if self._names is None:
             return x
         try:
-            return self._names[int(x)]
-        except (ValueError, IndexError):
+            code = int(x)
+        except ValueError:
             return x
+        return self._names[code] if 0 <= code < len(self._names) else x
 
     def _index(self, items):
         return pd.Index([self._name(x) for x in items], name="alternative")
@@ -273,4 +274,4 @@ class Result:
 
     def __repr__(self):
         head = f"<pairwise.Result {self.method or ''} {self.table!r}"
-        return head + "\n" + self.weights.to_string() + ">"
+        return head + "\n" + repr(self.weights) + ">"

@@ -186,3 +186,13 @@ def test_reduced_list_from_columns_is_the_reduced_files(tmp_file):
     expected = cli_json("-f", path, "-m", "PM", "--pairs", "--reduced")
     r = pairwise.rank(frame, reduced=True, name="r")
     assert without_file(r.document) == without_file(expected)
+
+
+def test_a_code_that_names_no_name_is_refused():
+    first = pd.Categorical(["a", None, "b"], categories=["a", "b", "c"])
+    second = pd.Categorical(["b", "c", "c"], categories=["a", "b", "c"])
+    with pytest.raises(ValueError, match="comparison 2: first has the code -1"):
+        pairwise.rank(first=first, second=second, ratio=np.array([2.0, 3.0, 1.5]))
+    with pytest.raises(ValueError, match="comparison 1: second has the code 7"):
+        pairwise.rank(first=np.array([0]), second=np.array([7]), ratio=np.array([2.0]),
+                      names=["a", "b"])
