@@ -4,8 +4,10 @@
 
 #include <pybind11/pybind11.h>
 
-// pairwise/inputs.h, with the conversions of NumPy arrays into a list.
+// pairwise/inputs.h.
 void bindInputs(pybind11::module_& m);
+// A request's comparison list from NumPy arrays (after bindRequest).
+void bindListArrays(pybind11::module_& m);
 // pairwise/request.h.
 void bindRequest(pybind11::module_& m);
 // pairwise/results.h and pairwise/run.h's values.

@@ -188,6 +188,9 @@ void bindInputs(py::module_& m) {
       .def_readwrite("member", &pairwise::MemberWeight::member)
       .def_readwrite("weight", &pairwise::MemberWeight::weight);
 
+}
+
+void bindListArrays(py::module_& m) {
   m.def("set_list", &setList, py::arg("request"), py::arg("name"), py::arg("first"),
         py::arg("second"), py::arg("values"), py::arg("weights") = py::none(),
         "Sets request.memory.list from arrays: first and second as integer codes (any integer "

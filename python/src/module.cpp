@@ -182,6 +182,7 @@ PYBIND11_MODULE(_core, m) {
 
   bindInputs(m);
   bindRequest(m);
+  bindListArrays(m);
   bindResults(m);
 
   m.def("run", &runRequest, py::arg("request"), py::arg("progress") = py::none(),
