@@ -44,7 +44,11 @@ def _request(method, file, kind=_core.InputKind.Plain):
 
 def _run(req, options, progress=None, names=None, document=True):
     _apply(req, options)
+    if not document:
+        # The view is discarded: the CSV table is the quickest to write.
+        req.format = _core.OutputFormat.Csv
     summary, out = _core.run_or_throw(req, progress, document)
+    req.format = _core.OutputFormat.Json
     return Result(req, summary, out, progress, names)
 
 

@@ -183,6 +183,26 @@ class Result:
         return frame.set_index("alternative") if rows else frame
 
     @property
+    def tree(self):
+        """A hierarchy's nodes, from the goal down: name, parent, depth,
+        local and global weight, and the node's consistency (CR or s2 or
+        angle, with acceptable) where the node is judged by a matrix."""
+        rows = []
+
+        def walk(node, parent, depth):
+            row = {"name": node.get("name"), "parent": parent, "depth": depth,
+                   "local_weight": node.get("local_weight"),
+                   "global_weight": node.get("global_weight")}
+            row.update(node.get("consistency") or {})
+            rows.append(row)
+            for child in node.get("children", []):
+                walk(child, node.get("name"), depth + 1)
+
+        if "hierarchy" in self.document:
+            walk(self.document["hierarchy"], None, 0)
+        return pd.DataFrame(rows)
+
+    @property
     def groups(self):
         """Outcomes: per alternative its group, log-strength, standard error,
         weight and win probability."""

@@ -27,12 +27,15 @@ def leader_model():
 
 def test_hierarchy_from_nested_dicts_is_the_model_directorys():
     expected = cli_json("-f", example("leader", "goal.csv"), "-m", "EVM", "--hierarchy")
-    r = pairwise.hierarchy(leader_model(), method="EVM", name="goal")
+    r = pairwise.hierarchy(leader_model(), method="EVM", name="Leader")
     for a in ["Tom", "Dick", "Harry"]:
         assert r.weights[a] == pytest.approx(expected["weights"][a], rel=1e-12)
-    criteria = {c["name"]: c["local_weight"] for c in r.document["hierarchy"]["children"]}
-    np.testing.assert_allclose([criteria[c] for c in LEADER], [.548, .127, .270, .056],
+    assert without_file(r.document) == without_file(expected)
+    tree = r.tree.set_index("name")
+    np.testing.assert_allclose(tree.loc[LEADER, "local_weight"], [.548, .127, .270, .056],
                                atol=5e-4)
+    assert (tree.loc[LEADER, "parent"] == "Leader").all()
+    assert tree.loc["Tom", "global_weight"].sum() == pytest.approx(r.weights["Tom"], rel=1e-12)
     assert r.document["hierarchy"]["consistency"]["CR"] == pytest.approx(0.044, abs=5e-4)
     d = pairwise.hierarchy(example("leader"), method="EVM", synthesis="ideal")
     ideal = cli_json("-f", example("leader", "goal.csv"), "-m", "EVM", "--hierarchy",
