@@ -199,3 +199,17 @@ def test_a_code_that_names_no_name_is_refused():
     with pytest.raises(ValueError, match="comparison 1: second has the code 7"):
         pairwise.rank(first=np.array([0]), second=np.array([7]), ratio=np.array([2.0]),
                       names=["a", "b"])
+
+
+def test_member_weights_as_a_dict_are_the_files(tmp_file, monkeypatch):
+    weights = tmp_file("w.csv", "anna;3\ncleo;0.5\n")
+    monkeypatch.chdir(os.path.dirname(example()))
+    expected = cli_json("-f", "examples/panel", "-m", "GMM", "--aggregate", "judgements",
+                        "--member-weights", weights, "--members")
+    by_dict = pairwise.run_file("examples/panel", "GMM", aggregate="judgements",
+                                member_weights={"anna": 3, "cleo": 0.5}, members=True)
+    by_file = pairwise.run_file("examples/panel", "GMM", aggregate="judgements",
+                                member_weights=weights, members=True)
+    assert by_file.document == expected
+    assert without_file(by_dict.document) == without_file(expected)
+    assert list(by_dict.members["weight"]) == [3.0, 1.0, 0.5]
