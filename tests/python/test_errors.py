@@ -78,3 +78,14 @@ def test_solves_release_the_gil():
     [t.start() for t in threads]
     [t.join() for t in threads]
     assert out == [alone, alone]
+
+
+def test_run_returns_the_command_lines_status_and_streams(tmp_file):
+    path = tmp_file("bad.csv", "M;A;B\nA;1;2\nB;x;1\n")
+    for fmt, words in [(pairwise._core.OutputFormat.Json, ["--format", "json"]),
+                       (pairwise._core.OutputFormat.Text, [])]:
+        req = pairwise._core.Request()
+        req.method_name, req.method_given, req.file, req.format = "GMM", True, path, fmt
+        status, out, err = pairwise._core.run(req)
+        expected = cli("-f", path, "-m", "GMM", *words, check=False)
+        assert (status, out.decode(), err.decode()) == expected
