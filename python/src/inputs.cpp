@@ -187,7 +187,6 @@ void bindInputs(py::module_& m) {
            py::arg("member"), py::arg("weight"))
       .def_readwrite("member", &pairwise::MemberWeight::member)
       .def_readwrite("weight", &pairwise::MemberWeight::weight);
-
 }
 
 void bindListArrays(py::module_& m) {
