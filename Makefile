@@ -8,7 +8,7 @@ PREFIX ?= /usr/local
 JOBS ?= 2
 CONFIGURE = cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 
-.PHONY: all setup build demo check layout test test-sanitize format format-check install package bench fuzz fuzz-afl clean screenshots
+.PHONY: all setup build python demo check layout test test-sanitize format format-check install package bench fuzz fuzz-afl clean screenshots
 
 all: build
 
@@ -18,6 +18,13 @@ setup:
 build: setup
 	$(CONFIGURE) >/dev/null
 	cmake --build build -j$(JOBS)
+
+# The Python module (build/python/pairwise, importable with
+# PYTHONPATH=build/python); `/usr/bin/python3 -m pip install
+# --no-build-isolation .` installs it.
+python: setup
+	$(CONFIGURE) >/dev/null
+	cmake --build build -j$(JOBS) --target pairwise_python
 
 demo: build
 	./build/pairwise -f examples/consistent3.csv -m GMM -t

@@ -463,3 +463,14 @@ for m in EVM GMM PM; do
   read -r nt nmem < <(measure /usr/bin/python3 bench/numpy_lean.py $m "$f")
   echo "| $m | $t | $mem | $nt | $nmem | $(ratio "$nt" "$t") | $(ratio "$mem" "$nmem") |"
 done
+
+# The Python package (python/) beside NumPy and the command line: a 5x5
+# DataFrame to a weights Series (target: under 100 us a call), and the
+# 1,000,000 / 10,000,000 list as NumPy code arrays (target: at most the
+# command line's time on the file) and as a DataFrame of strings (within
+# 1.5x).
+echo
+echo "The Python package beside NumPy and the command line"
+echo
+cmake --build build -j2 --target pairwise_python >/dev/null
+/usr/bin/python3 bench/python_bench.py
