@@ -1,6 +1,7 @@
 // The inputs of a job: read from the file it names, or built from an input
 // in memory with the checks a file's reader makes, the refusal naming the
 // comparison, respondent, column or member instead of a line.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -172,21 +173,44 @@ std::unique_ptr<Flow> listFlowOfJob(const Job& request, const Progress& progress
   heads.reserve(n);
   tails.reserve(n);
   flows.reserve(n);
+  // Codes name their nodes by their decimal text, looked up by value: codes
+  // below 2^26 in a table, larger ones in a map. A refusal's text is built
+  // only where there is one.
+  std::vector<int> nodeOfCode;  // node + 1, 0 for a code not seen yet
+  std::unordered_map<long long, int> nodeOfLargeCode;
+  auto codeNode = [&](long long code) {
+    constexpr long long kTable = 1LL << 26;
+    if (code >= 0 && code < kTable) {
+      const auto at = static_cast<std::size_t>(code);
+      if (at >= nodeOfCode.size()) nodeOfCode.resize(std::max(at + 1, 2 * nodeOfCode.size()), 0);
+      if (nodeOfCode[at] == 0) nodeOfCode[at] = names.nodeOf(std::to_string(code)) + 1;
+      return nodeOfCode[at] - 1;
+    }
+    const auto [it, fresh] = nodeOfLargeCode.emplace(code, 0);
+    if (fresh) it->second = names.nodeOf(std::to_string(code));
+    return it->second;
+  };
   for (std::size_t k = 0; k < n; ++k) {
-    const std::string which = "Comparison " + std::to_string(k + 1);
-    const std::string a = codes ? std::to_string(list.firstCode[k]) : bareName(list.first[k]);
-    const std::string b = codes ? std::to_string(list.secondCode[k]) : bareName(list.second[k]);
-    if (a.empty() || b.empty()) refuseInput(which + " has an empty name");
+    auto which = [k] { return "Comparison " + std::to_string(k + 1); };
     const double value = list.values[k];
+    std::string a, b;  // the names, for a list of names
+    if (!codes) {
+      a = bareName(list.first[k]);
+      b = bareName(list.second[k]);
+      if (a.empty() || b.empty()) refuseInput(which() + " has an empty name");
+    }
     if (margin ? !std::isfinite(value) : !(value > 0.0) || !std::isfinite(value))
       refuseInput(std::string("The ") + (margin ? "margin" : "ratio") + " of comparison " +
                   std::to_string(k + 1) + " should be a " + (margin ? "finite" : "positive") +
                   " number, not " + numberText(value));
-    if (a == b) refuseInput(which + " compares '" + a + "' with itself");
+    if (codes ? list.firstCode[k] == list.secondCode[k] : a == b)
+      refuseInput(which() + " compares '" + (codes ? std::to_string(list.firstCode[k]) : a) +
+                  "' with itself");
     if (!list.weights.empty() && (!(list.weights[k] > 0.0) || !std::isfinite(list.weights[k])))
       refuseInput("The weight of comparison " + std::to_string(k + 1) +
                   " should be a positive number, not " + numberText(list.weights[k]));
-    const int na = names.nodeOf(a), nb = names.nodeOf(b);
+    const int na = codes ? codeNode(list.firstCode[k]) : names.nodeOf(a);
+    const int nb = codes ? codeNode(list.secondCode[k]) : names.nodeOf(b);
     // A ratio's flow is its logarithm, a margin is a flow already; the edge
     // runs into the preferred alternative, a tie from B into A.
     const double flow = margin ? value : std::log(value);
