@@ -28,16 +28,10 @@ sys.path.insert(0, os.path.join(ROOT, "build", "python"))
 def lists(n, m, seed=1):
     """bench/gen_pairs.py's list as arrays: codes of first and second, ratios."""
     import numpy as np
+    sys.path.insert(0, HERE)
+    from gen_pairs import league
     rng = np.random.default_rng(seed)
-    score = rng.normal(0.0, 2.0, n)
-    rank = np.argsort(score)
-    k = rng.integers(0, n, m)
-    near = rng.random(m) >= 1.0 / 3.0
-    offset = np.where(near, 1 + np.abs(rng.normal(0.0, max(1.0, n / 50.0), m)).astype(np.int64),
-                      rng.integers(1, n, m))
-    a = rank[k]
-    b = rank[(k + offset) % n]
-    a, b = a[a != b], b[a != b]
+    score, a, b = league(rng, n, m, 2.0)
     ratio = np.exp(score[a] - score[b] + rng.normal(0.0, 0.5, len(a)))
     return a, b, ratio
 
