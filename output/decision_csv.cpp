@@ -88,9 +88,10 @@ void writeAdviceStepsCsv(std::ostream& out, const std::string& owner,
   out << "\r\n"
       << (owner.empty() ? "" : csvField(owner) + ",")
       << "step,row,column,given,set_to,saaty,measure,after,saaty_after,limit\r\n";
-  for (const auto& [name, a] : advice) {
+  for (const auto& [name, given] : advice) {
+    const MatrixAdvice* a = given;  // a lambda may not capture a structured binding
     if (a == nullptr || !a->stepsNeeded) continue;
-    const auto alternative = [&](int i) {
+    const auto alternative = [a](int i) {
       return csvField(a->alternatives[static_cast<std::size_t>(i)]);
     };
     for (std::size_t k = 0; k < a->steps.size(); ++k) {
