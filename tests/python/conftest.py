@@ -10,7 +10,8 @@ import pytest
 SOURCE = os.environ.get("PAIRWISE_SOURCE",
                         os.path.dirname(os.path.dirname(os.path.dirname(__file__))))
 EXE = os.environ.get("PAIRWISE_EXE", os.path.join(SOURCE, "build", "pairwise"))
-DATA = os.path.join(os.path.dirname(SOURCE), "shared", "data")
+# Published data sets the golden cases already hold in the repository.
+DATA = os.path.join(SOURCE, "tests", "golden", "panel")
 
 
 def example(*parts):
